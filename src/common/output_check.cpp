@@ -1,0 +1,9 @@
+#include "common/output_check.h"
+
+#include "common/run_context.h"
+
+bool outputWritten(Run& run) {
+  if (run.outputFile.flush()) return true;
+  say(run, "File Write Error.\n");
+  return false;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// An output file that remembers whether every write reached the disk, so that
+// no caller reports a file as created after a failed write or close.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  // Creates (truncates) the file; false when it cannot be created.
+  bool open(const std::string& name);
+  bool isOpen() const { return file_ != nullptr; }
+
+  void write(std::string_view text);
+  void write(const void* bytes, std::size_t count);
+  void put(std::uint8_t byte);
+
+  // Pushes everything written so far to the file; false when any write failed.
+  bool flush();
+  // Flushes and closes; false when any write or the close failed.
+  // Closing a file that is not open succeeds.
+  bool close();
+  // Closes without caring about errors (used on paths that already failed).
+  void discard();
+
+  bool failed() const { return failed_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::string buffer_;
+  bool failed_ = false;
+};

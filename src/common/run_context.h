@@ -1,0 +1,43 @@
+#pragma once
+// Everything one run works on, passed by reference to every stage so that
+// each can be exercised in-process on a fresh context.
+#include <cstdarg>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "common/output_file.h"
+#include "front/run_options.h"
+#include "image/memory_image.h"
+#include "labels/data_areas.h"
+#include "labels/label_table.h"
+#include "symbols/symbol_reader_state.h"
+#include "z80/line_record.h"
+
+struct Run {
+  RunOptions options;
+  MemoryImage image;
+  LabelTable labels;
+  DataAreaList dataAreas;
+  LineRecord line;
+  SymbolReaderState symbols;
+
+  std::FILE* inputFile = nullptr;  // open while a loader reads it
+  OutputFile outputFile;           // conversion output, listing or source
+  bool warnedNoMoreLabels = false;
+  bool succeeded = false;  // a conversion or split that ended the run went well
+
+  std::ostream* console = &std::cout;  // every message of the run goes here
+
+  Run() = default;
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+  ~Run() {
+    if (inputFile) std::fclose(inputFile);
+  }
+};
+
+// Prints a message of the run on its console.
+void say(Run& run, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// Prints a text as it stands (no format interpretation).
+void sayText(Run& run, const std::string& text);

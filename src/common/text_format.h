@@ -1,0 +1,9 @@
+#pragma once
+// The one printf-style formatter: every fixed text of the program goes through
+// here with its format string written out, so it reads like the documented one.
+#include <string>
+
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Cuts a text to at most n characters (the fixed field widths of the records).
+std::string cutText(std::string text, std::size_t n);

@@ -1,0 +1,184 @@
+#include "front/run_sequence.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/run_context.h"
+#include "image/basic_data.h"
+#include "image/bitmap.h"
+#include "image/cassette.h"
+#include "image/intel_hex.h"
+#include "image/pbf.h"
+#include "image/pj_hex.h"
+#include "image/raw.h"
+#include "listing/data_output.h"
+#include "symbols/symbol_file.h"
+
+std::size_t copyUpper(std::string& destination, const std::string& source) {
+  destination = source;
+  for (char& c : destination) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return destination.size();
+}
+
+void resetRunState(Run& run) {
+  run.image.reset();
+  RunOptions& o = run.options;
+  o.currentAddress = 0;
+  o.codeStart = 0xFFFF;
+  o.labelCount = 0;
+  o.dataAreaCount = 0;
+  run.labels.clear();
+  run.dataAreas.clear();
+  run.symbols.reset();
+  run.succeeded = false;
+}
+
+namespace {
+struct ExtensionRow {
+  const char* extension;
+  InputFormat format;
+};
+constexpr ExtensionRow ExtensionTable[] = {
+    {".PBF", INPUT_PBF}, {".BAS", INPUT_BASIC},     {".HEX", INPUT_PJ_HEX},
+    {".DMP", INPUT_PJ_HEX}, {".BIN", INPUT_BIN},    {".TXT", INPUT_HEX_TEXT},
+    {".BMP", INPUT_BMP}, {".CMT", INPUT_CMT},       {".IHX", INPUT_INTEL_HEX},
+};
+
+using Loader = int (*)(Run&);
+constexpr Loader LoaderTable[] = {
+    loadPbf, loadBasicData, loadPjHex, loadBinary, loadHexText, loadBmp, loadCmt, loadIntelHex,
+};
+
+struct WriterRow {
+  std::uint32_t RunOptions::*flag;
+  int (*write)(Run&);
+};
+// Tried in this order; the first flag that is set chooses the writer.
+constexpr WriterRow WriterTable[] = {
+    {&RunOptions::toBin, writeBinary},     {&RunOptions::toBmp, writeBmp},
+    {&RunOptions::toDb, writeDbFormat},    {&RunOptions::toPbf, writePbf},
+    {&RunOptions::toBasic, writeBasicData}, {&RunOptions::toPjHex, writePjHex},
+    {&RunOptions::toCmt, writeCmt},        {&RunOptions::toIntelHex, writeIntelHex},
+};
+
+struct OutputRow {
+  std::uint32_t RunOptions::*flag;
+  const char* extension;  // nullptr: the name is cut before its last "."
+};
+// Applied top to bottom; the last rule that applies wins.
+constexpr OutputRow OutputTable[] = {
+    {&RunOptions::splitCmt, nullptr}, {&RunOptions::toCmt, ".cmt"},     {&RunOptions::toBin, ".bin"},
+    {&RunOptions::toBmp, ".bmp"},     {&RunOptions::toPbf, ".pbf"},     {&RunOptions::toBasic, ".bas"},
+    {&RunOptions::toPjHex, ".hex"},   {&RunOptions::toIntelHex, ".ihx"}, {&RunOptions::sourceMode, ".s"},
+};
+
+bool skipsSymbolFile(const RunOptions& o) {
+  return o.toBin || o.toBmp || o.toDb || o.toPbf || o.toBasic || o.toPjHex || o.toIntelHex;
+}
+
+bool isConversion(const RunOptions& o) {
+  return o.toBin || o.toBmp || o.toPbf || o.toDb || o.toBasic || o.toPjHex || o.toIntelHex || o.toCmt;
+}
+
+std::string withExtension(const std::string& name, const char* extension) {
+  std::size_t dot = name.rfind('.');
+  std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  return extension ? stem + extension : stem;
+}
+
+// The same existing file under another spelling (a case-insensitive file
+// system, a path through another directory) must not be overwritten.
+bool sameExistingFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error) && !error;
+}
+}  // namespace
+
+InputFormat inputFormatOf(const std::string& name) {
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return INPUT_BIN;
+  std::string extension;
+  copyUpper(extension, name.substr(dot));
+  for (const ExtensionRow& row : ExtensionTable) {
+    if (extension == row.extension) return row.format;
+  }
+  return INPUT_BIN;
+}
+
+std::string outputNameFor(const RunOptions& o, const std::string& sourceName) {
+  bool anyRule = o.toBin || o.toBmp || o.toPbf || o.toBasic || o.toPjHex || o.toIntelHex || o.toCmt ||
+                 o.splitCmt || o.sourceMode != 0;
+  if (!anyRule) return withExtension(sourceName, ".lst");
+  std::string name = sourceName;
+  for (const OutputRow& row : OutputTable) {
+    if (o.*row.flag) name = withExtension(sourceName, row.extension);
+  }
+  return name;
+}
+
+int runSequence(Run& run) {
+  RunOptions& o = run.options;
+  resetRunState(run);
+
+  if (!skipsSymbolFile(o)) {
+    if (readSymbolFile(run) != 1) say(run, "No Symbol file.\n");
+  }
+
+  o.inputFormat = inputFormatOf(o.sourceName);
+  if (o.splitCmt && o.inputFormat != INPUT_CMT) o.splitCmt = 0;
+
+  o.outputName = outputNameFor(o, o.sourceName);
+  if (o.outputName == o.sourceName || sameExistingFile(o.outputName, o.sourceName)) {
+    say(run, "Invalid Source File Name.\n");
+    return 1;
+  }
+
+  say(run, "Input : %s \n", o.sourceName.c_str());
+  run.inputFile = std::fopen(o.sourceName.c_str(), "rb");
+  if (!run.inputFile) {
+    say(run, "Invalid File Name.\n");
+    return 1;
+  }
+
+  int result;
+  if (o.inputFormat == INPUT_CMT && o.splitCmt) {
+    result = splitCmtImage(run);
+    std::fclose(run.inputFile);
+    run.inputFile = nullptr;
+    say(run, "Done.\n");
+    run.succeeded = result == 0;
+    return 1;
+  }
+  result = LoaderTable[o.inputFormat](run);
+  std::fclose(run.inputFile);
+  run.inputFile = nullptr;
+  if (result != 0) return result;
+
+  MemoryImage& image = run.image;
+  if (image.length == 0) {
+    say(run, "File no data.\n");
+    return 1;
+  }
+  if (image.exec != 0 && (image.exec < image.start || image.exec > image.end)) image.exec = 0;
+
+  if (!isConversion(o)) return 0;
+
+  if (!run.outputFile.open(o.outputName)) {
+    say(run, "File Create Error.\n");
+    return 1;
+  }
+  for (const WriterRow& row : WriterTable) {
+    if (!(o.*row.flag)) continue;
+    result = row.write(run);
+    break;
+  }
+  bool closed = run.outputFile.close();
+  if (result == 0 && !closed) {
+    say(run, "File Write Error.\n");
+    result = 1;
+  }
+  run.succeeded = result == 0;
+  return 1;
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "front/run_options.h"
+
+struct Run;
+
+// Upper-case copy (a..z only); returns the number of characters.
+std::size_t copyUpper(std::string& destination, const std::string& source);
+
+void resetRunState(Run& run);
+
+// The input format chosen by the extension of a name.
+InputFormat inputFormatOf(const std::string& name);
+
+// The output name that the options give for a source name.
+std::string outputNameFor(const RunOptions& options, const std::string& sourceName);
+
+// Reset, symbol file, load, check, and conversion. 0: the image is loaded and
+// the disassembly follows; otherwise the run is over (see Run::succeeded).
+int runSequence(Run& run);

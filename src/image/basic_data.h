@@ -1,0 +1,4 @@
+#pragma once
+struct Run;
+int loadBasicData(Run& run);
+int writeBasicData(Run& run);

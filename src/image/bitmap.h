@@ -1,0 +1,4 @@
+#pragma once
+struct Run;
+int loadBmp(Run& run);
+int writeBmp(Run& run);

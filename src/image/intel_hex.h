@@ -1,0 +1,4 @@
+#pragma once
+struct Run;
+int loadIntelHex(Run& run);
+int writeIntelHex(Run& run);

@@ -1,0 +1,4 @@
+#pragma once
+struct Run;
+int loadPbf(Run& run);
+int writePbf(Run& run);

@@ -1,0 +1,4 @@
+#pragma once
+struct Run;
+int loadPjHex(Run& run);
+int writePjHex(Run& run);

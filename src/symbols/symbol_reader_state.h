@@ -1,0 +1,31 @@
+#pragma once
+// Run-wide state of the symbol file reader: open include files and the stack
+// of #IF sections.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+struct SymbolReaderState {
+  std::FILE* symbolFile = nullptr;
+  std::vector<std::FILE*> includeStack;  // at most 255 used
+  std::uint16_t includeDepth = 0;
+  std::uint8_t conditionState = 0;
+  std::array<std::uint8_t, 255> conditionStack{};
+  std::uint32_t conditionDepth = 0;
+
+  // Closes every file still open and forgets the sections.
+  void reset() {
+    for (std::FILE* f : includeStack) {
+      if (f) std::fclose(f);
+    }
+    includeStack.clear();
+    if (symbolFile) std::fclose(symbolFile);
+    symbolFile = nullptr;
+    includeDepth = 0;
+    conditionState = 0;
+    conditionStack.fill(0);
+    conditionDepth = 0;
+  }
+  ~SymbolReaderState() { reset(); }
+};

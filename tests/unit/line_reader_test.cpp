@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "image/line_reader.h"
+
+namespace {
+struct Read {
+  int result;
+  std::string text;
+};
+
+std::vector<Read> readAll(const std::string& content, int (*reader)(std::FILE*, std::string&)) {
+  std::FILE* f = std::tmpfile();
+  std::fwrite(content.data(), 1, content.size(), f);
+  std::rewind(f);
+  std::vector<Read> reads;
+  for (int guard = 0; guard < 100; ++guard) {
+    std::string line;
+    int result = reader(f, line);
+    reads.push_back({result, line});
+    if (result == LINE_END_OF_FILE) break;
+  }
+  std::fclose(f);
+  return reads;
+}
+
+void expectReads(const std::vector<Read>& actual, const std::vector<Read>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    EXPECT_EQ(actual[i].result, expected[i].result) << i;
+    EXPECT_EQ(actual[i].text, expected[i].text) << i;
+  }
+}
+
+TEST(ReadLine, KeepsBlanksAndSemicolons) {
+  expectReads(readAll("12 34;cmt\nnext", readLine), {{0, "12 34;cmt"}, {1, "next"}});
+}
+
+TEST(ReadLine, DropsCarriageReturnAndStopsAt1A) {
+  expectReads(readAll("ab\r\ncd\x1A" "ef\n", readLine), {{0, "ab"}, {1, "cd"}});
+}
+
+TEST(ReadLine, LineLimit) {
+  expectReads(readAll(std::string(255, 'x') + "\n", readLine), {{0, std::string(255, 'x')}, {1, ""}});
+  // The carriage return counts toward the limit.
+  auto reads = readAll(std::string(255, 'x') + "\r\n", readLine);
+  EXPECT_EQ(reads[0].result, LINE_TOO_LONG);
+  EXPECT_EQ(reads[0].text, std::string(255, 'x'));
+  reads = readAll(std::string(300, 'y'), readLine);
+  EXPECT_EQ(reads[0].result, LINE_TOO_LONG);
+  EXPECT_EQ(reads[0].text.size(), 256u);
+}
+
+TEST(ReadPackedLine, SplitsAtCommentsAndCarriageReturn) {
+  expectReads(readAll("12 34;cmt\nnext\n", readPackedLine), {{0, "1234"}, {0, "cmt"}, {0, "next"}, {1, ""}});
+  expectReads(readAll("a\tb\r\nc'd", readPackedLine), {{0, "ab"}, {0, ""}, {0, "c"}, {1, "d"}});
+}
+
+TEST(ReadPackedLine, BlanksCountTowardLimit) {
+  auto reads = readAll(std::string(256, ' ') + "x\n", readPackedLine);
+  EXPECT_EQ(reads[0].result, LINE_TOO_LONG);
+  EXPECT_EQ(reads[0].text, "");
+}
+}  // namespace
