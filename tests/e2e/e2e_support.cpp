@@ -111,6 +111,7 @@ std::string describeBytes(const std::string& bytes) {
 void checkCase(const E2ECase& c) {
   ScratchDir dir;
   for (const FileSpec& input : c.inputs) dir.write(input.name, input.bytes);
+  for (const FileSpec& link : c.links) fs::create_symlink(link.bytes, dir.path() / link.name);
   RunResult result = runTorvdis(dir.path(), c.args);
   EXPECT_EQ(describeBytes(result.output), describeBytes(c.expectedStdout)) << "console text";
   EXPECT_EQ(result.status, c.exitStatus) << "exit status";

@@ -22,6 +22,7 @@ struct E2ECase {
   std::vector<FileSpec> expectedFiles;   // must exist with exactly these bytes
   int exitStatus = 0;
   std::vector<std::string> absentFiles;  // must not exist after the run
+  std::vector<FileSpec> links;           // symbolic links made before the run: name -> target (bytes)
 };
 
 // Keeps gtest from dumping the raw bytes of a case in its messages.

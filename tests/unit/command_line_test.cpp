@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/run_context.h"
+#include "front/command_line.h"
+#include "front/run_sequence.h"
+
+namespace {
+struct Parsed {
+  bool accepted;
+  std::string console;
+};
+
+Parsed parse(Run& run, const std::vector<std::string>& args) {
+  std::ostringstream console;
+  run.console = &console;
+  bool accepted = parseArguments(run, args);
+  return {accepted, console.str()};
+}
+
+TEST(CommandLine, LastOutputFormatWins) {
+  ::Run run;
+  ASSERT_TRUE(parse(run, {"a.bin", "/b", "/hex"}).accepted);
+  EXPECT_EQ(run.options.toIntelHex, 1u);
+  EXPECT_EQ(run.options.toBin, 0u);
+  ASSERT_TRUE(parse(run, {"a.bin", "/hex", "/b"}).accepted);
+  EXPECT_EQ(run.options.toBin, 1u);
+  EXPECT_EQ(run.options.toIntelHex, 0u);
+}
+
+TEST(CommandLine, MonoAndBmpOrder) {
+  ::Run run;
+  ASSERT_TRUE(parse(run, {"a.bin", "/mono", "/bmp"}).accepted);
+  EXPECT_EQ(run.options.toBmp, 1u);
+  EXPECT_EQ(run.options.monoBmp, 0u);
+  ASSERT_TRUE(parse(run, {"a.bin", "/BMP", "/MONO"}).accepted);
+  EXPECT_EQ(run.options.toBmp, 1u);
+  EXPECT_EQ(run.options.monoBmp, 1u);
+}
+
+TEST(CommandLine, BmpAddressOperand) {
+  ::Run run;
+  ASSERT_TRUE(parse(run, {"a.bin", "/bmp", "7000H"}).accepted);
+  EXPECT_EQ(run.options.bmpAddress, 0x7000u);
+  ASSERT_TRUE(parse(run, {"a.bin", "/bmp", "/c"}).accepted);
+  EXPECT_EQ(run.options.bmpAddress, 0u);
+  EXPECT_EQ(run.options.comments, 1u);
+  ASSERT_TRUE(parse(run, {"a.bin", "/bmp", "7000H", "/bmp"}).accepted);
+  EXPECT_EQ(run.options.bmpAddress, 0x7000u);
+  // A quoted character past the 64 KB space is no address, so it is judged as an option.
+  Parsed high = parse(run, {"a.bin", "/bmp", "\"\xC1\""});
+  EXPECT_FALSE(high.accepted);
+  EXPECT_EQ(high.console, "Invalid Parameters.\n");
+}
+
+TEST(CommandLine, AddressList) {
+  ::Run run;
+  ASSERT_TRUE(parse(run, {"a.bin", "/adr", "0X100", "256", "/s"}).accepted);
+  ASSERT_EQ(run.options.addressCount, 2u);
+  EXPECT_EQ(run.options.addresses[0], 0x100u);
+  EXPECT_EQ(run.options.addresses[1], 256u);
+  EXPECT_EQ(run.options.leadingData, 1u);
+  ASSERT_TRUE(parse(run, {"a.bin", "/adr", "1", "/c", "/ADR", "2", "3"}).accepted);
+  EXPECT_EQ(run.options.addressCount, 3u);
+  EXPECT_EQ(run.options.addresses[2], 3u);
+  ASSERT_TRUE(parse(run, {"a.bin", "/adr"}).accepted);
+  EXPECT_EQ(run.options.addressCount, 0u);
+  Parsed over = parse(run, {"a.bin", "/adr", "65536"});
+  EXPECT_FALSE(over.accepted);
+  EXPECT_EQ(over.console, "Invalid Parameters.\n");
+}
+
+TEST(CommandLine, FlagsAndDefaults) {
+  ::Run run;
+  ASSERT_TRUE(parse(run, {"/name"}).accepted);
+  EXPECT_EQ(run.options.sourceName, "/name");
+  EXPECT_EQ(run.options.useTabs, 1u);
+  ASSERT_TRUE(parse(run, {"a", "/nc", "/b", "/ntab", "/d", "/img", "/pb"}).accepted);
+  EXPECT_EQ(run.options.sourceMode, 1u);
+  EXPECT_EQ(run.options.toBin, 1u);
+  EXPECT_EQ(run.options.useTabs, 0u);
+  EXPECT_EQ(run.options.overlapAsData, 1u);
+  EXPECT_EQ(run.options.extractImages, 1u);
+  EXPECT_EQ(run.options.pixelOrder, 1u);
+  ASSERT_TRUE(parse(run, {"a", "/AC", "/P8", "/S", "/C"}).accepted);
+  EXPECT_EQ(run.options.sourceMode, 2u);
+  EXPECT_EQ(run.options.pixelOrder, 2u);
+}
+
+TEST(CommandLine, ArgumentCount) {
+  ::Run run;
+  std::vector<std::string> eight{"a", "/c", "/c", "/c", "/c", "/c", "/c", "/c"};
+  EXPECT_TRUE(parse(run, eight).accepted);
+  eight.push_back("/c");
+  EXPECT_EQ(parse(run, eight).console, "Invalid Parameters.\n");
+  EXPECT_EQ(parse(run, {}).console, "Invalid Source File Name.\n");
+}
+
+TEST(RunSequence, InputFormatByExtension) {
+  const struct {
+    const char* name;
+    InputFormat format;
+  } cases[] = {
+      {"a.txt", INPUT_HEX_TEXT}, {"a.TxT", INPUT_HEX_TEXT}, {"a.hex", INPUT_PJ_HEX}, {"a.DMP", INPUT_PJ_HEX},
+      {"a.ihx", INPUT_INTEL_HEX}, {"a.pbf", INPUT_PBF},     {"a.Bas", INPUT_BASIC},  {"a.bmp", INPUT_BMP},
+      {"a.cmt", INPUT_CMT},       {"a.xyz", INPUT_BIN},     {"a.", INPUT_BIN},       {"PROG", INPUT_BIN},
+      {"dir.txt/prog", INPUT_BIN},
+  };
+  for (const auto& c : cases) EXPECT_EQ(inputFormatOf(c.name), c.format) << c.name;
+}
+
+TEST(RunSequence, OutputNames) {
+  const struct {
+    std::vector<std::string> args;
+    const char* output;
+  } cases[] = {
+      {{"prog.bin"}, "prog.lst"},
+      {{"PROG"}, "PROG.lst"},
+      {{"dir.old/prog"}, "dir.lst"},
+      {{"prog.bin", "/db"}, "prog.lst"},
+      {{"prog.bin", "/db", "/nc"}, "prog.s"},
+      {{"prog.bin", "/nc", "/b"}, "prog.s"},
+      {{"PROG.BIN", "/b"}, "PROG.bin"},
+      {{"tape.cmt", "/spl"}, "tape"},
+      {{"a.bin", "/cmt"}, "a.cmt"},
+      {{"a.bin", "/mono"}, "a.bmp"},
+      {{"a.bin", "/p"}, "a.pbf"},
+      {{"a.bin", "/bas"}, "a.bas"},
+      {{"a.bin", "/pj"}, "a.hex"},
+      {{"a.bin", "/hex"}, "a.ihx"},
+  };
+  for (const auto& c : cases) {
+    ::Run run;
+    std::ostringstream console;
+    run.console = &console;
+    ASSERT_TRUE(parseArguments(run, c.args));
+    EXPECT_EQ(outputNameFor(run.options, run.options.sourceName), c.output) << c.args[0];
+  }
+}
+
+TEST(RunSequence, CopyUpper) {
+  std::string out = "old";
+  EXPECT_EQ(copyUpper(out, "ab.Cz{"), 6u);
+  EXPECT_EQ(out, "AB.CZ{");
+  EXPECT_EQ(copyUpper(out, ""), 0u);
+  EXPECT_EQ(out, "");
+}
+}  // namespace
