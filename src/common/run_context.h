@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <unordered_set>
 
 #include "common/output_file.h"
 #include "front/run_options.h"
@@ -25,6 +26,9 @@ struct Run {
   std::FILE* inputFile = nullptr;  // open while a loader reads it
   OutputFile outputFile;           // conversion output, listing or source
   bool warnedNoMoreLabels = false;
+  // Names the final pass wrote as line labels; any other label that an
+  // operand names needs an equate in the source header.
+  std::unordered_set<std::string> writtenLabels;
   bool succeeded = false;  // a conversion or split that ended the run went well
 
   std::ostream* console = &std::cout;  // every message of the run goes here
