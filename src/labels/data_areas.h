@@ -1,6 +1,7 @@
 #pragma once
 // Address ranges that the symbol file declares as data rather than code.
 #include <cstdint>
+#include <map>
 #include <vector>
 
 struct Run;
@@ -20,10 +21,30 @@ struct DataArea {
 };
 
 // Areas in insertion order; the first area containing an address wins.
+// `entries` is read freely, but only addDataArea may grow it, because the
+// owner index beside it must stay in step.
 class DataAreaList {
  public:
   std::vector<DataArea> entries;
-  void clear() { entries.clear(); }
+
+  void clear() {
+    entries.clear();
+    owners_.clear();
+  }
+  // Index into entries of the first area holding the address, or -1.
+  long ownerOf(std::uint32_t address) const;
+  void append(const DataArea& area);
+
+ private:
+  // The union of all areas cut into disjoint pieces, each piece marked with
+  // the earliest area covering it: the same answer as a walk from the head,
+  // found in logarithmic time. Key: first address; ends are exclusive and
+  // 64-bit so an area reaching past FFFFFFFFH does not wrap.
+  struct Piece {
+    std::uint64_t end;
+    std::size_t owner;
+  };
+  std::map<std::uint64_t, Piece> owners_;
 };
 
 int addDataArea(Run& run, DataAreaKind kind, std::uint32_t start, std::uint32_t length,

@@ -2,7 +2,10 @@
 // The names attached to addresses: symbol-file labels, START and the
 // automatic LBL/MDL/DAT labels of the analysis passes.
 #include <cstdint>
+#include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "labels/data_areas.h"
@@ -23,11 +26,37 @@ struct Label {
 };
 
 // Labels in insertion order; every look-up answers as a walk from the head
-// (first match wins).
+// (first match wins). `entries` is read freely (the map list walks it), but
+// only the operations below may add entries or rename them, because the
+// indexes beside it must stay in step.
 class LabelTable {
  public:
   std::vector<Label> entries;
-  void clear() { entries.clear(); }
+
+  void clear();
+  void append(Label label);
+  void rename(std::size_t index, const std::string& name);
+  // Index of the first entry at the address / with the name, or -1.
+  long firstAt(std::uint32_t address) const;
+  long firstNamed(const std::string& name) const;
+  // Entries at the address whose name is not exactly "MODEL".
+  std::uint32_t countAt(std::uint32_t address) const;
+  // Index of the first entry in [start, start + length) whose name does not
+  // begin with "DAT", or -1.
+  long firstBaseIn(std::uint32_t start, std::uint32_t length);
+
+ private:
+  std::unordered_map<std::uint32_t, std::size_t> firstByAddress_;
+  // Indexes in increasing order; names are unique except where an automatic
+  // name happens to equal a symbol name.
+  std::unordered_map<std::string, std::vector<std::size_t>> byName_;
+  std::unordered_map<std::uint32_t, std::uint32_t> countByAddress_;
+  // First entry not named DAT... at each address, ordered for range queries.
+  std::map<std::uint32_t, std::size_t> firstBaseByAddress_;
+  // Found bases per area range. A found base stays the answer: entries are
+  // never removed, later ones have larger indexes, and the one rename
+  // (LBL to MDL) never touches the DAT prefix.
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::size_t> baseOfArea_;
 };
 
 struct LineRecord;

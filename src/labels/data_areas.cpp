@@ -1,0 +1,54 @@
+#include "labels/data_areas.h"
+
+#include <algorithm>
+#include <new>
+
+#include "common/run_context.h"
+#include "symbols/status.h"
+
+long DataAreaList::ownerOf(std::uint32_t address) const {
+  auto it = owners_.upper_bound(address);
+  if (it == owners_.begin()) return -1;
+  --it;
+  if (address >= it->second.end) return -1;
+  return static_cast<long>(it->second.owner);
+}
+
+void DataAreaList::append(const DataArea& area) {
+  const std::size_t owner = entries.size();
+  entries.push_back(area);
+  const std::uint64_t end = std::uint64_t{area.start} + area.length;
+  std::uint64_t cur = area.start;
+  // Earlier areas keep what they cover; the new one only fills the gaps.
+  auto it = owners_.upper_bound(cur);
+  if (it != owners_.begin()) {
+    auto before = std::prev(it);
+    if (before->second.end > cur) cur = before->second.end;
+  }
+  while (cur < end) {
+    it = owners_.lower_bound(cur);
+    const std::uint64_t gapEnd = it == owners_.end() ? end : std::min(end, it->first);
+    if (gapEnd > cur) owners_.emplace(cur, Piece{gapEnd, owner});
+    if (it == owners_.end() || it->first >= end) break;
+    cur = it->second.end;
+  }
+}
+
+int addDataArea(Run& run, DataAreaKind kind, std::uint32_t start, std::uint32_t length,
+                std::uint32_t elementSize) {
+  if (run.dataAreas.ownerOf(start) >= 0) return STATUS_SA_ALREADY_DEFINED;
+  try {
+    run.dataAreas.append(DataArea{kind, start, length, elementSize});
+  } catch (const std::bad_alloc&) {
+    return STATUS_NO_MEMORY_FOR_AREA;
+  }
+  ++run.options.dataAreaCount;
+  return STATUS_OK;
+}
+
+int findDataArea(const Run& run, std::uint32_t address, DataArea& area) {
+  const long owner = run.dataAreas.ownerOf(address);
+  if (owner < 0) return 1;
+  area = run.dataAreas.entries[static_cast<std::size_t>(owner)];
+  return STATUS_OK;
+}

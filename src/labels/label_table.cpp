@@ -1,0 +1,260 @@
+#include "labels/label_table.h"
+
+#include <algorithm>
+#include <new>
+#include <string_view>
+
+#include "common/run_context.h"
+#include "common/text_format.h"
+#include "symbols/status.h"
+
+namespace {
+constexpr std::size_t NAME_WIDTH = 16;
+constexpr std::size_t COMMENT_WIDTH = 79;
+constexpr std::size_t RELATIVE_TEXT_WIDTH = 30;
+constexpr std::string_view NAME_ALPHABET =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789@_";
+
+bool isDataName(const std::string& name) { return name.rfind("DAT", 0) == 0; }
+
+std::string autoName(ReferenceKind kind, std::uint32_t address) {
+  switch (kind) {
+    case CALL_TARGET: return format("MDL%04X", address);
+    case DATA_REFERENCE: return format("DAT%04X", address);
+    default: return format("LBL%04X", address);
+  }
+}
+}  // namespace
+
+void LabelTable::clear() {
+  entries.clear();
+  firstByAddress_.clear();
+  byName_.clear();
+  countByAddress_.clear();
+  firstBaseByAddress_.clear();
+  baseOfArea_.clear();
+}
+
+void LabelTable::append(Label label) {
+  const std::size_t index = entries.size();
+  entries.push_back(std::move(label));
+  const Label& added = entries.back();
+  firstByAddress_.try_emplace(added.address, index);
+  byName_[added.name].push_back(index);
+  if (added.name != "MODEL") ++countByAddress_[added.address];
+  if (!isDataName(added.name)) firstBaseByAddress_.try_emplace(added.address, index);
+}
+
+void LabelTable::rename(std::size_t index, const std::string& name) {
+  Label& label = entries[index];
+  auto old = byName_.find(label.name);
+  if (old != byName_.end()) {
+    auto& list = old->second;
+    list.erase(std::remove(list.begin(), list.end(), index), list.end());
+    if (list.empty()) byName_.erase(old);
+  }
+  auto& list = byName_[name];
+  list.insert(std::lower_bound(list.begin(), list.end(), index), index);
+  label.name = name;
+}
+
+long LabelTable::firstAt(std::uint32_t address) const {
+  auto it = firstByAddress_.find(address);
+  return it == firstByAddress_.end() ? -1 : static_cast<long>(it->second);
+}
+
+long LabelTable::firstNamed(const std::string& name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() || it->second.empty() ? -1 : static_cast<long>(it->second.front());
+}
+
+std::uint32_t LabelTable::countAt(std::uint32_t address) const {
+  auto it = countByAddress_.find(address);
+  return it == countByAddress_.end() ? 0 : it->second;
+}
+
+long LabelTable::firstBaseIn(std::uint32_t start, std::uint32_t length) {
+  const auto key = std::make_pair(start, length);
+  if (auto cached = baseOfArea_.find(key); cached != baseOfArea_.end()) {
+    return static_cast<long>(cached->second);
+  }
+  const std::uint64_t end = std::uint64_t{start} + length;
+  long best = -1;
+  for (auto it = firstBaseByAddress_.lower_bound(start);
+       it != firstBaseByAddress_.end() && it->first < end; ++it) {
+    if (best < 0 || static_cast<long>(it->second) < best) best = static_cast<long>(it->second);
+  }
+  if (best >= 0) baseOfArea_.emplace(key, static_cast<std::size_t>(best));
+  return best;
+}
+
+std::string hexAddress(std::uint32_t address) {
+  return address < 0xA000 ? format("%04XH", address) : format("%05XH", address);
+}
+
+int addAutoLabel(Run& run, ReferenceKind kind, std::uint32_t address) {
+  RunOptions& o = run.options;
+  if (address < run.image.start || address > run.image.end) return STATUS_COULD_NOT_DEFINE_LABEL;
+
+  if (kind != DATA_REFERENCE) {
+    DataArea area;
+    if (findDataArea(run, address, area) == STATUS_OK) {
+      const std::uint64_t last = std::uint64_t{area.start} + area.length - 1;
+      if (last <= run.image.end) o.codeStart = static_cast<std::uint32_t>(last);
+    } else {
+      o.codeStart = std::min(o.codeStart, address);
+    }
+  }
+  if (o.collectLabels == 0) return STATUS_COULD_NOT_DEFINE_LABEL;
+
+  const long existing = run.labels.firstAt(address);
+  if (existing >= 0) {
+    const std::string& name = run.labels.entries[static_cast<std::size_t>(existing)].name;
+    if (kind == CALL_TARGET && name.rfind("LBL", 0) == 0) {
+      run.labels.rename(static_cast<std::size_t>(existing), "MDL" + name.substr(3));
+    }
+    return STATUS_LABEL_ALREADY_DEFINED;
+  }
+
+  try {
+    Label label;
+    label.address = address;
+    label.name = autoName(kind, address);
+    run.labels.append(std::move(label));
+  } catch (const std::bad_alloc&) {
+    if (!run.warnedNoMoreLabels) {
+      say(run, "Warning: No more labels can be added.\n");
+      run.warnedNoMoreLabels = true;
+    }
+    return STATUS_COULD_NOT_DEFINE_LABEL;
+  }
+  ++o.labelCount;
+  return STATUS_OK;
+}
+
+int addSymbolLabel(Run& run, const LineRecord& line, std::uint32_t value) {
+  std::string name = cutText(line.label, NAME_WIDTH);
+  if (run.labels.firstNamed(name) >= 0) return STATUS_LABEL_ALREADY_DEFINED;
+  try {
+    Label label;
+    label.address = value;
+    label.name = std::move(name);
+    label.comment = cutText(line.comment, COMMENT_WIDTH);
+    run.labels.append(std::move(label));
+  } catch (const std::bad_alloc&) {
+    return STATUS_COULD_NOT_DEFINE_LABEL;
+  }
+  ++run.options.labelCount;
+  return run.labels.countAt(value) >= 2 ? STATUS_SAME_VALUE_LABELS : STATUS_OK;
+}
+
+int addNamedLabel(Run& run, const std::string& name, std::uint32_t value) {
+  std::string cut = cutText(name, NAME_WIDTH);
+  if (run.labels.firstNamed(cut) >= 0) return STATUS_LABEL_ALREADY_DEFINED;
+  try {
+    Label label;
+    label.address = value;
+    label.name = std::move(cut);
+    run.labels.append(std::move(label));
+  } catch (const std::bad_alloc&) {
+    return STATUS_COULD_NOT_DEFINE_LABEL;
+  }
+  return STATUS_OK;
+}
+
+int findLabelByAddress(Run& run, std::uint32_t address, std::string& name) {
+  const long index = run.labels.firstAt(address);
+  if (index < 0) return STATUS_UNDEFINED_LABEL;
+  Label& label = run.labels.entries[static_cast<std::size_t>(index)];
+  label.used = 1;
+  name = label.name;
+  return STATUS_OK;
+}
+
+int findLabelByName(const Run& run, const std::string& name, std::uint32_t& value) {
+  const long index = run.labels.firstNamed(name);
+  if (index < 0) return STATUS_UNDEFINED_LABEL;
+  value = run.labels.entries[static_cast<std::size_t>(index)].address;
+  return STATUS_OK;
+}
+
+int copyLabelComment(const Run& run, const std::string& name, std::string& comment) {
+  const long index = run.labels.firstNamed(name);
+  if (index < 0) return STATUS_UNDEFINED_LABEL;
+  comment = run.labels.entries[static_cast<std::size_t>(index)].comment;
+  return STATUS_OK;
+}
+
+int validateLabelName(const std::string& name) {
+  if (name.empty() || name.size() > NAME_WIDTH) return STATUS_OPERAND_TOO_LONG;
+  if (name[0] >= '0' && name[0] <= '9') return STATUS_LABEL_TYPE_MISMATCH;
+  for (char c : name) {
+    if (NAME_ALPHABET.find(c) == std::string_view::npos) return STATUS_LABEL_TYPE_MISMATCH;
+  }
+  return STATUS_OK;
+}
+
+int findDataAreaLabel(Run& run, std::uint32_t address, DataArea& area, Label& label) {
+  DataArea found;
+  if (findDataArea(run, address, found) != STATUS_OK) return 1;
+  const long index = run.labels.firstBaseIn(found.start, found.length);
+  if (index < 0) return 1;
+  Label& base = run.labels.entries[static_cast<std::size_t>(index)];
+  base.used = 1;
+  area = found;
+  label = base;
+  return STATUS_OK;
+}
+
+int labelRelativeText(Run& run, std::uint32_t address, std::string& text) {
+  DataArea area;
+  Label base;
+  if (findDataAreaLabel(run, address, area, base) != STATUS_OK) return 1;
+  const char* name = base.name.c_str();
+  const std::uint32_t start = area.start;
+  const std::uint32_t size = area.elementSize;
+  std::string out;
+  if (base.address == start) {
+    const std::uint32_t d = address - start;
+    if (d == 0) {
+      out = base.name;
+    } else if (size == 0 || d <= size) {
+      out = format("%s+%d", name, static_cast<int>(d));
+    } else if (d % size != 0) {
+      out = format("%s+%d*%d+%d", name, static_cast<int>(size), static_cast<int>(d / size),
+                   static_cast<int>(d % size));
+    } else {
+      out = format("%s+%d*%d", name, static_cast<int>(size), static_cast<int>(d / size));
+    }
+  } else if (address == base.address) {
+    out = base.name;
+  } else if (address < base.address) {
+    out = format("%s-%d", name, static_cast<int>(base.address - address));
+  } else {
+    out = format("%s+%d", name, static_cast<int>(address - base.address));
+  }
+  text = cutText(std::move(out), RELATIVE_TEXT_WIDTH);
+  copyLabelComment(run, base.name, run.line.comment);
+  return STATUS_OK;
+}
+
+void setAddressOperand(Run& run, std::string& slot, ReferenceKind kind, std::uint32_t address) {
+  std::string text;
+  if (run.options.finalPass == 0) {
+    if (labelRelativeText(run, address, text) == STATUS_OK && kind == DATA_REFERENCE) {
+      slot = text;
+      return;
+    }
+    addAutoLabel(run, kind, address);
+    slot = hexAddress(address);
+    return;
+  }
+  std::string name;
+  if (findLabelByAddress(run, address, name) == STATUS_OK) {
+    slot = name;
+    copyLabelComment(run, name, run.line.comment);
+    return;
+  }
+  const bool relative = labelRelativeText(run, address, text) == STATUS_OK;
+  slot = relative && kind == DATA_REFERENCE ? text : hexAddress(address);
+}
