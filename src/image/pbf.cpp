@@ -1,14 +1,158 @@
 #include "image/pbf.h"
 
-#include "common/run_context.h"
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
 
-// Placeholder until the PBF format lands.
+#include "common/output_check.h"
+#include "common/run_context.h"
+#include "common/text_format.h"
+#include "front/run_sequence.h"
+#include "image/data_line.h"
+#include "image/hex_fields.h"
+#include "image/line_reader.h"
+
+namespace {
+constexpr std::uint32_t BYTES_PER_LINE = 120;
+constexpr std::uint32_t LAST_ADDRESS = 0xFFFF;
+
+// Reads a decimal header number the way "%Ld" does (blanks before it, an
+// optional sign); the low 32 bits are kept. False when no digit is there.
+bool readHeaderNumber(const char*& at, std::uint32_t& value) {
+  char* after = nullptr;
+  long long number = std::strtoll(at, &after, 10);
+  if (after == at) return false;
+  at = after;
+  value = static_cast<std::uint32_t>(static_cast<unsigned long long>(number));
+  return true;
+}
+
+// start, end and exec from the text after the first comma of the header.
+bool readHeader(const std::string& header, MemoryImage& image) {
+  std::size_t comma = header.find(',');
+  if (comma == std::string::npos) return false;
+  const char* at = header.c_str() + comma + 1;
+  std::uint32_t* fields[] = {&image.start, &image.end, &image.exec};
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i > 0) {
+      if (*at != ',') return false;
+      ++at;
+    }
+    if (!readHeaderNumber(at, *fields[i])) return false;
+  }
+  return true;
+}
+
+// The checksum after the comma, read like "%u". False when it is no number.
+bool readChecksum(const std::string& text, std::uint32_t& value) {
+  if (text.empty()) return false;
+  const char* at = text.c_str();
+  char* after = nullptr;
+  unsigned long number = std::strtoul(at, &after, 10);
+  if (after == at) return false;
+  value = static_cast<std::uint32_t>(number);
+  return true;
+}
+
+// Stores the bytes of one data line; false after a reported failure.
+bool loadDataLine(Run& run, const std::string& line) {
+  std::size_t comma = line.find(',');
+  if (comma == std::string::npos) {
+    say(run, "PBF File Read Error.\n");
+    return false;
+  }
+  std::string digits = line.substr(0, comma);
+  std::uint32_t checksum = 0;
+  bool checksumRead = readChecksum(line.substr(comma + 1), checksum);
+
+  MemoryImage& image = run.image;
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < digits.size(); i += 2) {
+    std::uint32_t value = 0;
+    if (!readHexField(digits, i, 2, value)) {
+      say(run, "%s\n", line.c_str());
+      say(run, "Illigal data\n");
+      return false;
+    }
+    if (image.length >= image.capacity) {
+      // More data than the header's address range holds.
+      say(run, "%s\n", line.c_str());
+      say(run, "Buffer over flow.\n");
+      return false;
+    }
+    image.data[image.length++] = static_cast<std::uint8_t>(value);
+    sum += value;
+  }
+  // A line whose checksum cannot be read cannot be verified: it fails like a
+  // line whose checksum is wrong.
+  if (!checksumRead || sum != checksum) {
+    say(run, "%s\n", line.c_str());
+    say(run, "Sum Error. %d %d\n", static_cast<int>(digits.size()), static_cast<int>(sum));
+    return false;
+  }
+  return true;
+}
+
+// The program name of the header: the output name without its directory
+// (a slash ends it as well as a backslash), in upper case, with the
+// extension that tells whether it has an execute address. A "," would end
+// the name early for the reader, so it becomes "_".
+std::string headerName(const std::string& outputName, std::uint32_t exec) {
+  std::size_t slash = outputName.find_last_of("\\/");
+  std::string base = slash == std::string::npos ? outputName : outputName.substr(slash + 1);
+  std::string name;
+  copyUpper(name, base);
+  std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  name += exec != 0 ? ".EXE" : ".BIN";
+  for (char& c : name) {
+    if (c == ',') c = '_';
+  }
+  return name;
+}
+}  // namespace
+
 int loadPbf(Run& run) {
-  say(run, "PBF input is not supported yet.\n");
-  return 1;
+  MemoryImage& image = run.image;
+  std::string header;
+  if (readLine(run.inputFile, header) != LINE_READ || !readHeader(header, image)) {
+    say(run, "PBF File Read Error.\n");
+    return 1;
+  }
+  if (image.start > image.end || image.end > LAST_ADDRESS) {
+    say(run, "Illigal address data\n");
+    return 1;
+  }
+  image.allocate(image.end - image.start + 1);
+
+  std::string line;
+  int result = DATA_LINE_READ;
+  while (result == DATA_LINE_READ) {
+    result = readDataLine(run, line);
+    if (result == DATA_LINE_FAILED) return 1;
+    // An empty line (or one that is all comment) ends the data.
+    if (line.empty()) break;
+    if (!loadDataLine(run, line)) return 1;
+  }
+  return 0;
 }
 
 int writePbf(Run& run) {
-  say(run, "PBF output is not supported yet.\n");
-  return 1;
+  const MemoryImage& image = run.image;
+  std::string name = headerName(run.options.outputName, image.exec);
+  run.outputFile.write(format("%s,%u,%u,%u\n", name.c_str(), image.start, image.end, image.exec));
+  std::uint32_t sum = 0;
+  for (std::uint32_t i = 0; i < image.length; ++i) {
+    run.outputFile.write(format("%02X", image.data[i]));
+    sum += image.data[i];
+    if ((i + 1) % BYTES_PER_LINE == 0) {
+      run.outputFile.write(format(",%u\n", sum));
+      sum = 0;
+    }
+  }
+  if (image.length % BYTES_PER_LINE != 0) run.outputFile.write(format(",%u\n", sum));
+  if (!outputWritten(run)) return 1;
+  say(run, "PBF format File Created.\n");
+  return 0;
 }

@@ -1,14 +1,123 @@
 #include "image/pj_hex.h"
 
-#include "common/run_context.h"
+#include <cstdint>
+#include <string>
 
-// Placeholder until the PJ HEX format lands.
+#include "common/output_check.h"
+#include "common/run_context.h"
+#include "common/text_format.h"
+#include "image/data_line.h"
+#include "image/hex_fields.h"
+#include "image/intel_hex.h"
+
+namespace {
+constexpr std::uint32_t ADDRESS_SPACE = 0x10000;
+constexpr std::uint32_t LAST_ADDRESS = 0xFFFF;
+constexpr std::uint32_t BYTES_PER_LINE = 8;
+constexpr std::size_t ADDRESS_DIGITS = 4;
+constexpr std::size_t CHECKSUM_DIGITS = 2;
+// The shortest line: a four-digit address and a two-digit checksum, no data.
+constexpr std::size_t SHORTEST_LINE = ADDRESS_DIGITS + CHECKSUM_DIGITS;
+
+bool isSeparator(char c) { return c == ':' || c == ','; }
+
+struct Reader {
+  bool started = false;
+  std::uint32_t expected = 0;  // the address of the next byte
+};
+
+void illegal(Run& run, const std::string& line, const char* message) {
+  say(run, "%s\n", line.c_str());
+  say(run, "%s", message);
+}
+
+// Checks and stores one dump line; false after a reported failure.
+bool loadDumpLine(Run& run, Reader& reader, const std::string& line) {
+  MemoryImage& image = run.image;
+  std::uint32_t address = 0;
+  if (!readHexField(line, 0, ADDRESS_DIGITS, address)) {
+    illegal(run, line, "Illigal Address\n");
+    return false;
+  }
+  if (!reader.started) {
+    reader.started = true;
+    reader.expected = address;
+    image.start = address;
+    image.allocate(ADDRESS_SPACE - address);
+  }
+  if (address != reader.expected) {
+    say(run, "%s\n", line.c_str());
+    say(run, "Illigal Address %x %x\n", reader.expected, address);
+    return false;
+  }
+  // A line too short for its address and checksum has no checksum field.
+  std::uint32_t checksum = 0;
+  std::size_t n = line.size();
+  if (n < SHORTEST_LINE || !readHexField(line, n - CHECKSUM_DIGITS, CHECKSUM_DIGITS, checksum)) {
+    illegal(run, line, "Illigal data\n");
+    return false;
+  }
+  std::size_t first = isSeparator(line[ADDRESS_DIGITS]) ? ADDRESS_DIGITS + 1 : ADDRESS_DIGITS;
+  std::size_t past = isSeparator(line[n - 3]) ? n - 3 : n - 2;
+  std::string digits = past > first ? line.substr(first, past - first) : std::string();
+
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < digits.size(); i += 2) {
+    std::uint32_t value = 0;
+    if (!readHexField(digits, i, 2, value)) {
+      illegal(run, line, "Illigal data\n");
+      return false;
+    }
+    if (reader.expected > LAST_ADDRESS || image.length >= image.capacity) {
+      illegal(run, line, "Buffer over flow.\n");
+      return false;
+    }
+    image.data[image.length++] = static_cast<std::uint8_t>(value);
+    ++reader.expected;
+    sum += value;
+  }
+  if (sum % 256 != checksum) {
+    say(run, "%s\n", line.c_str());
+    say(run, "Sum Error. %d %x %x\n", static_cast<int>(digits.size()), sum, checksum);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
 int loadPjHex(Run& run) {
-  say(run, "PJ HEX input is not supported yet.\n");
-  return 1;
+  MemoryImage& image = run.image;
+  if (run.options.addressCount != 0) image.exec = run.options.address(0);
+  image.length = 0;
+
+  Reader reader;
+  std::string line;
+  int result = DATA_LINE_READ;
+  while (result == DATA_LINE_READ) {
+    result = readDataLine(run, line);
+    if (result == DATA_LINE_FAILED) return 1;
+    if (line.empty()) continue;
+    if (line[0] == ':') return loadIntelHex(run);
+    if (!loadDumpLine(run, reader, line)) return 1;
+  }
+  image.end = image.start + image.length - 1;
+  return 0;
 }
 
 int writePjHex(Run& run) {
-  say(run, "PJ HEX output is not supported yet.\n");
-  return 1;
+  const MemoryImage& image = run.image;
+  std::uint32_t sum = 0;
+  for (std::uint32_t i = 0; i < image.length; ++i) {
+    if (i % BYTES_PER_LINE == 0) run.outputFile.write(format("%04X ", image.start + i));
+    run.outputFile.write(format("%02X", image.data[i]));
+    sum += image.data[i];
+    if ((i + 1) % BYTES_PER_LINE == 0) {
+      run.outputFile.write(format(":%02X\n", sum % 256));
+      sum = 0;
+    }
+  }
+  if (image.length % BYTES_PER_LINE != 0) run.outputFile.write(format(":%02X\n", sum % 256));
+  if (!outputWritten(run)) return 1;
+  say(run, "PJ HEX format File Created.\n");
+  return 0;
 }
