@@ -1,17 +1,259 @@
 #include "image/cassette.h"
 
-#include "common/run_context.h"
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <system_error>
 
-// Placeholder until the cassette format lands.
+#include "common/output_check.h"
+#include "common/run_context.h"
+#include "common/text_format.h"
+
+namespace {
+constexpr std::uint8_t CMT_MARK = 0x3A;
+constexpr std::uint8_t BASIC_MARK = 0xD3;
+constexpr std::uint32_t AUTO_LOADER_ADDRESS = 0xEA68;
+constexpr std::uint32_t ADDRESS_SPACE = 0x10000;
+constexpr std::uint32_t BLOCK_SIZE = 255;
+constexpr int BASIC_END_ZEROS = 12;
+
+std::uint8_t headerChecksum(std::uint32_t high, std::uint32_t low) {
+  return static_cast<std::uint8_t>((0x100 - ((high + low) % 256)) % 256);
+}
+
+bool coversAutoLoader(const MemoryImage& image) {
+  if (AUTO_LOADER_ADDRESS < image.start) return false;
+  std::uint32_t index = AUTO_LOADER_ADDRESS - image.start;
+  return index < image.length && image.data[index] != 0;
+}
+
+// Reads one machine-code program; 0 loaded, 1 failed (reported).
+int loadProgram(Run& run) {
+  std::FILE* in = run.inputFile;
+  MemoryImage& image = run.image;
+  std::uint8_t header[4];
+  if (std::fread(header, 1, sizeof header, in) != sizeof header) {
+    say(run, "Read to end of file.\n");
+    return 1;
+  }
+  if (header[0] != CMT_MARK) {
+    say(run, "No cmt(binary) Format.\n");
+    return 1;
+  }
+  std::uint8_t computed = headerChecksum(header[1], header[2]);
+  if (computed != header[3]) {
+    say(run, "Checksum 0x%02x 0x%02x error.\n", computed, header[3]);
+    return 1;
+  }
+  image.start = header[1] * 256u + header[2];
+  image.exec = run.options.address(0);
+  try {
+    image.allocate(ADDRESS_SPACE - image.start);
+  } catch (const std::bad_alloc&) {
+    say(run, "Output Buffer Not Allocated.\n");
+    return 1;
+  }
+
+  for (;;) {
+    std::uint8_t head[2];
+    if (std::fread(head, 1, sizeof head, in) != sizeof head) {
+      say(run, "File read error.\n");
+      return 1;
+    }
+    if (head[0] != CMT_MARK) {
+      say(run, "No cmt(binary) Format.\n");
+      return 1;
+    }
+    std::uint32_t n = head[1];
+    if (n == 0) {
+      std::fgetc(in);  // the trailer's last byte; a file may end without it
+      break;
+    }
+    // The block checksum is read with the data but deliberately not checked.
+    std::uint8_t block[BLOCK_SIZE + 1];
+    if (std::fread(block, 1, n + 1, in) != n + 1) {
+      say(run, "File read error.\n");
+      return 1;
+    }
+    if (n > image.capacity - image.length) {
+      // More data than the address space above the load address holds.
+      say(run, "Buffer over flow.\n");
+      return 1;
+    }
+    std::copy(block, block + n, image.data.begin() + image.length);
+    image.length += n;
+  }
+  image.end = image.start + image.length - 1;
+  return 0;
+}
+
+bool sameExistingFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+// Copies the programs of a cassette image into one file each.
+class CassetteSplitter {
+ public:
+  explicit CassetteSplitter(Run& run) : run_(run), in_(run.inputFile) {}
+
+  int split() {
+    int byte = std::fgetc(in_);
+    while (byte != EOF) {
+      // The byte that ends a machine-code program may begin a BASIC one.
+      if (byte == CMT_MARK && copyMachineCode(byte) != 0) return 1;
+      if (byte == BASIC_MARK && copyBasic() != 0) return 1;
+      byte = std::fgetc(in_);
+    }
+    return 0;
+  }
+
+ private:
+  // Opens the next piece; false after a reported failure. The input itself
+  // may stand under the piece's name (a link), and is never overwritten.
+  bool openPiece(OutputFile& piece, const std::string& name) {
+    if (sameExistingFile(name, run_.options.sourceName) || !piece.open(name)) {
+      say(run_, "File open error.\n");
+      return false;
+    }
+    return true;
+  }
+
+  // Closes a piece; false (reported) when any of its bytes did not reach it.
+  bool closePiece(OutputFile& piece) {
+    if (piece.close()) return true;
+    say(run_, "File Write Error.\n");
+    return false;
+  }
+
+  // On return `last` holds the byte that ended the program (EOF at the end of
+  // the input), which the caller examines for a BASIC program.
+  int copyMachineCode(int& last) {
+    int high = std::fgetc(in_);
+    int low = std::fgetc(in_);
+    int stored = std::fgetc(in_);
+    if (stored == EOF) {
+      // A lone mark at the end of the input: no program to copy.
+      say(run_, "Detect unknown data.\n");
+      last = EOF;
+      return 0;
+    }
+    std::uint8_t computed = headerChecksum(static_cast<std::uint32_t>(high), static_cast<std::uint32_t>(low));
+    if (computed != stored) {
+      say(run_, "Checksum 0x%02x 0x%02x error.\n", computed, stored);
+      return 1;
+    }
+    std::string name = format("%s.bin%02d.cmt", run_.options.outputName.c_str(), ++machineCodeCount_);
+    OutputFile piece;
+    if (!openPiece(piece, name)) return 1;
+    say(run_, "Output: %s ", name.c_str());
+    piece.put(CMT_MARK);
+    piece.put(static_cast<std::uint8_t>(high));
+    piece.put(static_cast<std::uint8_t>(low));
+    piece.put(static_cast<std::uint8_t>(stored));
+    std::uint32_t address = static_cast<std::uint32_t>(high) * 256 + static_cast<std::uint32_t>(low);
+    const std::uint32_t first = address;
+
+    for (;;) {
+      last = std::fgetc(in_);
+      if (last == EOF || last != CMT_MARK) {
+        if (last != EOF) piece.put(static_cast<std::uint8_t>(last));
+        say(run_, "Detect unknown data.\n");
+        return closePiece(piece) ? 0 : 1;
+      }
+      piece.put(CMT_MARK);
+      int n = std::fgetc(in_);
+      if (n == EOF) {
+        last = EOF;
+        say(run_, "Detect unknown data.\n");
+        return closePiece(piece) ? 0 : 1;
+      }
+      piece.put(static_cast<std::uint8_t>(n));
+      for (int i = 0; i < n; ++i) {
+        last = std::fgetc(in_);
+        if (last == EOF) {
+          say(run_, "Detect unknown data.\n");
+          return closePiece(piece) ? 0 : 1;
+        }
+        piece.put(static_cast<std::uint8_t>(last));
+        ++address;
+      }
+      last = std::fgetc(in_);  // the block checksum, or the trailer's last byte
+      if (last != EOF) piece.put(static_cast<std::uint8_t>(last));
+      if (n == 0) {
+        say(run_, "[$%04X-$%04X]\n", first, (address - 1) & 0xFFFF);
+        return closePiece(piece) ? 0 : 1;
+      }
+      if (last == EOF) {
+        say(run_, "Detect unknown data.\n");
+        return closePiece(piece) ? 0 : 1;
+      }
+    }
+  }
+
+  int copyBasic() {
+    std::string name = format("%s.bas%02d.cmt", run_.options.outputName.c_str(), ++basicCount_);
+    OutputFile piece;
+    if (!openPiece(piece, name)) return 1;
+    say(run_, "Output: %s [BASIC]\n", name.c_str());
+    piece.put(BASIC_MARK);
+    int zeros = 0;
+    while (zeros < BASIC_END_ZEROS) {
+      int byte = std::fgetc(in_);
+      if (byte == EOF) break;
+      piece.put(static_cast<std::uint8_t>(byte));
+      zeros = byte == 0 ? zeros + 1 : 0;
+    }
+    return closePiece(piece) ? 0 : 1;
+  }
+
+  Run& run_;
+  std::FILE* in_;
+  int machineCodeCount_ = 0;
+  int basicCount_ = 0;
+};
+}  // namespace
+
 int loadCmt(Run& run) {
-  say(run, "CMT input is not supported yet.\n");
-  return 1;
+  std::rewind(run.inputFile);
+  for (;;) {
+    int result = loadProgram(run);
+    if (result != 0) return result;
+    if (!coversAutoLoader(run.image)) return 0;
+    // An auto loader only starts the main program, which follows it on the tape.
+    say(run, "Detect Auto Loader.\n");
+    run.image.release();
+  }
 }
-int splitCmtImage(Run& run) {
-  say(run, "CMT split is not supported yet.\n");
-  return 1;
-}
+
+int splitCmtImage(Run& run) { return CassetteSplitter(run).split(); }
+
 int writeCmt(Run& run) {
-  say(run, "CMT output is not supported yet.\n");
-  return 1;
+  const MemoryImage& image = run.image;
+  OutputFile& out = run.outputFile;
+  std::uint32_t high = (image.start >> 8) & 0xFF;
+  std::uint32_t low = image.start & 0xFF;
+  out.put(CMT_MARK);
+  out.put(static_cast<std::uint8_t>(high));
+  out.put(static_cast<std::uint8_t>(low));
+  out.put(headerChecksum(high, low));
+  for (std::uint32_t i = 0; i < image.length;) {
+    std::uint32_t n = std::min(image.length - i, BLOCK_SIZE);
+    out.put(CMT_MARK);
+    out.put(static_cast<std::uint8_t>(n));
+    std::uint32_t sum = n;
+    for (std::uint32_t k = 0; k < n; ++k, ++i) {
+      out.put(image.data[i]);
+      sum += image.data[i];
+    }
+    out.put(static_cast<std::uint8_t>((0x100 - (sum % 256)) % 256));
+  }
+  out.put(CMT_MARK);
+  out.put(0x00);
+  out.put(0x00);
+  if (!outputWritten(run)) return 1;
+  say(run, "CMT format File Created.\n");
+  return 0;
 }
