@@ -1,0 +1,181 @@
+#include "symbols/expression.h"
+
+#include <cstring>
+
+#include "common/run_context.h"
+#include "common/text_format.h"
+#include "front/command_line.h"
+#include "labels/label_table.h"
+#include "symbols/status.h"
+
+namespace {
+// Room of the expression copy; also bounds the depth of nested parentheses.
+constexpr std::size_t EXPRESSION_WIDTH = 257;
+constexpr const char* OPERATOR_CHARACTERS = "+-*/|^%().<>=";
+
+// One evaluation: recursive descent over one copy of the text, every level
+// reading and advancing the same position. Each level returns 0 or a code.
+class Evaluator {
+ public:
+  Evaluator(const Run& run, std::string text) : run_(run), text_(std::move(text)) {}
+
+  int evaluate(std::uint32_t& value) { return comparison(value); }
+  ValueType type() const { return type_; }
+
+ private:
+  char peek(std::size_t ahead = 0) const {
+    return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0';
+  }
+
+  int comparison(std::uint32_t& value) {
+    if (int r = bitwise(value)) return r;
+    for (;;) {
+      const char first = peek();
+      if (first == '(') return STATUS_COULD_NOT_CALCULATE;
+      if (first != '<' && first != '=' && first != '>') return STATUS_OK;
+      const char second = peek(1);
+      enum { EQ, NE, LT, GT, LE, GE } op;
+      std::size_t width = 2;
+      if (first == '=') {
+        op = second == '<' ? LE : second == '>' ? GE : EQ;
+        if (op == EQ) width = 1;
+      } else if (first == '<') {
+        op = second == '>' ? NE : second == '=' ? LE : LT;
+        if (op == LT) width = 1;
+      } else {
+        op = second == '<' ? NE : second == '=' ? GE : GT;
+        if (op == GT) width = 1;
+      }
+      pos_ += width;
+      std::uint32_t right = 0;
+      if (int r = bitwise(right)) return r;
+      bool result = false;
+      switch (op) {
+        case EQ: result = value == right; break;
+        case NE: result = value != right; break;
+        case LT: result = value < right; break;
+        case GT: result = value > right; break;
+        case LE: result = value <= right; break;
+        case GE: result = value >= right; break;
+      }
+      value = result ? 1 : 0;
+    }
+  }
+
+  int bitwise(std::uint32_t& value) {
+    if (int r = shift(value)) return r;
+    for (;;) {
+      const char op = peek();
+      if (op == '(') return STATUS_COULD_NOT_CALCULATE;
+      if (op != '&' && op != '^' && op != '|') return STATUS_OK;
+      ++pos_;
+      std::uint32_t right = 0;
+      if (int r = shift(right)) return r;
+      value = op == '&' ? (value & right) : op == '^' ? (value ^ right) : (value | right);
+    }
+  }
+
+  int shift(std::uint32_t& value) {
+    if (int r = sum(value)) return r;
+    for (;;) {
+      const char op = peek();
+      if ((op != '<' && op != '>') || peek(1) != op) return STATUS_OK;
+      pos_ += 2;
+      std::uint32_t right = 0;
+      if (int r = sum(right)) return r;
+      value = op == '<' ? value << (right % 32) : value >> (right % 32);
+    }
+  }
+
+  int sum(std::uint32_t& value) {
+    if (int r = product(value)) return r;
+    for (;;) {
+      const char op = peek();
+      if (op != '+' && op != '-') return STATUS_OK;
+      ++pos_;
+      std::uint32_t right = 0;
+      if (int r = product(right)) return r;
+      value = op == '+' ? value + right : value - right;
+    }
+  }
+
+  int product(std::uint32_t& value) {
+    if (int r = unary(value)) return r;
+    for (;;) {
+      const char op = peek();
+      if (op != '*' && op != '/' && op != '%') return STATUS_OK;
+      ++pos_;
+      std::uint32_t right = 0;
+      if (int r = unary(right)) return r;
+      if (op == '*') {
+        value *= right;
+      } else if (right == 0) {
+        return STATUS_COULD_NOT_CALCULATE;
+      } else {
+        value = op == '/' ? value / right : value % right;
+      }
+    }
+  }
+
+  int unary(std::uint32_t& value) {
+    const bool negate = peek() == '!';
+    if (negate) ++pos_;
+    if (peek() == '(') {
+      ++pos_;
+      if (int r = comparison(value)) return r;
+      if (peek() != ')') return STATUS_ILLEGAL_BRACKET;
+      ++pos_;
+    } else if (int r = primary(value)) {
+      return r;
+    }
+    if (peek() == '.') {
+      const char suffix = peek(1);
+      pos_ += suffix == '\0' ? 1 : 2;
+      switch (suffix) {
+        case 'H': case 'h': value >>= 8; break;
+        case 'L': case 'l': value &= 0xFF; break;
+        case 'N': case 'n': value = ~value; break;
+        default: return STATUS_ILLEGAL_OPERAND;
+      }
+    }
+    if (negate) value = value == 0 ? 1 : 0;
+    return STATUS_OK;
+  }
+
+  int primary(std::uint32_t& value) {
+    const std::size_t begin = pos_;
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (std::strchr(OPERATOR_CHARACTERS, c) != nullptr) break;
+      if (c == '&' && pos_ != begin) break;
+      ++pos_;
+    }
+    const std::string token = text_.substr(begin, pos_ - begin);
+    if (parseNumber(token, value) == 0) return STATUS_OK;
+    if (validateLabelName(token) != 0) return STATUS_LABEL_TYPE_MISMATCH;
+    if (findLabelByName(run_, token, value) != 0) {
+      type_ = VALUE_UNDEFINED;
+      value = 0;
+    }
+    return STATUS_OK;
+  }
+
+  const Run& run_;
+  std::string text_;
+  std::size_t pos_ = 0;
+  ValueType type_ = VALUE_DEFINED;
+};
+}  // namespace
+
+int evaluateExpression(Run& run, const std::string& text, std::uint32_t& value, ValueType& type) {
+  if (text.empty()) return STATUS_ILLEGAL_OPERAND;
+  Evaluator evaluator(run, cutText(text, EXPRESSION_WIDTH));
+  std::uint32_t result = 0;
+  if (int r = evaluator.evaluate(result)) return r;
+  if (run.options.finalPass != 0 && evaluator.type() == VALUE_UNDEFINED) {
+    return STATUS_UNDEFINED_LABEL;
+  }
+  value = result;
+  type = evaluator.type();
+  return STATUS_OK;
+}

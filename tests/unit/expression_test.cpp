@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "common/run_context.h"
+#include "labels/label_table.h"
+#include "symbols/expression.h"
+#include "symbols/status.h"
+
+namespace {
+constexpr std::uint32_t UNCHANGED = 0xDEADBEEF;
+
+struct Case {
+  const char* text;
+  int result;
+  std::uint32_t value;  // UNCHANGED when the result is an error
+  ValueType type;
+};
+
+void check(Run& run, const Case& c) {
+  std::uint32_t value = UNCHANGED;
+  ValueType type = VALUE_DEFINED;
+  if (c.result != 0) type = static_cast<ValueType>(0);
+  EXPECT_EQ(evaluateExpression(run, c.text, value, type), c.result) << c.text;
+  EXPECT_EQ(value, c.value) << c.text;
+  if (c.result == 0) {
+    EXPECT_EQ(type, c.type) << c.text;
+  } else {
+    EXPECT_EQ(static_cast<int>(type), 0) << c.text;
+  }
+}
+
+TEST(Expression, PrecedenceAndAssociativity) {
+  ::Run run;
+  const Case cases[] = {
+      {"2+3*4", 0, 14, VALUE_DEFINED},      {"(2+3)*4", 0, 20, VALUE_DEFINED},
+      {"10-2-3", 0, 5, VALUE_DEFINED},      {"8/2/2", 0, 2, VALUE_DEFINED},
+      {"1<<4+1", 0, 32, VALUE_DEFINED},     {"5&3|8", 0, 9, VALUE_DEFINED},
+      {"1|2^3", 0, 0, VALUE_DEFINED},       {"17%5*2", 0, 4, VALUE_DEFINED},
+      {"100H>>4", 0, 0x10, VALUE_DEFINED},  {"1<<33", 0, 2, VALUE_DEFINED},
+      {"((7))", 0, 7, VALUE_DEFINED},       {"1<2<3", 0, 1, VALUE_DEFINED},
+      {"3>2>1", 0, 0, VALUE_DEFINED},       {"2*3=6", 0, 1, VALUE_DEFINED},
+  };
+  for (const Case& c : cases) check(run, c);
+}
+
+TEST(Expression, UnsignedThirtyTwoBitArithmetic) {
+  ::Run run;
+  const Case cases[] = {
+      {"0-1", 0, 0xFFFFFFFFu, VALUE_DEFINED},
+      {"0-1>1", 0, 1, VALUE_DEFINED},
+      {"65535*65535", 0, 0xFFFE0001u, VALUE_DEFINED},
+      {"(0-1)/2", 0, 0x7FFFFFFFu, VALUE_DEFINED},
+      {"1<<31<<1", 0, 0, VALUE_DEFINED},
+      {"(0-1)>>31", 0, 1, VALUE_DEFINED},
+  };
+  for (const Case& c : cases) check(run, c);
+}
+
+TEST(Expression, Comparisons) {
+  ::Run run;
+  const Case cases[] = {
+      {"3=3", 0, 1, VALUE_DEFINED},  {"3<>3", 0, 0, VALUE_DEFINED}, {"3><3", 0, 0, VALUE_DEFINED},
+      {"2<>3", 0, 1, VALUE_DEFINED}, {"2=<3", 0, 1, VALUE_DEFINED}, {"2<=3", 0, 1, VALUE_DEFINED},
+      {"3=>2", 0, 1, VALUE_DEFINED}, {"3>=2", 0, 1, VALUE_DEFINED}, {"3<3", 0, 0, VALUE_DEFINED},
+      {"4>3", 0, 1, VALUE_DEFINED},  {"3>=4", 0, 0, VALUE_DEFINED}, {"3=4", 0, 0, VALUE_DEFINED},
+  };
+  for (const Case& c : cases) check(run, c);
+}
+
+TEST(Expression, SuffixesAndNot) {
+  ::Run run;
+  const Case cases[] = {
+      {"1234H.H", 0, 0x12, VALUE_DEFINED},
+      {"1234H.l", 0, 0x34, VALUE_DEFINED},
+      {"0.N", 0, 0xFFFFFFFFu, VALUE_DEFINED},
+      {"(1234H*100H).H", 0, 0x1234, VALUE_DEFINED},
+      {"!0", 0, 1, VALUE_DEFINED},
+      {"!5", 0, 0, VALUE_DEFINED},
+      {"!1200H.L", 0, 1, VALUE_DEFINED},
+      {"!(2-2)", 0, 1, VALUE_DEFINED},
+      {"1234H.X", STATUS_ILLEGAL_OPERAND, UNCHANGED, VALUE_DEFINED},
+      {"12.", STATUS_ILLEGAL_OPERAND, UNCHANGED, VALUE_DEFINED},
+      {"!!1", STATUS_LABEL_TYPE_MISMATCH, UNCHANGED, VALUE_DEFINED},
+  };
+  for (const Case& c : cases) check(run, c);
+}
+
+TEST(Expression, NumberForms) {
+  ::Run run;
+  const Case cases[] = {
+      {"$10+&H10+&10+0x10+10H", 0, 0x50, VALUE_DEFINED},
+      {"&B101&3", 0, 1, VALUE_DEFINED},
+      {"\"A\"+1", 0, 0x42, VALUE_DEFINED},
+      {"65535", 0, 65535, VALUE_DEFINED},
+      {"70000", STATUS_LABEL_TYPE_MISMATCH, UNCHANGED, VALUE_DEFINED},
+      {"$10000", STATUS_LABEL_TYPE_MISMATCH, UNCHANGED, VALUE_DEFINED},
+      {"FFFFFH", 0, 0, VALUE_UNDEFINED},
+      {"-5", STATUS_LABEL_TYPE_MISMATCH, UNCHANGED, VALUE_DEFINED},
+      {"1 +2", STATUS_LABEL_TYPE_MISMATCH, UNCHANGED, VALUE_DEFINED},
+  };
+  for (const Case& c : cases) check(run, c);
+}
+
+TEST(Expression, Errors) {
+  ::Run run;
+  const Case cases[] = {
+      {"", STATUS_ILLEGAL_OPERAND, UNCHANGED, VALUE_DEFINED},
+      {"7/0", STATUS_COULD_NOT_CALCULATE, UNCHANGED, VALUE_DEFINED},
+      {"7%0", STATUS_COULD_NOT_CALCULATE, UNCHANGED, VALUE_DEFINED},
+      {"2(3)", STATUS_COULD_NOT_CALCULATE, UNCHANGED, VALUE_DEFINED},
+      {"1=2(3)", STATUS_COULD_NOT_CALCULATE, UNCHANGED, VALUE_DEFINED},
+      {"(1+2", STATUS_ILLEGAL_BRACKET, UNCHANGED, VALUE_DEFINED},
+      {"1)", 0, 1, VALUE_DEFINED},
+      {"1)2", 0, 1, VALUE_DEFINED},
+      {"1+", STATUS_LABEL_TYPE_MISMATCH, UNCHANGED, VALUE_DEFINED},
+      {"A-B!", STATUS_LABEL_TYPE_MISMATCH, UNCHANGED, VALUE_DEFINED},
+      {"ABCDEFGHIJKLMNOPQ", STATUS_LABEL_TYPE_MISMATCH, UNCHANGED, VALUE_DEFINED},
+  };
+  for (const Case& c : cases) check(run, c);
+}
+
+TEST(Expression, LabelsByName) {
+  ::Run run;
+  ASSERT_EQ(addNamedLabel(run, "TBL", 0x8000), 0);
+  ASSERT_EQ(addNamedLabel(run, "Size", 0x20), 0);
+  const Case cases[] = {
+      {"TBL", 0, 0x8000, VALUE_DEFINED},
+      {"TBL+Size*2", 0, 0x8040, VALUE_DEFINED},
+      {"tbl", 0, 0, VALUE_UNDEFINED},  // names are case-sensitive
+      {"UNDEF", 0, 0, VALUE_UNDEFINED},
+      {"UNDEF+5", 0, 5, VALUE_UNDEFINED},
+      {"TBL.H", 0, 0x80, VALUE_DEFINED},
+  };
+  for (const Case& c : cases) check(run, c);
+
+  run.options.finalPass = 1;
+  check(run, {"UNDEF+5", STATUS_UNDEFINED_LABEL, UNCHANGED, VALUE_DEFINED});
+  check(run, {"TBL+1", 0, 0x8001, VALUE_DEFINED});
+}
+
+TEST(Expression, DeepParenthesesAreBounded) {
+  ::Run run;
+  std::uint32_t value = UNCHANGED;
+  ValueType type = VALUE_DEFINED;
+  // Only the first 257 characters are read: all of them open a parenthesis,
+  // so the innermost operand is an empty token.
+  const std::string deep = std::string(100000, '(') + "1" + std::string(100000, ')');
+  EXPECT_EQ(evaluateExpression(run, deep, value, type), STATUS_LABEL_TYPE_MISMATCH);
+  EXPECT_EQ(value, UNCHANGED);
+}
+}  // namespace
