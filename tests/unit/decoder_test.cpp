@@ -1,0 +1,357 @@
+#include "z80/decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/run_context.h"
+#include "z80/opcode_tables.h"
+
+namespace {
+
+std::vector<std::uint8_t> bytesOf(const std::string& hex) {
+  std::vector<std::uint8_t> out;
+  std::istringstream in(hex);
+  std::string item;
+  while (in >> item) out.push_back(static_cast<std::uint8_t>(std::stoul(item, nullptr, 16)));
+  return out;
+}
+
+class Decoder : public testing::Test {
+ protected:
+  ::Run run;
+  std::ostringstream console;
+
+  Decoder() { run.console = &console; }
+
+  // Loads the bytes at `start` into an image of exactly that size.
+  void load(std::uint32_t start, const std::string& hex) {
+    std::vector<std::uint8_t> bytes = bytesOf(hex);
+    run.image.allocate(static_cast<std::uint32_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), run.image.data.begin());
+    run.image.start = start;
+    run.image.end = start + static_cast<std::uint32_t>(bytes.size()) - 1;
+    run.image.length = static_cast<std::uint32_t>(bytes.size());
+    at(start);
+  }
+
+  void at(std::uint32_t address) {
+    run.options.currentAddress = address;
+    run.options.currentOffset = address - run.image.start;
+  }
+
+  // One analysis pass with label collection, as the pass driver runs it.
+  void analyse() {
+    run.options.finalPass = 0;
+    run.options.collectLabels = 1;
+    at(run.image.start);
+    while (decodeLine(run) == 0) {
+    }
+  }
+
+  std::string labelAt(std::uint32_t address) {
+    std::string name;
+    return findLabelByAddress(run, address, name) == 0 ? name : std::string("(none)");
+  }
+};
+
+struct LineCase {
+  const char* bytes;  // decoded at 8000H in the final pass, no labels
+  std::uint32_t length;
+  std::string mnemonic;
+  std::string operand1;
+  std::string operand2;
+  std::string comment;  // with /c
+};
+
+const std::vector<LineCase> LINE_CASES = {
+    {"00", 1, "NOP", "", "", "NO OPERATION"},
+    {"3E FF", 2, "LD\tA,", "0FFH", "", "A=FFh"},
+    {"06 00", 2, "LD\tB,", "000H", "", "B=00h"},
+    {"FE 0A", 2, "CP", "00AH", "", "A= 0Ah ?"},
+    {"D3 FE", 2, "OUT\t(254),A", "", "", "A-> Port(254)"},
+    {"DB 07", 2, "IN\tA,(7)", "", "", "A=Port(7)"},
+    {"21 34 12", 3, "LD\tHL,", "1234H", "", "HL=1234h"},
+    {"C3 00 A0", 3, "JP", "0A000H", "", "JUMP A000h"},
+    {"CD FF 9F", 3, "CALL", "9FFFH", "", "CALL 9FFFh"},
+    {"2A 34 12", 3, "LD\tHL,(1234H)", "", "", "HL=(1234H)"},
+    {"32 00 C0", 3, "LD\t(0C000H),A", "", "", "(0C000H)=A"},
+    {"18 FE", 2, "JR", "8000H", "", "JUMP 8000h"},
+    {"10 80", 2, "DJNZ", "7F82H", "", "IF Z=0 JUMP 7F82h"},
+    {"38 7F", 2, "JR\tC,", "8081H", "", "IF C=1 JUMP 8081h"},
+    {"DD 7E FF", 3, "LD\tA,(IX+255)", "", "", "A=(IX+255)"},
+    {"DD 36 05 20", 4, "LD\t(IX+5),", "020H", "", "(IX+5)=32"},
+    {"DD 34 85", 3, "INC\t(IX+133)", "", "", "(IX+133)+1"},
+    {"FD 21 34 12", 4, "LD\tIY,", "1234H", "", "IY=1234h"},
+    {"FD 2A 34 12", 4, "LD\tIY,(1234H)", "", "", "IY=(1234H)"},
+    {"FD 26 12", 3, "LD\tIYh,", "012H", "", "IYh=12h"},
+    {"DD B5", 2, "OR\tIXl", "", "", "A=A or IXl"},
+    {"ED 71", 2, "OUT\t(C),0", "", "", "Port(C)=0"},
+    {"ED B0", 2, "LDIR", "", "", "---"},
+    {"ED 73 00 90", 4, "LD\t(9000H),SP", "", "", "(9000H)=SP"},
+    {"CB 7E", 2, "BIT\t7,", "(HL)", "", ""},
+    {"CB 30", 2, "SLL", "B", "", ""},
+    {"CB C7", 2, "SET\t0,", "A", "", ""},
+    {"DD CB FE 16", 4, "RL", "(IX+254)", "", ""},
+    {"DD CB 05 06", 4, "RLC", "(IX+5)", "", ""},
+    {"DD CB 05 00", 4, "RLC", "(IX+5)", ",B", ""},
+    {"DD CB 05 40", 4, "BIT\t0,", "(IX+5)", ",B", ""},
+    {"FD CB 80 FF", 4, "SET\t7,", "(IY+128)", ",A", ""},
+    {"DD 00", 1, "", "", "", ""},
+    {"FD 6C", 1, "", "", "", ""},
+    {"ED 00", 1, "", "", "", ""},
+    {"ED 77", 1, "", "", "", ""},
+    {"DD DD 21", 1, "", "", "", ""},
+};
+
+TEST_F(Decoder, DecodesEachKindOfLine) {
+  for (int comments = 0; comments <= 1; ++comments) {
+    for (const LineCase& c : LINE_CASES) {
+      SCOPED_TRACE(std::string(c.bytes) + (comments ? " with /c" : ""));
+      load(0x8000, std::string(c.bytes) + " 00 00 00 00");
+      run.options.finalPass = 1;
+      run.options.comments = static_cast<std::uint32_t>(comments);
+      EXPECT_EQ(decodeLine(run), 0);
+      const LineRecord& line = run.line;
+      EXPECT_EQ(line.address, 0x8000u);
+      EXPECT_EQ(line.length, c.length);
+      EXPECT_EQ(line.mnemonic, c.mnemonic);
+      EXPECT_EQ(line.operand1, c.operand1);
+      EXPECT_EQ(line.operand2, c.operand2);
+      EXPECT_EQ(line.operand3, "");
+      EXPECT_EQ(line.comment, comments ? c.comment : "");
+      EXPECT_EQ(line.kindMark, 0) << "no mark without /d";
+      EXPECT_EQ(run.options.inDataArea, 0u);
+      EXPECT_EQ(run.options.currentAddress, 0x8000 + c.length);
+      EXPECT_EQ(run.options.currentOffset, c.length);
+    }
+  }
+}
+
+// A prefix without a row is a line of its own; the next line starts at the
+// byte behind it.
+TEST_F(Decoder, LinesFollowEachOtherToTheImageEnd) {
+  load(0x8000, "DD 00 ED 00 DD 21 34 12 C9");
+  struct Expect {
+    std::uint32_t address;
+    std::uint32_t length;
+    std::string mnemonic;
+    int result;
+  };
+  const std::vector<Expect> lines = {
+      {0x8000, 1, "", 0},     {0x8001, 1, "NOP", 0}, {0x8002, 1, "", 0},
+      {0x8003, 1, "NOP", 0},  {0x8004, 4, "LD\tIX,", 0}, {0x8008, 1, "RET", 1},
+  };
+  run.options.finalPass = 1;
+  for (const Expect& e : lines) {
+    EXPECT_EQ(decodeLine(run), e.result);
+    EXPECT_EQ(run.line.address, e.address);
+    EXPECT_EQ(run.line.length, e.length);
+    EXPECT_EQ(run.line.mnemonic, e.mnemonic);
+  }
+  EXPECT_EQ(run.options.currentAddress, 0x8009u);
+}
+
+// The image ends inside the instruction: memory past the buffer reads FFH
+// for decoding, but the line's bytes show nothing that is not there.
+TEST_F(Decoder, InstructionRunningPastTheBufferReadsFf) {
+  load(0x8000, "00 C3");
+  at(0x8001);
+  run.options.finalPass = 1;
+  EXPECT_EQ(decodeLine(run), 1);
+  EXPECT_EQ(run.line.length, 3u);
+  EXPECT_EQ(run.line.mnemonic, "JP");
+  EXPECT_EQ(run.line.operand1, "0FFFFH");
+  EXPECT_EQ(run.line.code, (std::array<std::uint8_t, 4>{0xC3, 0, 0, 0}));
+
+  load(0x8000, "00 00 DD CB");
+  at(0x8002);
+  EXPECT_EQ(decodeLine(run), 1);
+  EXPECT_EQ(run.line.length, 4u);
+  EXPECT_EQ(run.line.mnemonic, "SET\t7,");
+  EXPECT_EQ(run.line.operand1, "(IX+255)");
+  EXPECT_EQ(run.line.operand2, ",A");
+  EXPECT_EQ(run.line.code, (std::array<std::uint8_t, 4>{0xDD, 0xCB, 0, 0}));
+}
+
+TEST_F(Decoder, RelativeTargetsWrapToSixteenBits) {
+  load(0x0000, "18 80 00 00");
+  run.options.finalPass = 1;
+  run.options.comments = 1;
+  decodeLine(run);
+  EXPECT_EQ(run.line.operand1, "0FF82H");
+  EXPECT_EQ(run.line.comment, "JUMP FF82h");
+
+  load(0xFFF0, "00 00 00 00 00 00 00 00 00 00 00 00 00 18 7F 00");
+  at(0xFFFD);
+  decodeLine(run);
+  EXPECT_EQ(run.line.operand1, "007EH");
+}
+
+TEST_F(Decoder, DataAreaLineCoversTheRestOfTheArea) {
+  load(0x8000, "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+  ASSERT_EQ(addDataArea(run, AREA_BYTES, 0x8000, 10, 0), 0);
+  run.options.comments = 1;
+  run.options.overlapAsData = 1;
+  at(0x8002);
+  run.options.finalPass = 1;
+  EXPECT_EQ(decodeLine(run), 0);
+  EXPECT_EQ(run.options.inDataArea, 1u);
+  EXPECT_EQ(run.line.address, 0x8002u);
+  EXPECT_EQ(run.line.length, 8u);
+  EXPECT_EQ(run.line.mnemonic, "");
+  EXPECT_EQ(run.line.operand1, "");
+  EXPECT_EQ(run.line.comment, "");
+  EXPECT_EQ(run.line.kindMark, 0);
+  EXPECT_EQ(run.options.currentAddress, 0x800Au);
+
+  // The next line is code again.
+  EXPECT_EQ(decodeLine(run), 0);
+  EXPECT_EQ(run.options.inDataArea, 0u);
+  EXPECT_EQ(run.line.mnemonic, "NOP");
+}
+
+TEST_F(Decoder, DataAreaLineStopsAtTheImageEnd) {
+  load(0x8000, "00 00 00 00");
+  ASSERT_EQ(addDataArea(run, AREA_BYTES, 0x8002, 0x100, 0), 0);
+  at(0x8002);
+  EXPECT_EQ(decodeLine(run), 1);
+  EXPECT_EQ(run.line.length, 2u);
+  EXPECT_EQ(run.options.inDataArea, 1u);
+}
+
+TEST_F(Decoder, AnalysisPassLabelsTargetsAndFinalPassNamesThem) {
+  // 1200: LD HL,(1234H)  1203: JP 1210H  1206: CALL 1220H  1209: JR 1200H
+  // 120B: LD DE,1230H    120E: LD IX,(1238H)  1212: NOP ...
+  std::string bytes = "2A 34 12 C3 10 12 CD 20 12 18 F5 11 30 12 DD 2A 38 12";
+  for (int i = 18; i < 0x40; ++i) bytes += " 00";
+  load(0x1200, bytes);
+  analyse();
+  EXPECT_EQ(labelAt(0x1234), "DAT1234");
+  EXPECT_EQ(labelAt(0x1210), "LBL1210");
+  EXPECT_EQ(labelAt(0x1220), "MDL1220");
+  EXPECT_EQ(labelAt(0x1200), "LBL1200");
+  EXPECT_EQ(labelAt(0x1230), "DAT1230");
+  EXPECT_EQ(labelAt(0x1238), "DAT1238");
+  EXPECT_EQ(run.options.labelCount, 6u);
+  EXPECT_EQ(run.line.label, "") << "analysis passes fill no line label";
+
+  run.options.finalPass = 1;
+  at(0x1200);
+  struct Expect {
+    std::string label;
+    std::string mnemonic;
+    std::string operand1;
+  };
+  const std::vector<Expect> lines = {
+      {"LBL1200", "LD\tHL,(DAT1234)", ""}, {"", "JP", "LBL1210"},
+      {"", "CALL", "MDL1220"},             {"", "JR", "LBL1200"},
+      {"", "LD\tDE,", "DAT1230"},          {"", "LD\tIX,(DAT1238)", ""},
+      {"", "NOP", ""},
+  };
+  for (const Expect& e : lines) {
+    decodeLine(run);
+    EXPECT_EQ(run.line.label, e.label);
+    EXPECT_EQ(run.line.mnemonic, e.mnemonic);
+    EXPECT_EQ(run.line.operand1, e.operand1);
+  }
+  EXPECT_EQ(run.options.labelCount, 6u) << "the final pass adds no labels";
+}
+
+// A 16-bit value inside a data area with a label is written relative to it,
+// and no automatic label is made for it.
+TEST_F(Decoder, WordInsideALabelledDataAreaReadsRelativeToItsLabel) {
+  std::string bytes = "21 34 12";
+  for (int i = 3; i < 0x40; ++i) bytes += " 00";
+  load(0x1200, bytes);
+  ASSERT_EQ(addDataArea(run, AREA_BYTES, 0x1230, 0x10, 0), 0);
+  run.line.label = "TBL";
+  run.line.comment = "lookup table";
+  ASSERT_EQ(addSymbolLabel(run, run.line, 0x1230), 0);
+
+  at(0x1200);
+  run.options.collectLabels = 1;
+  decodeLine(run);
+  EXPECT_EQ(run.line.operand1, "TBL+4");
+  EXPECT_EQ(labelAt(0x1234), "(none)");
+
+  run.options.finalPass = 1;
+  at(0x1200);
+  decodeLine(run);
+  EXPECT_EQ(run.line.operand1, "TBL+4");
+  EXPECT_EQ(run.line.comment, "lookup table") << "without /c the base label's comment";
+
+  run.options.comments = 1;
+  at(0x1200);
+  decodeLine(run);
+  EXPECT_EQ(run.line.comment, "HL=1234h") << "with /c the row's comment";
+}
+
+TEST_F(Decoder, AddressOperandTakesTheLabelAndItsComment) {
+  load(0x8000, "2A 00 90 C3 00 90 3A 34 92");
+  ASSERT_EQ(addDataArea(run, AREA_BYTES, 0x9200, 0x40, 0x10), 0);
+  run.line.label = "BUF";
+  run.line.comment = "input buffer";
+  ASSERT_EQ(addSymbolLabel(run, run.line, 0x9000), 0);
+  run.line.label = "ROWS";
+  run.line.comment = "screen rows";
+  ASSERT_EQ(addSymbolLabel(run, run.line, 0x9200), 0);
+  run.options.finalPass = 1;
+
+  struct Expect {
+    std::string mnemonic;
+    std::string operand1;
+    std::string comment;
+    std::string commentWithC;
+  };
+  const std::vector<Expect> lines = {
+      {"LD\tHL,(BUF)", "", "input buffer", "HL=(BUF)"},
+      {"JP", "BUF", "input buffer", "JUMP 9000h"},
+      {"LD\tA,(ROWS+16*3+4)", "", "screen rows", "A=(ROWS+16*3+4)"},
+  };
+  for (int comments = 0; comments <= 1; ++comments) {
+    run.options.comments = static_cast<std::uint32_t>(comments);
+    at(0x8000);
+    for (const Expect& e : lines) {
+      decodeLine(run);
+      EXPECT_EQ(run.line.mnemonic, e.mnemonic);
+      EXPECT_EQ(run.line.operand1, e.operand1);
+      EXPECT_EQ(run.line.comment, comments ? e.commentWithC : e.comment);
+    }
+  }
+}
+
+TEST_F(Decoder, OverlapMarkIsTheRowKindExceptForRelativeJumps) {
+  struct Case {
+    const char* bytes;
+    std::uint8_t mark;
+  };
+  const std::vector<Case> cases = {
+      {"00", KIND_IMPLIED},       {"3E 01", KIND_BYTE},          {"D3 01", KIND_INLINE_BYTE},
+      {"DD 36 01 02", KIND_INDEXED_BYTE}, {"21 00 00", KIND_WORD}, {"ED 43 00 00", KIND_ADDRESS},
+      {"18 00", 0},               {"DD 00", 0},                  {"CB 46", CB_GROUP_MARK},
+      {"DD CB 01 46", CB_GROUP_MARK}, {"FD CB 01 C6", CB_GROUP_MARK}, {"DD 24", KIND_IMPLIED},
+  };
+  for (const Case& c : cases) {
+    load(0x8000, std::string(c.bytes) + " 00 00 00");
+    run.options.finalPass = 1;
+    run.options.overlapAsData = 1;
+    decodeLine(run);
+    EXPECT_EQ(run.line.kindMark, c.mark) << c.bytes;
+  }
+}
+
+TEST_F(Decoder, LineLabelOnlyInTheFinalPass) {
+  load(0x8000, "C9");
+  ASSERT_EQ(addNamedLabel(run, "START", 0x8000), 0);
+  decodeLine(run);
+  EXPECT_EQ(run.line.label, "");
+  at(0x8000);
+  run.options.finalPass = 1;
+  decodeLine(run);
+  EXPECT_EQ(run.line.label, "START");
+}
+
+}  // namespace
