@@ -1,0 +1,190 @@
+// Data statements: byte lines, the four area kinds, ranges and the /db output.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/run_context.h"
+#include "labels/data_areas.h"
+#include "labels/label_table.h"
+#include "listing/data_output.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+class DataOutputTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = fs::temp_directory_path() /
+            ("data_output_" + std::to_string(::getpid()) + "_" +
+             testing::UnitTest::GetInstance()->current_test_info()->name() + ".out");
+    run_.console = &console_;
+    run_.options.sourceMode = 1;
+    ASSERT_TRUE(run_.outputFile.open(path_.string()));
+  }
+  void TearDown() override { fs::remove(path_); }
+
+  void load(std::uint32_t start, const std::vector<std::uint8_t>& bytes) {
+    MemoryImage& image = run_.image;
+    image.allocate(static_cast<std::uint32_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), image.data.begin());
+    image.start = start;
+    image.length = static_cast<std::uint32_t>(bytes.size());
+    image.end = start + image.length - 1;
+  }
+
+  std::uint32_t lastOffset() const { return run_.image.length - 1; }
+
+  std::string written() {
+    EXPECT_TRUE(run_.outputFile.close());
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  ::Run run_;
+  std::ostringstream console_;
+  fs::path path_;
+};
+
+TEST_F(DataOutputTest, ByteLinesHoldFourBytes) {
+  load(0x8000, {1, 2, 3, 4, 5, 6});
+  writeByteLines(run_, 0, 5);
+  EXPECT_EQ(written(), "\tDB\t001H,002H,003H,004H\n\tDB\t005H,006H\n");
+}
+
+TEST_F(DataOutputTest, LabelledByteStartsANewLine) {
+  load(0x8000, {1, 2, 3, 4, 5, 6});
+  ASSERT_EQ(addNamedLabel(run_, "HERE", 0x8002), 0);
+  writeByteLines(run_, 0, 5);
+  EXPECT_EQ(written(), "\tDB\t001H,002H\nHERE:\t\n\tDB\t003H,004H,005H,006H\n");
+}
+
+TEST_F(DataOutputTest, StringAreaInTheListing) {
+  run_.options.sourceMode = 0;
+  load(0x9000, {0x48, 0x45, 0x4C, 0x4C, 0x4F, 0x00, 0x41});
+  ASSERT_EQ(addDataArea(run_, AREA_STRING, 0x9000, 7, 0), 0);
+  writeDataRange(run_, 0, 6);
+  EXPECT_EQ(written(),
+            "9000: 48454C4C\t\"HELL\"\t\tDB\t\"HELLO\"\n"
+            "9004: 4F\t\"O\"\t\t\t\n"
+            "9005: 00\t\" \"\t\tDB\t000H\n"
+            "9006: 41\t\"A\"\t\tDB\t\"A\"\n");
+}
+
+TEST_F(DataOutputTest, StringAreaInTheSourceHasNoContinuationLines) {
+  load(0x9000, {0x48, 0x45, 0x4C, 0x4C, 0x4F, 0x00, 0x41});
+  ASSERT_EQ(addDataArea(run_, AREA_STRING, 0x9000, 7, 0), 0);
+  writeDataRange(run_, 0, 6);
+  EXPECT_EQ(written(), "\tDB\t\"HELLO\"\n\tDB\t000H\n\tDB\t\"A\"\n");
+}
+
+TEST_F(DataOutputTest, StringsBreakAt32CharactersAndAtLabels) {
+  std::vector<std::uint8_t> bytes(40, 'x');
+  bytes[36] = 0xE0;  // text, although the character column shows it blank
+  bytes[37] = '"';   // never inside a quoted string
+  load(0x9000, bytes);
+  ASSERT_EQ(addDataArea(run_, AREA_STRING, 0x9000, 40, 0), 0);
+  ASSERT_EQ(addNamedLabel(run_, "TAIL", 0x9000 + 34), 0);
+  writeDataRange(run_, 0, 39);
+  EXPECT_EQ(written(), "\tDB\t\"" + std::string(32, 'x') + "\"\n" +
+                           "\tDB\t\"xx\"\n"
+                           "TAIL:\t\n\tDB\t\"xx\xE0\"\n"
+                           "\tDB\t022H\n"
+                           "\tDB\t\"xx\"\n");
+}
+
+TEST_F(DataOutputTest, WordsNameTheirLabels) {
+  load(0x8000, {0x34, 0x12, 0x00, 0x80, 0x00, 0xA0});
+  ASSERT_EQ(addDataArea(run_, AREA_WORDS, 0x8000, 6, 0), 0);
+  LineRecord symbol;
+  symbol.label = "ENTRY";
+  symbol.comment = "the entry point";
+  ASSERT_EQ(addSymbolLabel(run_, symbol, 0x8000), 0);
+  writeDataRange(run_, 0, 5);
+  EXPECT_EQ(written(),
+            "ENTRY:\t\t\t\t\t; the entry point\n"
+            "\tDW\t01234H\n"
+            "\tDW\tENTRY\t\t\t; the entry point\n"
+            "\tDW\t0A000H\n");
+}
+
+TEST_F(DataOutputTest, OddWordAreaWritesEveryByteOnce) {
+  // A three-byte word area, then one byte outside every area.
+  load(0x8000, {0x34, 0x12, 0x56, 0x78});
+  ASSERT_EQ(addDataArea(run_, AREA_WORDS, 0x8000, 3, 0), 0);
+  writeDataRange(run_, 0, 3);
+  EXPECT_EQ(written(), "\tDW\t01234H\n\tDB\t056H\n\tDB\t078H\n");
+}
+
+TEST_F(DataOutputTest, RangeEndingInsideAWordAreaAdvances) {
+  load(0x8000, {0x00, 0x34, 0x12, 0x56});
+  ASSERT_EQ(addDataArea(run_, AREA_WORDS, 0x8001, 3, 0), 0);
+  writeDataRange(run_, 0, 1);
+  EXPECT_EQ(written(), "\tDB\t000H\n\tDB\t034H\n");
+}
+
+TEST_F(DataOutputTest, BitsAreaWritesBinaryDigits) {
+  load(0x8000, {0x41, 0x80});
+  ASSERT_EQ(addDataArea(run_, AREA_BITS, 0x8000, 2, 0), 0);
+  writeDataRange(run_, 0, 1);
+  EXPECT_EQ(written(), "\tDB\t01000001B\n\tDB\t10000000B\n");
+}
+
+TEST_F(DataOutputTest, BytesAroundAreasAreByteLines) {
+  load(0x8000, {0x01, 0x02, 0x41, 0x42, 0x03});
+  ASSERT_EQ(addDataArea(run_, AREA_STRING, 0x8002, 2, 0), 0);
+  writeDataRange(run_, 0, 4);
+  EXPECT_EQ(written(), "\tDB\t001H,002H\n\tDB\t\"AB\"\n\tDB\t003H\n");
+}
+
+TEST_F(DataOutputTest, RangesStopAtTheLastLoadedByte) {
+  load(0x8000, {0x01, 0x02, 0x03});
+  ASSERT_EQ(addDataArea(run_, AREA_WORDS, 0x8002, 4, 0), 0);
+  writeDataRange(run_, 0, 10);
+  writeByteLines(run_, 2, 10);
+  EXPECT_EQ(written(), "\tDB\t001H,002H\n\tDB\t003H\n\tDB\t003H\n");
+}
+
+TEST_F(DataOutputTest, DbConversion) {
+  const struct {
+    std::uint32_t start;
+    const char* org;
+  } cases[] = {{0x8000, "ORG\t8000H\n"}, {0xC000, "ORG\t0C000H\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.org);
+    ::Run run;
+    std::ostringstream console;
+    run.console = &console;
+    run.options.sourceMode = 1;
+    MemoryImage& image = run.image;
+    image.allocate(5);
+    for (std::uint8_t i = 0; i < 5; ++i) image.data[i] = static_cast<std::uint8_t>(i + 1);
+    image.start = c.start;
+    image.length = 5;
+    image.end = c.start + 4;
+    ASSERT_TRUE(run.outputFile.open(path_.string()));
+    EXPECT_EQ(writeDbFormat(run), 0);
+    ASSERT_TRUE(run.outputFile.close());
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), std::string(c.org) + "\tDB\t001H,002H,003H,004H\n\tDB\t005H\n");
+    EXPECT_EQ(console.str(), "DB format File Created.\n");
+  }
+}
+
+TEST_F(DataOutputTest, DbConversionReportsAFailedWrite) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  load(0x8000, {1, 2, 3});
+  ASSERT_TRUE(run_.outputFile.open("/dev/full"));
+  EXPECT_EQ(writeDbFormat(run_), 1);
+  EXPECT_EQ(console_.str(), "File Write Error.\n");
+  run_.outputFile.discard();
+}
+}  // namespace
