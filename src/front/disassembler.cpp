@@ -1,13 +1,268 @@
 #include "front/disassembler.h"
 
+#include <cstdio>
+#include <set>
+#include <vector>
+
+#include "common/output_check.h"
 #include "common/run_context.h"
+#include "common/text_format.h"
+#include "front/banner.h"
 #include "front/run_sequence.h"
+#include "labels/label_table.h"
+#include "listing/data_output.h"
+#include "listing/line_writer.h"
+#include "z80/decoder.h"
+#include "z80/opcode_tables.h"
 
 namespace {
+constexpr const char* TEMP_NAME = "_torv_nc.tmp";
+constexpr std::size_t COPY_BLOCK = 1 << 16;
+constexpr std::size_t COMMENT_WIDTH = 79;
+
 void release(Run& run) {
   run.dataAreas.clear();
   run.labels.clear();
+  run.writtenLabels.clear();
   run.image.release();
+}
+
+bool leadingDataMode(const Run& run) {
+  const MemoryImage& image = run.image;
+  return run.options.leadingData && image.exec != 0 && image.exec != image.start;
+}
+
+void startPassAt(Run& run, std::uint32_t address) {
+  run.options.currentAddress = address;
+  run.options.currentOffset = address - run.image.start;
+}
+
+// Runs analysis passes until the start of the code stops moving; returns the
+// number of passes. A start that an earlier pass of the same phase already
+// used ends the phase: jumps into data areas raise the start while others
+// lower it, and such starts could otherwise take turns for ever.
+int runAnalysisPasses(Run& run, bool leading) {
+  RunOptions& o = run.options;
+  const MemoryImage& image = run.image;
+  if (leading) {
+    startPassAt(run, image.exec);
+    o.collectLabels = 0;
+  } else {
+    startPassAt(run, image.start);
+    o.collectLabels = 1;
+  }
+  o.codeStart = image.exec != 0 ? image.exec : image.end;
+  std::set<std::uint32_t> phaseStarts;
+  int passes = 0;
+  for (;;) {
+    phaseStarts.insert(o.currentOffset);
+    o.finalPass = 0;
+    while (decodeLine(run) == 0) {
+    }
+    ++passes;
+    say(run, " PASS %d END \n", passes);
+    startPassAt(run, leading ? o.codeStart : image.start);
+    if (phaseStarts.count(o.currentOffset) == 0) continue;
+    if (o.collectLabels != 0) break;
+    o.collectLabels = 1;
+    phaseStarts.clear();
+  }
+  return passes;
+}
+
+bool labelAt(Run& run, std::uint32_t address) {
+  std::string name;
+  return findLabelByAddress(run, address, name) == 0;
+}
+
+// The mnemonic, its operands and its comment on one line, for a comment.
+std::string instructionText(const LineRecord& line) {
+  std::string text = line.mnemonic;
+  for (char& c : text) {
+    if (c == '\t') c = ' ';
+  }
+  for (const std::string* operand : {&line.operand1, &line.operand2, &line.operand3, &line.operand4}) {
+    if (operand->empty()) break;
+    text += *operand;
+  }
+  if (!line.comment.empty()) text += " ; " + line.comment;
+  return cutText(text, COMMENT_WIDTH);
+}
+
+// ED 63 and ED 6B mean LD (nn),HL and LD HL,(nn), which assemblers encode in
+// the three-byte unprefixed form.
+bool hasShorterEncoding(const LineRecord& line) {
+  return line.length == 4 && line.code[0] == 0xED && (line.code[1] == 0x63 || line.code[1] == 0x6B);
+}
+
+// Writes the decoded line, as an instruction or as the bytes it covers.
+void writeDecodedLine(Run& run) {
+  const RunOptions& o = run.options;
+  const LineRecord& line = run.line;
+  const std::uint32_t first = o.currentOffset - line.length;
+  const std::uint32_t last = o.currentOffset - 1;
+  if (o.inDataArea) {
+    writeDataRange(run, first, last);
+    return;
+  }
+  if (o.overlapAsData && line.kindMark != KIND_IMPLIED) {
+    const std::uint8_t prefix = line.code[0];
+    const std::uint32_t n = (prefix == 0xDD || prefix == 0xED || prefix == 0xFD) ? 2 : 1;
+    if (labelAt(run, line.address + n)) {
+      writeDataRange(run, first, last);
+      return;
+    }
+  }
+  if (o.sourceMode != 0) {
+    // Source must assemble into exactly the image's bytes: a prefix without
+    // an instruction, an instruction that runs past the image and one that
+    // assembles shorter are written as the bytes they cover.
+    const bool pastImage = line.address + line.length - 1 > run.image.end;
+    if (line.mnemonic.empty()) {
+      writeByteLines(run, first, last);
+      return;
+    }
+    if (pastImage || hasShorterEncoding(line)) {
+      writeByteLines(run, first, last, instructionText(line));
+      return;
+    }
+  }
+  writeLine(run);
+}
+
+void runFinalPass(Run& run) {
+  RunOptions& o = run.options;
+  run.writtenLabels.clear();
+  if (o.currentOffset != 0) writeDataRange(run, 0, o.currentOffset - 1);
+  o.finalPass = 1;
+  int done = 0;
+  while (done == 0) {
+    done = decodeLine(run);
+    writeDecodedLine(run);
+  }
+}
+
+std::string bannerText() { return format("%s%s - ", PRODUCT_TEXT, VERSION_TEXT); }
+
+void writeListingTrailer(Run& run) {
+  OutputFile& out = run.outputFile;
+  const MemoryImage& image = run.image;
+  out.write("\nDISASSEMBLY COMPLETE\n");
+  if (run.options.labelCount != 0) {
+    out.write("\n" + bannerText());
+    out.write(format("MAP LIST OF [%s]\n", run.options.sourceName.c_str()));
+    out.write(" LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n");
+    out.write("------------------------------------------------------------------\n");
+    const std::vector<Label>& labels = run.labels.entries;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const char* fmt = i % 2 == 0 ? " %-16s:   %05Xh       " : " %-16s:   %05Xh\n";
+      out.write(format(fmt, labels[i].name.c_str(), labels[i].address));
+    }
+    if (labels.size() % 2 != 0) out.write("\n");
+  }
+  out.write(format("\n START ADDRESS   = %04Xh\n", image.start));
+  out.write(format(" END ADDRESS     = %04Xh\n", image.end));
+  out.write(format(" EXECUTE ADDRESS = %04Xh\n", image.exec));
+}
+
+// Flushes and closes the output; false (reported) when anything failed.
+bool finishOutput(Run& run) {
+  bool ok = outputWritten(run);
+  if (ok && !run.outputFile.close()) {
+    say(run, "File Write Error.\n");
+    ok = false;
+  }
+  run.outputFile.discard();
+  return ok;
+}
+
+void writeSourceHeader(Run& run) {
+  OutputFile& out = run.outputFile;
+  const MemoryImage& image = run.image;
+  out.write("\n;" + bannerText());
+  out.write(format("DISASSEMBLY LIST OF [%s]\n\n", run.options.sourceName.c_str()));
+  // Every label an operand names but no line defines: those outside the
+  // image and those that fell inside an instruction or a data statement.
+  for (const Label& label : run.labels.entries) {
+    if (!label.used || run.writtenLabels.count(label.name) != 0) continue;
+    const char* fmt = label.address < 0xA000 ? "%s\tEQU\t%04XH\t;%s\n" : "%s\tEQU\t%05XH\t;%s\n";
+    out.write(format(fmt, label.name.c_str(), label.address, label.comment.c_str()));
+  }
+  out.write(image.start < 0xA000 ? format("\nORG\t%04XH\n;\n", image.start)
+                                 : format("\nORG\t%05XH\n;\n", image.start));
+  if (image.exec != 0) out.write(";START\tSTART\n;\n");
+}
+
+// Puts the header in front of the body the final pass left in the
+// temporary file, then removes that file.
+bool assembleSourceFile(Run& run) {
+  if (!run.outputFile.open(run.options.outputName)) {
+    say(run, "File Create Error.\n");
+    return false;
+  }
+  writeSourceHeader(run);
+  std::FILE* body = std::fopen(TEMP_NAME, "rb");
+  if (!body) {
+    say(run, "File Create Error.\n");
+    run.outputFile.close();
+    return false;
+  }
+  std::vector<char> block(COPY_BLOCK);
+  bool copied = true;
+  for (;;) {
+    std::size_t got = std::fread(block.data(), 1, block.size(), body);
+    if (got == 0) break;
+    run.outputFile.write(block.data(), got);
+    if (!run.outputFile.flush()) {
+      say(run, "List File Write Error.\n");
+      copied = false;
+      break;
+    }
+    if (got < block.size()) break;
+  }
+  if (std::ferror(body)) {
+    say(run, "File read error.\n");
+    copied = false;
+  }
+  std::fclose(body);
+  std::remove(TEMP_NAME);
+  if (!copied) {
+    run.outputFile.discard();
+    return false;
+  }
+  return finishOutput(run);
+}
+
+// The passes and the output of a loaded image; 0 when everything was written.
+int disassembleImage(Run& run) {
+  RunOptions& o = run.options;
+  if (run.image.exec != 0) addNamedLabel(run, "START", run.image.exec);
+  const int passes = runAnalysisPasses(run, leadingDataMode(run));
+
+  const bool source = o.sourceMode != 0;
+  if (!run.outputFile.open(source ? TEMP_NAME : o.outputName)) {
+    say(run, "File Create Error.\n");
+    return 1;
+  }
+  if (!source) {
+    run.outputFile.write(bannerText());
+    run.outputFile.write(format("DISASSEMBLY LIST OF [%s]\n", o.sourceName.c_str()));
+  }
+  runFinalPass(run);
+  say(run, " PASS %d END\n", passes + 1);
+
+  if (!source) {
+    writeListingTrailer(run);
+    if (!finishOutput(run)) return 1;
+  } else {
+    if (!finishOutput(run)) {
+      std::remove(TEMP_NAME);
+      return 1;
+    }
+    if (!assembleSourceFile(run)) return 1;
+  }
+  say(run, "DISASSEMBLY COMPLETE\n");
+  return 0;
 }
 }  // namespace
 
@@ -17,8 +272,7 @@ int disassemble(Run& run) {
     release(run);
     return run.succeeded ? 0 : 1;
   }
-  // Placeholder until the passes land.
-  say(run, "Disassembly is not available yet.\n");
+  result = disassembleImage(run);
   release(run);
-  return 1;
+  return result;
 }
