@@ -1,6 +1,74 @@
 #include "listing/bitmap_extract.h"
 
-#include "common/run_context.h"
+#include <cstdio>
+#include <string>
+#include <vector>
 
-// Placeholder until the extraction lands: nothing is extracted.
-int writeBitmapArea(Run&, std::uint32_t, std::uint32_t, std::uint32_t) { return 1; }
+#include "common/run_context.h"
+#include "common/text_format.h"
+#include "image/bitmap.h"
+#include "labels/label_table.h"
+#include "symbols/status.h"
+
+namespace {
+// Areas above this many bytes stay binary DB lines.
+constexpr std::uint32_t BITMAP_BUFFER_SIZE = 1536;
+
+struct Geometry {
+  std::uint32_t width;
+  std::uint32_t height;
+  std::uint32_t imageSize;
+};
+
+// One band of all the bytes, or bands of `columns` bytes each.
+Geometry geometryOf(std::uint32_t count, std::uint32_t columns) {
+  Geometry g{};
+  g.width = columns <= 1 ? count : columns;
+  std::uint32_t bands = columns <= 1 ? 1 : (count + columns - 1) / columns;
+  g.height = 8 * bands;
+  // The buffer follows the geometry: a narrow element size can need more than
+  // BITMAP_BUFFER_SIZE bytes of rows, and the picture is still written whole.
+  g.imageSize = static_cast<std::uint32_t>(bitmapRowSize(g.width)) * g.height;
+  return g;
+}
+}  // namespace
+
+int writeBitmapArea(Run& run, std::uint32_t offset, std::uint32_t count, std::uint32_t columns) {
+  const MemoryImage& image = run.image;
+  if (count > BITMAP_BUFFER_SIZE) return 1;
+  // Nothing to draw, or bytes the image does not hold: leave them to the caller.
+  if (count == 0 || offset > image.length || count > image.length - offset) return 1;
+
+  LineRecord& line = run.line;
+  line.clear();
+  line.address = image.start + offset;
+  std::string name;
+  if (findLabelByAddress(run, line.address, line.label) == STATUS_OK) {
+    name = format("%s.bmp", line.label.c_str());
+  } else {
+    name = format("Img%04X.bmp", line.address);
+  }
+  line.mnemonic = "INCBIN";
+  line.operand1 = format("(%s)", name.c_str());
+  line.length = 0;
+
+  Geometry g = geometryOf(count, columns);
+  BmpHeader header = bitmapHeader(g.width, g.height, g.imageSize);
+  std::vector<std::uint8_t> pixels(g.imageSize, 0xFF);
+  drawDisplayBytes(pixels, g.width, g.height, image.data.data() + offset, count);
+
+  OutputFile file;
+  if (!file.open(name)) {
+    say(run, "Bitmap File [%s] not crated.\n", name.c_str());
+    return 1;
+  }
+  file.write(header.data(), header.size());
+  file.write(pixels.data(), pixels.size());
+  if (!file.close()) {
+    // A cut picture must not stay behind an INCBIN that is no longer written.
+    std::remove(name.c_str());
+    say(run, "Bitmap File [%s] not crated.\n", name.c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,109 @@
+// /img: bit-pattern data areas written as bitmap files behind an INCBIN line.
+#include <cstdint>
+
+#include "e2e_support.h"
+
+namespace {
+std::string le(std::uint32_t value) {
+  std::string out;
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
+  return out;
+}
+
+// The 62 bytes before the pixel rows of a picture of this geometry.
+std::string header(std::uint32_t width, std::uint32_t height, std::uint32_t imageSize) {
+  return "BM" + le(imageSize + 62) + le(0) + le(62) + le(40) + le(width) + le(height) + hexBytes("01 00 01 00") +
+         le(0) + le(imageSize) + le(3780) + le(3780) + le(0) + le(0) + hexBytes("00 00 00 00 FF FF FF 00");
+}
+
+std::string rows(int count, const std::string& row) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += row;
+  return out;
+}
+
+std::string source(const std::string& body) {
+  return "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n\n\nORG\t8000H\n;\n" + body;
+}
+
+const std::string CONSOLE = BANNER + "Read Symbol file.\nInput : p.bin \n PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n";
+const std::vector<std::string> SOURCE_RUN = {"p.bin", "/adr", "8000H", "/img", "/nc"};
+
+// 8 x 8, all dark: each row one black byte and three bytes of padding.
+const std::string SQUARE = header(8, 8, 32) + rows(8, hexBytes("00 FF FF FF"));
+
+std::string binaryLines(int count) { return rows(count, "\tDB\t11111111B\n"); }
+
+// Bytes 0..1535 of FFH with 100 columns: 16 bands, the last one 36 columns wide.
+const std::string WIDE_100 = header(100, 128, 2048) + rows(8, hexBytes("00 00 00 00 0F") + std::string(11, '\xFF')) +
+                             rows(120, std::string(12, '\0') + hexBytes("0F FF FF FF"));
+
+const std::vector<E2ECase> extractionCases = {
+    {"AreaWithoutLabelIsImgAddress",
+     {{"p.bin", std::string(8, '\xFF') + "\xC9"}, {"symbol.h", " SAB 8000H,8007H\n"}},
+     SOURCE_RUN,
+     CONSOLE,
+     {{"Img8000.bmp", SQUARE}, {"p.s", source("\tINCBIN\t(Img8000.bmp)\n\tRET\t\n")}}},
+    {"AreaWithLabelIsNamedAfterIt",
+     {{"p.bin", std::string(8, '\xFF') + "\xC9"}, {"symbol.h", "LOGO SAB 8000H,8007H\n"}},
+     SOURCE_RUN,
+     CONSOLE,
+     {{"LOGO.bmp", SQUARE}, {"p.s", source("LOGO:\t\n\tINCBIN\t(LOGO.bmp)\n\tRET\t\n")}},
+     0,
+     {"Img8000.bmp"}},
+    {"LowAndHighBitAreTopAndEighthPixel",
+     {{"p.bin", hexBytes("01 80 C9")}, {"symbol.h", " SAB 8000H,8001H\n"}},
+     SOURCE_RUN,
+     CONSOLE,
+     {{"Img8000.bmp", header(2, 8, 32) + hexBytes("BF FF FF FF") + rows(6, hexBytes("FF FF FF FF")) + hexBytes("7F FF FF FF")}}},
+    {"ElementSizeMakesBands",
+     // 7 bytes in rows of 3: three bands, the last holding one column.
+     {{"p.bin", std::string(7, '\xFF') + "\xC9"}, {"symbol.h", " SAB 8000H,8006H,3\n"}},
+     SOURCE_RUN,
+     CONSOLE,
+     {{"Img8000.bmp", header(3, 24, 96) + rows(8, hexBytes("7F FF FF FF")) + rows(16, hexBytes("1F FF FF FF")) }}},
+    {"FullDisplayArea",
+     {{"p.bin", std::string(1536, '\xFF') + "\xC9"}, {"symbol.h", " SAB 8000H,85FFH,192\n"}},
+     SOURCE_RUN,
+     CONSOLE,
+     {{"Img8000.bmp", header(192, 64, 1536) + std::string(1536, '\0')}}},
+    {"AreaAboveBufferStaysBinary",
+     {{"p.bin", std::string(1537, '\xFF') + "\xC9"}, {"symbol.h", " SAB 8000H,8600H,192\n"}},
+     SOURCE_RUN,
+     CONSOLE,
+     {{"p.s", source(binaryLines(1537) + "\tRET\t\n")}},
+     0,
+     {"Img8000.bmp"}},
+    {"NarrowElementsNeedMoreThanBuffer",
+     {{"p.bin", std::string(1536, '\xFF') + "\xC9"}, {"symbol.h", " SAB 8000H,85FFH,100\n"}},
+     SOURCE_RUN,
+     CONSOLE,
+     {{"Img8000.bmp", WIDE_100}}},
+    {"FileThatCannotBeCreatedFallsBack",
+     {{"p.bin", hexBytes("01 80 C9")}, {"symbol.h", " SAB 8000H,8001H\n"}, {"Img8000.bmp/keep", ""}},
+     SOURCE_RUN,
+     BANNER + "Read Symbol file.\nInput : p.bin \n PASS 1 END \nBitmap File [Img8000.bmp] not crated.\n PASS 2 END\n"
+              "DISASSEMBLY COMPLETE\n",
+     {{"p.s", source("\tDB\t00000001B\n\tDB\t10000000B\n\tRET\t\n")}}},
+    {"FailedWriteFallsBackAndLeavesNoPicture",
+     {{"p.bin", hexBytes("01 80 C9")}, {"symbol.h", " SAB 8000H,8001H\n"}},
+     SOURCE_RUN,
+     BANNER + "Read Symbol file.\nInput : p.bin \n PASS 1 END \nBitmap File [Img8000.bmp] not crated.\n PASS 2 END\n"
+              "DISASSEMBLY COMPLETE\n",
+     {{"p.s", source("\tDB\t00000001B\n\tDB\t10000000B\n\tRET\t\n")}},
+     0,
+     {"Img8000.bmp"},
+     {{"Img8000.bmp", "/dev/full"}}},
+    {"ListingShowsIncbinAtAreaAddress",
+     {{"p.bin", hexBytes("01 80 C9")}, {"symbol.h", " SAB 8000H,8001H\n"}},
+     {"p.bin", "/adr", "8000H", "/img"},
+     CONSOLE,
+     {{"p.lst",
+       "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n"
+       "8000: \t\t\t\tINCBIN\t(Img8000.bmp)\n"
+       "8002: C9\t\"\xC9\"\t\tRET\t\n"
+       "\nDISASSEMBLY COMPLETE\n\n START ADDRESS   = 8000h\n END ADDRESS     = 8002h\n EXECUTE ADDRESS = 0000h\n"}}},
+};
+}  // namespace
+
+INSTANTIATE_E2E(BitmapExtraction, extractionCases);
