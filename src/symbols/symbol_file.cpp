@@ -1,6 +1,319 @@
 #include "symbols/symbol_file.h"
 
-#include "common/run_context.h"
+#include <cstdint>
+#include <cstdio>
 
-// Placeholder until the symbol file reader lands: behaves as if there is none.
-int readSymbolFile(Run&) { return 1; }
+#include "common/run_context.h"
+#include "common/text_format.h"
+#include "front/run_sequence.h"
+#include "image/line_reader.h"
+#include "labels/data_areas.h"
+#include "labels/label_table.h"
+#include "symbols/expression.h"
+#include "symbols/status.h"
+
+namespace {
+constexpr const char* SYMBOL_FILE_NAME = "symbol.h";
+constexpr std::size_t LABEL_WIDTH = 16;
+constexpr std::size_t SLOT_LIMIT = 32;  // a slot holding this many characters is too long
+constexpr std::size_t COMMENT_WIDTH = 79;
+constexpr std::uint16_t INCLUDE_LIMIT = 255;
+constexpr std::uint32_t CONDITION_LIMIT = 255;
+
+enum Directive { DIRECTIVE_IF = 0, DIRECTIVE_ELSE = 1, DIRECTIVE_ENDIF = 2 };
+
+struct DirectiveRow {
+  const char* keyword;
+  int code;
+};
+constexpr DirectiveRow DirectiveTable[] = {
+    {"#IF", DIRECTIVE_IF},
+    {"#ELSE", DIRECTIVE_ELSE},
+    {"#ENDIF", DIRECTIVE_ENDIF},
+};
+
+struct AreaKindRow {
+  char letter;
+  DataAreaKind kind;
+};
+// By the third letter of the SA keyword; any other letter or none: bytes.
+constexpr AreaKindRow AreaKindTable[] = {
+    {'W', AREA_WORDS},
+    {'S', AREA_STRING},
+    {'B', AREA_BITS},
+};
+
+DataAreaKind areaKindOf(const std::string& keyword) {
+  if (keyword.size() < 3) return AREA_BYTES;
+  for (const AreaKindRow& row : AreaKindTable) {
+    if (keyword[2] == row.letter) return row.kind;
+  }
+  return AREA_BYTES;
+}
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::string upper(const std::string& text) {
+  std::string out;
+  copyUpper(out, text);
+  return out;
+}
+
+// A value of a statement: an error stops the reading with its code, and so
+// does a label that is not defined (yet).
+int statementValue(Run& run, const std::string& text, std::uint32_t& value) {
+  ValueType type = VALUE_DEFINED;
+  if (int r = evaluateExpression(run, text, value, type)) return r;
+  return type == VALUE_UNDEFINED ? STATUS_UNDEFINED_LABEL : STATUS_OK;
+}
+
+// Refusals of addSymbolLabel do not stop the reading; they are only shown.
+void defineLabel(Run& run, std::uint32_t value, const std::string& text) {
+  const int r = addSymbolLabel(run, run.line, value);
+  if (r != STATUS_OK) {
+    say(run, "WARNING CODE:%03d %s\n", r, messageText(r));
+    say(run, " %s\n", text.c_str());
+  }
+}
+
+int conditionDirective(Run& run, int code) {
+  SymbolReaderState& s = run.symbols;
+  LineRecord& line = run.line;
+  if (code == DIRECTIVE_IF) {
+    if (!line.label.empty() || !line.operand3.empty()) return STATUS_ILLEGAL_OPERAND;
+    std::uint32_t value = 0;
+    if (int r = statementValue(run, line.operand2, value)) return r;
+    // conditionStack[n] holds the state in force outside the (n+1)th open #IF.
+    s.conditionStack[s.conditionDepth] = s.conditionState;
+    if (s.conditionState == 0) s.conditionState = value == 0 ? 1 : 0;
+    if (++s.conditionDepth >= CONDITION_LIMIT) return STATUS_ILLEGAL_IF_ENDIF;
+    return STATUS_OK;
+  }
+  if (!line.label.empty() || !line.operand2.empty()) return STATUS_ILLEGAL_OPERAND;
+  if (s.conditionDepth == 0) return STATUS_ILLEGAL_IF_ENDIF;
+  if (code == DIRECTIVE_ELSE) {
+    if (s.conditionStack[s.conditionDepth - 1] == 0) s.conditionState ^= 1;
+  } else {
+    --s.conditionDepth;
+    s.conditionState = s.conditionStack[s.conditionDepth];
+  }
+  return STATUS_OK;
+}
+
+// NAME EQU value and NAME SAx start,...: the tokenizer leaves NAME in
+// operand1 and the keyword glued to the first value in operand2.
+int splitLabelForms(Run& run) {
+  LineRecord& line = run.line;
+  const std::string keyword = upper(line.operand2);
+  if (startsWith(keyword, "EQU")) {
+    if (line.operand1.size() > LABEL_WIDTH) return STATUS_LABEL_TOO_LONG;
+    line.label = line.operand1;
+    line.operand1 = line.operand2.substr(0, 3);
+    line.operand2 = line.operand2.substr(3);
+    line.operand3.clear();
+  }
+  if (startsWith(keyword, "SA")) {
+    if (line.operand1.size() > LABEL_WIDTH) {
+      say(run, "Label too long.[%s]", line.operand1.c_str());
+      return STATUS_LABEL_TOO_LONG;
+    }
+    line.label = line.operand1;
+    const bool kindLetter =
+        keyword.size() >= 3 && (keyword[2] == 'W' || keyword[2] == 'S' || keyword[2] == 'B');
+    const std::size_t width = kindLetter ? 3 : 2;
+    line.operand1 = line.operand2.substr(0, width);
+    line.operand2 = line.operand2.substr(width);
+  }
+  return STATUS_OK;
+}
+
+int dataAreaStatement(Run& run, const std::string& keyword, const std::string& text) {
+  LineRecord& line = run.line;
+  const DataAreaKind kind = areaKindOf(keyword);
+  std::uint32_t length = kind == AREA_WORDS ? 2 : 1;
+  std::uint32_t start = 0;
+  std::uint32_t size = 0;
+  if (int r = statementValue(run, line.operand2, start)) return r;
+  if (!line.operand3.empty()) {
+    std::uint32_t end = 0;
+    if (int r = statementValue(run, line.operand3, end)) return r;
+    if (end < start) return STATUS_ILLEGAL_OPERAND;
+    length = end - start + 1;
+    // 0..FFFFFFFFH has 2^32 bytes; keep the largest length rather than none.
+    if (length == 0) length = 0xFFFFFFFFu;
+  }
+  if (!line.operand4.empty()) {
+    if (int r = statementValue(run, line.operand4, size)) return r;
+    if (size > length) return STATUS_ILLEGAL_OPERAND;
+  }
+  if (int r = addDataArea(run, kind, start, length, size)) return r;
+  if (!line.label.empty()) {
+    if (int r = validateLabelName(line.label)) return r;
+    defineLabel(run, start, text);
+  }
+  return STATUS_OK;
+}
+
+int includeStatement(Run& run) {
+  SymbolReaderState& s = run.symbols;
+  const std::string& name = run.line.operand2;
+  if (s.includeDepth >= INCLUDE_LIMIT) {
+    say(run, "Could Not Nest Include.\n");
+    return STATUS_INCLUDE_TOO_DEEP;
+  }
+  if (name.size() < 3) return STATUS_INVALID_INCLUDE;
+  if (name.front() != '(' || name.back() != ')') {
+    say(run, "Invalid Include File Name.\n");
+    return STATUS_INVALID_INCLUDE;
+  }
+  std::FILE* file = std::fopen(name.substr(1, name.size() - 2).c_str(), "rb");
+  if (file == nullptr) {
+    say(run, "Invalid Include File Name.\n");
+    return STATUS_INVALID_INCLUDE;
+  }
+  s.includeStack.push_back(file);
+  ++s.includeDepth;
+  say(run, "%s%s\n", run.line.operand1.c_str(), name.c_str());
+  return STATUS_OK;
+}
+
+// One non-empty line; 0 to go on, otherwise the code that stops the reading.
+int processLine(Run& run, const std::string& text) {
+  LineRecord& line = run.line;
+  if (int r = tokenizeLine(run, text)) return r;
+
+  if (!line.operand1.empty()) {
+    const int code = directiveCode(upper(line.operand1));
+    // Directives count also inside skipped sections, so that nesting holds.
+    if (code != STATUS_OPERATION_TYPE_MISMATCH) {
+      if (int r = conditionDirective(run, code)) return r;
+    }
+  }
+  if (run.symbols.conditionState != 0) return STATUS_OK;
+
+  if (line.label.empty()) {
+    if (int r = splitLabelForms(run)) return r;
+  }
+
+  const std::string keyword = upper(line.operand1);
+  if (!line.label.empty()) {
+    if (int r = validateLabelName(line.label)) return r;
+    if (keyword == "EQU") {
+      std::uint32_t value = 0;
+      if (int r = statementValue(run, line.operand2, value)) return r;
+      defineLabel(run, value, text);
+      return STATUS_OK;
+    }
+    if (!startsWith(keyword, "SA")) return STATUS_OPERATION_TYPE_MISMATCH;
+  }
+  if (startsWith(keyword, "SA") && keyword.size() <= 3) return dataAreaStatement(run, keyword, text);
+  if (startsWith(keyword, "#INCLUDE")) return includeStatement(run);
+  return STATUS_OK;
+}
+
+void closeFiles(Run& run) {
+  SymbolReaderState& s = run.symbols;
+  while (!s.includeStack.empty()) {
+    std::fclose(s.includeStack.back());
+    s.includeStack.pop_back();
+  }
+  s.includeDepth = 0;
+  if (s.symbolFile != nullptr) std::fclose(s.symbolFile);
+  s.symbolFile = nullptr;
+}
+}  // namespace
+
+int directiveCode(const std::string& keyword) {
+  for (const DirectiveRow& row : DirectiveTable) {
+    if (keyword == row.keyword) return row.code;
+  }
+  return STATUS_OPERATION_TYPE_MISMATCH;
+}
+
+int tokenizeLine(Run& run, const std::string& text) {
+  LineRecord& line = run.line;
+  int slot = 0;
+  bool labelTaken = false;
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size() && slot < 4; ++i) {
+    const char c = text[i];
+    std::string& current = line.operand(slot);
+    switch (c) {
+      case '\n':
+        return STATUS_OK;
+      case ';':
+        line.comment = cutText(text.substr(i + 1), COMMENT_WIDTH);
+        return STATUS_OK;
+      case ' ':
+      case '\t':
+        if (slot == 0 && !current.empty()) slot = 1;
+        break;
+      case ':':
+        if (slot != 0) return STATUS_ILLEGAL_OPERAND;
+        if (labelTaken) return STATUS_LABEL_ALREADY_DEFINED;
+        if (current.size() > LABEL_WIDTH) return STATUS_LABEL_TOO_LONG;
+        line.label = current;
+        current.clear();
+        labelTaken = true;
+        break;
+      case ',':
+        if (!current.empty()) ++slot;
+        break;
+      case '(':
+        ++depth;
+        if (slot == 0 && !current.empty()) slot = 1;
+        line.operand(slot).push_back(c);
+        break;
+      case ')':
+        current.push_back(c);
+        if (depth == 0) return STATUS_ILLEGAL_BRACKET;
+        --depth;
+        break;
+      default:
+        current.push_back(c);
+        break;
+    }
+    if (slot < 4 && line.operand(slot).size() >= SLOT_LIMIT) return STATUS_OPERAND_TOO_LONG;
+  }
+  return STATUS_OK;
+}
+
+int readSymbolFile(Run& run) {
+  SymbolReaderState& s = run.symbols;
+  s.reset();
+  s.symbolFile = std::fopen(SYMBOL_FILE_NAME, "rb");
+  if (s.symbolFile == nullptr) return 1;
+  say(run, "Read Symbol file.\n");
+
+  int result = STATUS_OK;
+  std::string text;
+  while (result == STATUS_OK) {
+    run.line.clear();
+    text.clear();
+    std::FILE* file = s.includeStack.empty() ? s.symbolFile : s.includeStack.back();
+    const int r = readLine(file, text);
+    if (r == LINE_END_OF_FILE) {
+      // A last line without a line end is not a line.
+      if (s.includeStack.empty()) {
+        result = STATUS_END_OF_FILE;
+        break;
+      }
+      std::fclose(s.includeStack.back());
+      s.includeStack.pop_back();
+      --s.includeDepth;
+      continue;
+    }
+    if (r == LINE_TOO_LONG) {
+      result = STATUS_LINE_TOO_LONG;
+      break;
+    }
+    if (text.empty()) continue;
+    result = processLine(run, text);
+  }
+  if (result != STATUS_END_OF_FILE) {
+    say(run, "ERROR CODE:%03d %s\n", result, messageText(result));
+    say(run, " %s\n", text.c_str());
+  }
+  closeFiles(run);
+  return result;
+}

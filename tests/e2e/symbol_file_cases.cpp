@@ -1,0 +1,243 @@
+// The symbol file "symbol.h": its console messages, and what its labels and
+// data areas make of the listing and the assembler source.
+#include "e2e_support.h"
+
+namespace {
+const std::string PROG = "\x3E\x01\xC9";
+const std::vector<std::string> CMT_RUN = {"p.bin", "/adr", "4000H", "/cmt"};
+const std::string CMT_TAIL = "Input : p.bin \nCMT format File Created.\n";
+
+// The console of a /cmt run whose symbol file was read to its end.
+std::string readToEnd(const std::string& messages) {
+  return BANNER + "Read Symbol file.\n" + messages + CMT_TAIL;
+}
+// The console of a /cmt run whose symbol file stopped at a line.
+std::string stoppedAt(const std::string& before, const char* error, const std::string& line) {
+  return BANNER + "Read Symbol file.\n" + before + error + "\n " + line + "\nNo Symbol file.\n" + CMT_TAIL;
+}
+
+E2ECase symbolCase(const std::string& name, const std::string& symbols, const std::string& console,
+                   std::vector<FileSpec> more = {}) {
+  std::vector<FileSpec> inputs = {{"p.bin", PROG}, {"symbol.h", symbols}};
+  for (auto& f : more) inputs.push_back(f);
+  return {name, inputs, CMT_RUN, console, {}, 0};
+}
+
+const std::string LONG_255 = "X EQU 1 ;" + std::string(246, 'c');
+
+std::string nestedIfs(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += "#IF 1\n";
+  return text;
+}
+
+std::string includeEcho(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += "#INCLUDE(symbol.h)\n";
+  return text;
+}
+
+const std::vector<E2ECase> symbolConsoleCases = {
+    {"NoSymbolFileSaysNothing", {{"p.bin", PROG}}, CMT_RUN, BANNER + CMT_TAIL, {}, 0},
+    symbolCase("BothLabelFormsAreOneLabel", "ENTRY EQU 4000H ; main entry\nENTRY: EQU 4000H\n",
+               readToEnd("WARNING CODE:008 LABEL Already Defined\n ENTRY: EQU 4000H\n")),
+    symbolCase("SameValueWarnsButModelDoesNot",
+               "MODEL EQU 1\nONE EQU 1\nA EQU 4000H\nB: EQU 4000H ; alias\nC EQU B+1\n",
+               readToEnd("WARNING CODE:020 Labels of the same value exist\n B: EQU 4000H ; alias\n")),
+    symbolCase("CommentsBlankLinesAndForeignLinesAreIgnored",
+               "; header\n\n   \nLD A,B\nSAVE 4000H\n\t;x\n", readToEnd("")),
+    symbolCase("LabelBeforeItsDefinitionIsUndefined", "X EQU Y+1\nY EQU 1\n",
+               stoppedAt("", "ERROR CODE:010 Undefined LABEL", "X EQU Y+1")),
+    symbolCase("ExpressionErrorStops", "A EQU 1\nB EQU A/0\nC EQU 2\n",
+               stoppedAt("", "ERROR CODE:014 Could Not Calculate", "B EQU A/0")),
+    symbolCase("BadLabelNameStops", "1AB: EQU 1\n",
+               stoppedAt("", "ERROR CODE:009 LABEL Type Mismatch", "1AB: EQU 1")),
+    symbolCase("LabelWithOtherStatement", "FOO: LD A,B\n",
+               stoppedAt("", "ERROR CODE:012 Operation Type Mismatch", "FOO: LD A,B")),
+    symbolCase("LabelAlone", "FOO:\n", stoppedAt("", "ERROR CODE:012 Operation Type Mismatch", "FOO:")),
+    symbolCase("TwoColons", "A::\n", stoppedAt("", "ERROR CODE:008 LABEL Already Defined", "A::")),
+    symbolCase("ColonAfterTheValue", "X EQU 1:\n", stoppedAt("", "ERROR CODE:006 Illegal Operand", "X EQU 1:")),
+    symbolCase("UnopenedBracket", "X EQU 1)\n",
+               stoppedAt("", "ERROR CODE:007 Illegal ['']or[(]or[)]", "X EQU 1)")),
+    symbolCase("LabelOfSeventeenBeforeColon", "ABCDEFGHIJKLMNOPQ: EQU 1\n",
+               stoppedAt("", "ERROR CODE:004 LABEL Length is Too Long", "ABCDEFGHIJKLMNOPQ: EQU 1")),
+    symbolCase("LabelOfSeventeenBeforeEqu", "ABCDEFGHIJKLMNOPQ EQU 1\n",
+               stoppedAt("", "ERROR CODE:004 LABEL Length is Too Long", "ABCDEFGHIJKLMNOPQ EQU 1")),
+    symbolCase("LabelOfSeventeenBeforeSa", "ABCDEFGHIJKLMNOPQ SA 5000H\n",
+               stoppedAt("Label too long.[ABCDEFGHIJKLMNOPQ]", "ERROR CODE:004 LABEL Length is Too Long",
+                         "ABCDEFGHIJKLMNOPQ SA 5000H")),
+    symbolCase("OperandOfThirtyTwo", "X EQU " + std::string(29, '1') + "+99\n",
+               stoppedAt("", "ERROR CODE:003 Oprand Length is Too Long", "X EQU " + std::string(29, '1') + "+99")),
+    symbolCase("AreaEndBelowStart", "TBL: SA 8000H,7FFFH\n",
+               stoppedAt("", "ERROR CODE:006 Illegal Operand", "TBL: SA 8000H,7FFFH")),
+    symbolCase("ElementLargerThanArea", "X: SA 8000H,80FFH,300H\n",
+               stoppedAt("", "ERROR CODE:006 Illegal Operand", "X: SA 8000H,80FFH,300H")),
+    symbolCase("SecondAreaStartingInsideTheFirst", "SAB 8000H,80FFH,16\nBUF SAW 80FFH\n",
+               stoppedAt("", "ERROR CODE:016 SA Address Already Defined", "BUF SAW 80FFH")),
+    symbolCase("AreaLabelTwiceWarns", "BUF SAB 8000H,80FFH,16\nBUF: SA 9000H\nSAW 9100H\n",
+               readToEnd("WARNING CODE:008 LABEL Already Defined\n BUF: SA 9000H\n")),
+    symbolCase("ElseWithoutIf", "#ELSE\n", stoppedAt("", "ERROR CODE:019 Illegal [#if] - [#endif]", "#ELSE")),
+    symbolCase("EndifWithoutIf", "#IF 1\n#ENDIF\n#endif\n",
+               stoppedAt("", "ERROR CODE:019 Illegal [#if] - [#endif]", "#endif")),
+    symbolCase("TwoHundredFiftyFiveNestedIfs", nestedIfs(255),
+               stoppedAt("", "ERROR CODE:019 Illegal [#if] - [#endif]", "#IF 1")),
+    symbolCase("TwoHundredFiftyFourNestedIfsLeftOpen", nestedIfs(254), readToEnd("")),
+    symbolCase("UndefinedConditionInsideSkippedSection", "#IF 0\n#IF NOPE\n#ENDIF\n#ENDIF\n",
+               stoppedAt("", "ERROR CODE:010 Undefined LABEL", "#IF NOPE")),
+    symbolCase("SkippedSectionStillTokenized", "#IF 0\nX EQU 1)\n#ENDIF\n",
+               stoppedAt("", "ERROR CODE:007 Illegal ['']or[(]or[)]", "X EQU 1)")),
+    symbolCase("ElseWithOperand", "#IF 1\n#ELSE 1\n#ENDIF\n",
+               stoppedAt("", "ERROR CODE:006 Illegal Operand", "#ELSE 1")),
+    symbolCase("SkippedLinesAreNotChecked", "#IF 0\nFOO: LD A,B\nX EQU NOPE\n#ELSE\nX EQU 1\n#ENDIF\n",
+               readToEnd("")),
+    symbolCase("IncludeWithBlank", "#INCLUDE (sub.h)\nB EQU A\n",
+               readToEnd("#INCLUDE(sub.h)\nWARNING CODE:020 Labels of the same value exist\n B EQU A\n"),
+               {{"sub.h", "A EQU 5\n"}}),
+    symbolCase("IncludeSectionClosesInIncludingFile", "#include(sub.h)\nX EQU 1\n#ENDIF\nY EQU UNDEF\n",
+               stoppedAt("#include(sub.h)\n", "ERROR CODE:010 Undefined LABEL", "Y EQU UNDEF"),
+               {{"sub.h", "#IF 0\n"}}),
+    symbolCase("IncludeWithoutBrackets", "#INCLUDE sub.h\n",
+               stoppedAt("Invalid Include File Name.\n", "ERROR CODE:017 Invalid Include File Name",
+                         "#INCLUDE sub.h"),
+               {{"sub.h", "A EQU 5\n"}}),
+    symbolCase("IncludeEmptyName", "#INCLUDE()\n",
+               stoppedAt("", "ERROR CODE:017 Invalid Include File Name", "#INCLUDE()")),
+    symbolCase("IncludeMissingFile", "#INCLUDE(none.h)\n",
+               stoppedAt("Invalid Include File Name.\n", "ERROR CODE:017 Invalid Include File Name",
+                         "#INCLUDE(none.h)")),
+    symbolCase("IncludeCycleStopsAtTheNestingLimit", "#INCLUDE(symbol.h)\n",
+               stoppedAt(includeEcho(255) + "Could Not Nest Include.\n", "ERROR CODE:018 Could Not Nest Include",
+                         "#INCLUDE(symbol.h)")),
+    symbolCase("LastLineWithoutLineEndIsNotRead", "A EQU 1\nX EQU NOPE", readToEnd("")),
+    symbolCase("EndOfTextCharacterEndsTheFile", "A EQU 1\n\x1AX EQU NOPE\n", readToEnd("")),
+    symbolCase("CrLfLinesAndALineOf255", "A EQU 1\r\n" + LONG_255 + "\n",
+               readToEnd("WARNING CODE:020 Labels of the same value exist\n " + LONG_255 + "\n")),
+    symbolCase("LineOf255WithCrLfIsTooLong", LONG_255 + "\r\n",
+               stoppedAt("", "ERROR CODE:002 Line Length is Too Long", LONG_255)),
+    symbolCase("LineOf256IsTooLong", LONG_255 + "c\n",
+               stoppedAt("", "ERROR CODE:002 Line Length is Too Long", LONG_255 + "c")),
+    // Conversions that skip the symbol file do not even open it.
+    {"BinaryConversionSkipsTheSymbolFile",
+     {{"p.dat", PROG}, {"symbol.h", "X EQU NOPE\n"}},
+     {"p.dat", "/adr", "4000H", "/b"},
+     BANNER + "Input : p.dat \nBin File Created.\n",
+     {{"p.bin", PROG}},
+     0},
+};
+INSTANTIATE_E2E(SymbolFileConsole, symbolConsoleCases);
+
+// A program at 8000H with a table of 8-byte records, a text, a word table, a
+// system call outside the image and a routine whose address depends on MODEL.
+const std::string DEMO_PROG = hexBytes(
+    "21 23 80  3A 10 80  CD 0C 80  C3 05 00  C9 00 00 00"
+    " 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17 18"
+    " 48 45 4C 4C 4F 00  0C 80 05 00");
+const std::string DEMO_SYMBOLS =
+    "; symbols of prog.bin\n"
+    "MODEL   EQU 2               ; 1 or 2\n"
+    "BDOS    EQU 0005H           ; system call\n"
+    "ENTRY:  EQU 8000H           ; program entry\n"
+    "TBL:    SA  8010H,8027H,8   ; 3 records of 8 bytes\n"
+    "MSG     SAS 8028H,802DH     ; greeting\n"
+    "WTAB    SAW 802EH,8031H     ; handlers\n"
+    "#IF MODEL=1\n"
+    "PUTS    EQU 800BH           ; print (model 1)\n"
+    "#ELSE\n"
+    "PUTS    EQU 800CH           ; print (model 2)\n"
+    "#ENDIF\n";
+const std::string DEMO_CONSOLE = BANNER +
+                                 "Read Symbol file.\nInput : prog.bin \n PASS 1 END \n PASS 2 END\n"
+                                 "DISASSEMBLY COMPLETE\n";
+const std::vector<FileSpec> DEMO_INPUTS = {{"prog.bin", DEMO_PROG}, {"symbol.h", DEMO_SYMBOLS}};
+
+const std::string DEMO_DATA_LINES =
+    "8010: \t\t\tTBL:\t\t\t\t\t;  3 records of 8 bytes\n"
+    "8010: 01020304\t\"    \"\t\tDB\t001H,002H,003H,004H\n"
+    "8014: 05060708\t\"    \"\t\tDB\t005H,006H,007H,008H\n"
+    "8018: 090A0B0C\t\"    \"\t\tDB\t009H,00AH,00BH,00CH\n"
+    "801C: 0D0E0F10\t\"    \"\t\tDB\t00DH,00EH,00FH,010H\n"
+    "8020: 11121314\t\"    \"\t\tDB\t011H,012H,013H,014H\n"
+    "8024: 15161718\t\"    \"\t\tDB\t015H,016H,017H,018H\n"
+    "8028: \t\t\tMSG:\t\t\t\t\t;  greeting\n"
+    "8028: 48454C4C\t\"HELL\"\t\tDB\t\"HELLO\"\n"
+    "802C: 4F\t\"O\"\t\t\t\n"
+    "802D: 00\t\" \"\t\tDB\t000H\n"
+    "802E: \t\t\tWTAB:\t\t\t\t\t;  handlers\n"
+    "802E: 0C80\t\"  \"\t\tDW\tPUTS\t\t\t;  print (model 2)\n"
+    "8030: 0500\t\"  \"\t\tDW\tBDOS\t\t\t;  system call\n";
+const std::string DEMO_TRAILER =
+    "\nDISASSEMBLY COMPLETE\n\n"
+    "[TORV] Z80 DISASSEMBLER Rev 0.15 - MAP LIST OF [prog.bin]\n"
+    " LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n"
+    "------------------------------------------------------------------\n"
+    " MODEL           :   00002h        BDOS            :   00005h\n"
+    " ENTRY           :   08000h        TBL             :   08010h\n"
+    " MSG             :   08028h        WTAB            :   0802Eh\n"
+    " PUTS            :   0800Ch        START           :   08000h\n"
+    "\n"
+    " START ADDRESS   = 8000h\n"
+    " END ADDRESS     = 8031h\n"
+    " EXECUTE ADDRESS = 8000h\n";
+
+const std::vector<E2ECase> symbolListingCases = {
+    // Operands by name and relative to the table's label, the label comments,
+    // data statements by area kind, and the map list in symbol-file order.
+    {"DemoListing",
+     DEMO_INPUTS,
+     {"prog.bin", "/adr", "8000H", "8000H"},
+     DEMO_CONSOLE,
+     {{"prog.lst",
+       "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [prog.bin]\n"
+       "8000: \t\t\tENTRY:\t\t\t\t\t;  program entry\n"
+       "8000: 212380\t\"!# \"\t\tLD\tHL,TBL+8*2+3\t\t;  3 records of 8 bytes\n"
+       "8003: 3A1080\t\":  \"\t\tLD\tA,(TBL)\t\t\t;  3 records of 8 bytes\n"
+       "8006: CD0C80\t\"\xCD  \"\t\tCALL\tPUTS\t\t\t;  print (model 2)\n"
+       "8009: C30500\t\"\xC3  \"\t\tJP\tBDOS\t\t\t;  system call\n"
+       "800C: \t\t\tPUTS:\t\t\t\t\t;  print (model 2)\n"
+       "800C: C9\t\"\xC9\"\t\tRET\t\n"
+       "800D: 00\t\" \"\t\tNOP\t\n"
+       "800E: 00\t\" \"\t\tNOP\t\n"
+       "800F: 00\t\" \"\t\tNOP\t\n" +
+           DEMO_DATA_LINES + DEMO_TRAILER}},
+     0},
+    // A label outside the image that an instruction uses gets its equate.
+    {"DemoSource",
+     DEMO_INPUTS,
+     {"prog.bin", "/adr", "8000H", "8000H", "/nc"},
+     DEMO_CONSOLE,
+     {{"prog.s",
+       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [prog.bin]\n\n"
+       "BDOS\tEQU\t0005H\t; system call\n\n"
+       "ORG\t8000H\n;\n;START\tSTART\n;\n"
+       "ENTRY:\t\t\t\t\t;  program entry\n"
+       "\tLD\tHL,TBL+8*2+3\t\t;  3 records of 8 bytes\n"
+       "\tLD\tA,(TBL)\t\t\t;  3 records of 8 bytes\n"
+       "\tCALL\tPUTS\t\t\t;  print (model 2)\n"
+       "\tJP\tBDOS\t\t\t;  system call\n"
+       "PUTS:\t\t\t\t\t;  print (model 2)\n"
+       "\tRET\t\n\tNOP\t\n\tNOP\t\n\tNOP\t\n"
+       "TBL:\t\t\t\t\t;  3 records of 8 bytes\n"
+       "\tDB\t001H,002H,003H,004H\n\tDB\t005H,006H,007H,008H\n"
+       "\tDB\t009H,00AH,00BH,00CH\n\tDB\t00DH,00EH,00FH,010H\n"
+       "\tDB\t011H,012H,013H,014H\n\tDB\t015H,016H,017H,018H\n"
+       "MSG:\t\t\t\t\t;  greeting\n"
+       "\tDB\t\"HELLO\"\n\tDB\t000H\n"
+       "WTAB:\t\t\t\t\t;  handlers\n"
+       "\tDW\tPUTS\t\t\t;  print (model 2)\n"
+       "\tDW\tBDOS\t\t\t;  system call\n"}},
+     0},
+};
+INSTANTIATE_E2E(SymbolFileListing, symbolListingCases);
+
+// The source that the symbol file shaped assembles back to the same bytes.
+TEST(SymbolFilePeer, PasmoAssemblesTheSourceBackToTheProgram) {
+  ScratchDir dir;
+  dir.write("prog.bin", DEMO_PROG);
+  dir.write("symbol.h", DEMO_SYMBOLS);
+  RunResult run = runTorvdis(dir.path(), {"prog.bin", "/adr", "8000H", "8000H", "/nc"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  RunResult pasmo = runShell(dir.path(), "pasmo prog.s out.bin");
+  ASSERT_EQ(pasmo.status, 0) << pasmo.output;
+  EXPECT_EQ(describeBytes(dir.read("out.bin")), describeBytes(DEMO_PROG));
+}
+}  // namespace
