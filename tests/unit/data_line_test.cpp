@@ -1,0 +1,97 @@
+#include "image/data_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/run_context.h"
+#include "image/hex_fields.h"
+
+namespace {
+struct Read {
+  int result;
+  std::string text;
+};
+
+std::vector<Read> readAll(const std::string& content, std::string* console = nullptr) {
+  Run run;
+  std::ostringstream out;
+  run.console = &out;
+  run.inputFile = std::tmpfile();
+  std::fwrite(content.data(), 1, content.size(), run.inputFile);
+  std::rewind(run.inputFile);
+  std::vector<Read> reads;
+  std::string line = "left over";
+  for (int guard = 0; guard < 100; ++guard) {
+    int result = readDataLine(run, line);
+    reads.push_back({result, line});
+    if (result != DATA_LINE_READ) break;
+  }
+  if (console) *console = out.str();
+  return reads;
+}
+
+void expectReads(const std::vector<Read>& actual, const std::vector<Read>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    EXPECT_EQ(actual[i].result, expected[i].result) << i;
+    EXPECT_EQ(actual[i].text, expected[i].text) << i;
+  }
+}
+
+TEST(ReadDataLine, PassesOverTheLineFeedOfCrLf) {
+  expectReads(readAll("12 34\r\n56\r\n"), {{0, "1234"}, {0, "56"}, {1, ""}});
+}
+
+TEST(ReadDataLine, KeepsEmptyLinesThatAreThere) {
+  // A lone line feed, a CR LF pair of its own and a lone CR each give a line.
+  expectReads(readAll("a\n\nb\r\n\r\nc\r\rd\r"), {{0, "a"}, {0, ""}, {0, "b"}, {0, ""}, {0, "c"}, {0, ""}, {0, "d"}, {1, ""}});
+}
+
+TEST(ReadDataLine, CommentEndsLineButKeepsFollowingLineFeed) {
+  expectReads(readAll("12;x\r\n"), {{0, "12"}, {0, "x"}, {1, ""}});
+}
+
+TEST(ReadDataLine, LineAtTheLimitFailsWithMessage) {
+  std::string console;
+  std::string line(255, '1');
+  expectReads(readAll(line + "\n"), {{0, line}, {1, ""}});
+  auto reads = readAll(line + " \n", &console);
+  expectReads(reads, {{DATA_LINE_FAILED, line}});
+  EXPECT_EQ(console, line + "\nLine Length is Too Long\n");
+}
+
+TEST(HexFields, LeadingDigitsWithinTheWidth) {
+  struct Case {
+    std::string text;
+    std::size_t position;
+    std::size_t width;
+    bool read;
+    std::uint32_t value;
+  };
+  const Case cases[] = {
+      {"3E", 0, 2, true, 0x3E},   {"3g", 0, 2, true, 0x3},      {"g3", 0, 2, false, 0},
+      {"ab12", 0, 4, true, 0xAB12}, {":0370", 3, 4, true, 0x70}, {"12", 2, 2, false, 0},
+      {"7", 0, 2, true, 7},       {"+3", 0, 2, false, 0},
+  };
+  for (const Case& c : cases) {
+    std::uint32_t value = 0;
+    EXPECT_EQ(readHexField(c.text, c.position, c.width, value), c.read) << c.text;
+    if (c.read) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+  }
+}
+
+TEST(HexFields, WholeNumberSaturates) {
+  std::uint32_t value = 0;
+  ASSERT_TRUE(readHexNumber("08,", 0, value));
+  EXPECT_EQ(value, 8u);
+  ASSERT_TRUE(readHexNumber("123456789AB", 0, value));
+  EXPECT_EQ(value, 0xFFFFFFFFu);
+  EXPECT_FALSE(readHexNumber("&H08", 0, value));
+}
+}  // namespace
