@@ -1,0 +1,311 @@
+// Assembler source written by torvdis must assemble (with pasmo) back into
+// exactly the bytes it was disassembled from.
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace {
+using Bytes = std::string;
+
+// Builds prog.s from the image with the arguments, assembles it with pasmo
+// and returns what pasmo produced.
+Bytes roundTrip(const ScratchDir& dir, const std::vector<std::string>& args) {
+  RunResult run = runTorvdis(dir.path(), args);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("DISASSEMBLY COMPLETE\n"), std::string::npos) << run.output;
+  RunResult pasmo = runShell(dir.path(), "pasmo --bin p.s p.out");
+  EXPECT_EQ(pasmo.status, 0) << pasmo.output;
+  return dir.exists("p.out") ? dir.read("p.out") : Bytes();
+}
+
+std::uint8_t byteAt(const std::string& hex, std::size_t i) {
+  return static_cast<std::uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+}
+
+// What pasmo cannot express although the instruction is sound: IN F,(C),
+// OUT (C),0, the DD CB/FD CB forms that also copy into a register, and a
+// relative jump whose target wraps around the 64 KB space.
+bool beyondPasmo(std::uint32_t address, const std::string& hex) {
+  const std::size_t n = hex.size() / 2;
+  if (n < 2) return false;
+  const std::uint8_t b0 = byteAt(hex, 0);
+  const std::uint8_t b1 = byteAt(hex, 1);
+  if (b0 == 0xED && (b1 == 0x70 || b1 == 0x71)) return true;
+  if (n == 4 && (b0 == 0xDD || b0 == 0xFD) && b1 == 0xCB && (byteAt(hex, 3) & 7) != 6) return true;
+  const bool relative = b0 == 0x10 || b0 == 0x18 || b0 == 0x20 || b0 == 0x28 || b0 == 0x30 || b0 == 0x38;
+  if (n == 2 && relative) {
+    const long target = static_cast<long>(address) + 2 + static_cast<std::int8_t>(b1);
+    return target < 0 || target > 0xFFFF;
+  }
+  return false;
+}
+
+// Overwrites with 00 every instruction pasmo cannot express, as the address
+// comments of an /ac source show them; returns how many there were.
+int clearBeyondPasmo(const ScratchDir& dir, Bytes& image, std::uint32_t start, const std::string& address) {
+  RunResult run = runTorvdis(dir.path(), {"p.bin", "/adr", address, "/ac"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  std::istringstream source(dir.read("p.s"));
+  std::string line;
+  int cleared = 0;
+  while (std::getline(source, line)) {
+    if (line.rfind("\tDB\t", 0) == 0 || line.empty() || line[0] != '\t') continue;
+    const std::size_t semicolon = line.find(';');
+    if (semicolon == std::string::npos || line.size() < semicolon + 7 || line[semicolon + 5] != ':') continue;
+    const std::uint32_t lineAddress = static_cast<std::uint32_t>(std::stoul(line.substr(semicolon + 1, 4), nullptr, 16));
+    const std::size_t hexStart = semicolon + 7;
+    const std::size_t hexEnd = line.find('\t', hexStart);
+    const std::string hex = line.substr(hexStart, hexEnd - hexStart);
+    if (!beyondPasmo(lineAddress, hex)) continue;
+    for (std::size_t i = 0; i < hex.size() / 2; ++i) image[lineAddress - start + i] = '\0';
+    ++cleared;
+  }
+  dir.write("p.bin", image);
+  return cleared;
+}
+
+struct RandomImage {
+  const char* name;
+  std::uint32_t seed;
+  std::uint32_t start;
+  std::size_t size;
+};
+
+class RandomRoundTrip : public testing::TestWithParam<RandomImage> {};
+
+TEST_P(RandomRoundTrip, SourceAssemblesIntoTheSameBytes) {
+  const RandomImage& c = GetParam();
+  std::mt19937 random(c.seed);
+  Bytes image(c.size, '\0');
+  for (char& b : image) b = static_cast<char>(random() & 0xFF);
+  ScratchDir dir;
+  dir.write("p.bin", image);
+  char address[8];
+  std::snprintf(address, sizeof address, "%05XH", c.start);
+  int rounds = 0;
+  while (clearBeyondPasmo(dir, image, c.start, address) != 0) ASSERT_LT(++rounds, 20);
+  for (const char* mode : {"/nc", "/ac"}) {
+    SCOPED_TRACE(mode);
+    EXPECT_TRUE(roundTrip(dir, {"p.bin", "/adr", address, mode}) == image);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pasmo, RandomRoundTrip,
+                         testing::Values(RandomImage{"Full64KAt0000", 1, 0x0000, 0x10000},
+                                         RandomImage{"FourKAt8000", 3, 0x8000, 0x1000},
+                                         RandomImage{"FiveKAtC000", 4, 0xC000, 0x1400}),
+                         [](const testing::TestParamInfo<RandomImage>& info) { return std::string(info.param.name); });
+
+// A program of every instruction group, with leading data, data areas of the
+// four kinds, labels outside the image and inside instructions, and the
+// byte sequences no instruction can say: a prefix without an instruction,
+// ED 63/ED 6B (assemblers pick the shorter 22/2A forms) and a jump cut off
+// by the end of the image.
+const char* PROGRAM = R"(WORK	EQU	0F800H
+	ORG	8000H
+	DB	01H,02H,41H,42H
+START:	LD	SP,0F000H
+	LD	A,12H
+	LD	B,A
+	LD	HL,TABLE
+	LD	(IX+5),7
+	LD	E,(IY+200)
+	LD	(WORK),A
+	LD	A,(WORK+1)
+	LD	HL,(WORDS)
+	LD	(WORDS+2),HL
+	LD	BC,(WORK)
+	LD	(WORK),DE
+	LD	SP,(WORK)
+	LD	IX,1234H
+	LD	IY,(WORK)
+	LD	(WORK),IX
+	LD	SP,IY
+	LD	IXH,5
+	LD	B,IXL
+	LD	(HL),A
+	LD	A,(BC)
+	LD	(DE),A
+	PUSH	IX
+	POP	IY
+	PUSH	AF
+	POP	BC
+	EX	(SP),HL
+	EX	(SP),IX
+	EX	AF,AF'
+	EXX
+	EX	DE,HL
+	ADD	A,B
+	ADC	A,(HL)
+	SUB	12H
+	SBC	A,(IX+1)
+	AND	IYH
+	XOR	A
+	OR	(IY+2)
+	CP	0FFH
+	ADD	A,IXL
+	INC	(HL)
+	INC	(IX+9)
+	DEC	IX
+	INC	SP
+	ADD	HL,DE
+	ADC	HL,SP
+	SBC	HL,BC
+	ADD	IX,SP
+	ADD	IY,IY
+	DAA
+	CPL
+	NEG
+	SCF
+	CCF
+	RLCA
+	RRCA
+	RLA
+	RRA
+	RLC	B
+	RRC	C
+	RL	D
+	RR	E
+	SLA	H
+	SRA	L
+	SLL	A
+	SRL	(HL)
+	SLA	(IX+3)
+	RR	(IY+255)
+	BIT	7,A
+	SET	0,(IY+4)
+	RES	3,(HL)
+	BIT	2,(IX+0)
+	RLD
+	RRD
+	IM	0
+	IM	1
+	IM	2
+	DI
+	EI
+	LD	I,A
+	LD	A,R
+	LD	R,A
+	LD	A,I
+	IN	A,(0FEH)
+	OUT	(12H),A
+	IN	C,(C)
+	OUT	(C),E
+	LDI
+	LDIR
+	LDD
+	LDDR
+	CPI
+	CPIR
+	CPD
+	CPDR
+	INI
+	INIR
+	IND
+	INDR
+	OUTI
+	OTIR
+	OUTD
+	OTDR
+	LD	B,3
+LOOP:	DJNZ	LOOP
+	JR	C,LOOP
+	JR	NEXT
+	DB	0DDH
+	NOP
+	DB	0EDH
+	NOP
+NEXT:	JP	Z,START
+	JP	(HL)
+	JP	(IX)
+	JP	(IY)
+	CALL	NC,SUB1
+	CALL	SUB1
+	CALL	0005H
+	CALL	PO,0F000H
+	RST	00H
+	RST	38H
+	RET	PE
+	RET
+	RETI
+	RETN
+	JP	MIDDLE+1
+MIDDLE:	LD	HL,3E00H
+	DB	0EDH,63H
+	DW	WORK
+	DB	0EDH,6BH
+	DW	TABLE
+	LD	HL,WORDS+3
+	HALT
+SUB1:	RET
+TEXT:	DB	"HELLO, WORLD",0,"A"
+WORDS:	DW	START,1234H,0A000H
+	DB	0A5H
+BITS:	DB	41H,0FFH
+TABLE:	DB	1,2,3,4,5,6
+TABLEEND:
+	JP	NEXT
+	DB	0C3H
+)";
+
+// The value of a symbol in pasmo's symbol listing ("NAME\t\tEQU 08004H").
+std::uint32_t symbolValue(const std::string& listing, const std::string& name) {
+  std::istringstream lines(listing);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind(name + "\t", 0) != 0) continue;
+    std::size_t equ = line.find("EQU ");
+    if (equ != std::string::npos) return static_cast<std::uint32_t>(std::stoul(line.substr(equ + 4), nullptr, 16));
+  }
+  ADD_FAILURE() << "no symbol " << name;
+  return 0;
+}
+
+std::string hexNumber(std::uint32_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%05XH", value);
+  return text;
+}
+
+TEST(PasmoProgram, EveryInstructionGroupAndDataAreaRoundTrips) {
+  ScratchDir dir;
+  dir.write("prog.asm", PROGRAM);
+  RunResult assembled = runShell(dir.path(), "pasmo --bin prog.asm p.bin prog.sym");
+  ASSERT_EQ(assembled.status, 0) << assembled.output;
+  const Bytes image = dir.read("p.bin");
+  const std::string symbols = dir.read("prog.sym");
+  auto at = [&](const char* name) { return symbolValue(symbols, name); };
+  dir.write("symbol.h", "WORK EQU 0F800H ; work area\n"
+                        "TEXT: SAS " + hexNumber(at("TEXT")) + "," + hexNumber(at("WORDS") - 1) + "\n" +
+                        "WORDS: SAW " + hexNumber(at("WORDS")) + "," + hexNumber(at("BITS") - 1) + "\n" +
+                        "BITS: SAB " + hexNumber(at("BITS")) + "," + hexNumber(at("TABLE") - 1) + "\n" +
+                        "TABLE: SA " + hexNumber(at("TABLE")) + "," + hexNumber(at("TABLEEND") - 1) + ",2\n");
+  const std::string start = hexNumber(at("START"));
+  const std::vector<std::vector<std::string>> runs = {
+      {"p.bin", "/adr", "8000H", start, "/s", "/nc"},
+      {"p.bin", "/adr", "8000H", start, "/s", "/ac", "/c"},
+      {"p.bin", "/adr", "8000H", start, "/nc", "/d"},
+      {"p.bin", "/adr", "8000H", start, "/ac", "/ntab"},
+  };
+  for (const auto& args : runs) {
+    SCOPED_TRACE(args[4] + " " + args[5]);
+    EXPECT_TRUE(roundTrip(dir, args) == image);
+    const std::string source = dir.read("p.s");
+    // The areas and the equates took effect, so the round trip covered them.
+    for (const char* piece : {"WORK\tEQU\t0F800H\t; work area\n", "\"HELLO, WORLD\"", "START\n", "0A5H",
+                              "01000001B", "TABLE:", "0EDH,063H,000H,0F8H", "0EDH,06BH,"}) {
+      EXPECT_NE(source.find(piece), std::string::npos) << piece;
+    }
+    // A jump into the middle of an instruction names a label that no line
+    // shows, unless /d writes that instruction as bytes.
+    char inside[24];
+    std::snprintf(inside, sizeof inside, "LBL%04X\tEQU\t", at("MIDDLE") + 1);
+    const bool asData = args[5] == "/d";
+    EXPECT_EQ(source.find(inside) != std::string::npos, !asData) << inside;
+  }
+}
+}  // namespace
