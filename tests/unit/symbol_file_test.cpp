@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "common/run_context.h"
+#include "labels/label_table.h"
+#include "symbols/status.h"
+#include "symbols/symbol_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+TEST(SymbolFile, TokenizeLine) {
+  const struct {
+    const char* text;
+    int result;
+    const char* label;
+    const char* op1;
+    const char* op2;
+    const char* op3;
+    const char* op4;
+    const char* comment;
+  } cases[] = {
+      {"ENTRY EQU 4000H ; main entry", 0, "", "ENTRY", "EQU4000H", "", "", " main entry"},
+      {"ENTRY:\tEQU 4000H", 0, "ENTRY", "EQU", "4000H", "", "", ""},
+      {"  BUF SAB 8000H , 80FFH,,16", 0, "", "BUF", "SAB8000H", "80FFH", "16", ""},
+      {"#IF(A+1)", 0, "", "#IF", "(A+1)", "", "", ""},
+      {"#INCLUDE (sub.h)", 0, "", "#INCLUDE", "(sub.h)", "", "", ""},
+      {"X SA (1,2)", 0, "", "X", "SA(1", "2)", "", ""},
+      {"A B C,D,E ;kept", 0, "", "A", "BC", "D", "E", "kept"},  // later blanks vanish
+      {"A B,C,D,E,F:)", 0, "", "A", "B", "C", "D", ""},    // a fifth slot ends the line
+      {"A::", STATUS_LABEL_ALREADY_DEFINED, "A", "", "", "", "", ""},
+      {"X EQU 1:", STATUS_ILLEGAL_OPERAND, "", "X", "EQU1", "", "", ""},
+      {"X EQU 1)", STATUS_ILLEGAL_BRACKET, "", "X", "EQU1)", "", "", ""},
+      {"ABCDEFGHIJKLMNOPQ:", STATUS_LABEL_TOO_LONG, "", "ABCDEFGHIJKLMNOPQ", "", "", "", ""},
+      {"X EQU 12345678901234567890123456789", STATUS_OPERAND_TOO_LONG, "", "X",
+       "EQU12345678901234567890123456789", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    ::Run run;
+    EXPECT_EQ(tokenizeLine(run, c.text), c.result) << c.text;
+    EXPECT_EQ(run.line.label, c.label) << c.text;
+    EXPECT_EQ(run.line.operand1, c.op1) << c.text;
+    EXPECT_EQ(run.line.operand2, c.op2) << c.text;
+    EXPECT_EQ(run.line.operand3, c.op3) << c.text;
+    EXPECT_EQ(run.line.operand4, c.op4) << c.text;
+    EXPECT_EQ(run.line.comment, c.comment) << c.text;
+  }
+}
+
+TEST(SymbolFile, CommentIsCutTo79) {
+  ::Run run;
+  EXPECT_EQ(tokenizeLine(run, "X EQU 1;" + std::string(100, 'c')), 0);
+  EXPECT_EQ(run.line.comment, std::string(79, 'c'));
+}
+
+TEST(SymbolFile, DirectiveCode) {
+  EXPECT_EQ(directiveCode("#IF"), 0);
+  EXPECT_EQ(directiveCode("#ELSE"), 1);
+  EXPECT_EQ(directiveCode("#ENDIF"), 2);
+  EXPECT_EQ(directiveCode("#IFDEF"), STATUS_OPERATION_TYPE_MISMATCH);
+  EXPECT_EQ(directiveCode("#if"), STATUS_OPERATION_TYPE_MISMATCH);  // callers pass upper case
+}
+
+// Runs the reader in a scratch directory holding the given files.
+class SymbolFileRead : public testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    dir_ = fs::temp_directory_path() / ("torvdis_symbols_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+    run_.console = &console_;
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  std::uint32_t value(const std::string& name) {
+    std::uint32_t v = 0xDEAD;
+    EXPECT_EQ(findLabelByName(run_, name, v), 0) << name;
+    return v;
+  }
+  static std::size_t openFiles() {
+    std::size_t n = 0;
+    for (auto& entry : fs::directory_iterator("/proc/self/fd")) {
+      (void)entry;
+      ++n;
+    }
+    return n;
+  }
+
+  fs::path previous_;
+  fs::path dir_;
+  ::Run run_;
+  std::ostringstream console_;
+};
+
+TEST_F(SymbolFileRead, ConditionalSectionsChooseTheDefinitions) {
+  write("symbol.h",
+        "#IF 0\nX EQU 1\n#ELSE\nX EQU 2\n#ENDIF\n"
+        "#IF 0\n#IF 1\nA EQU 1\n#ELSE\nB EQU 1\n#ENDIF\n#ELSE\nC EQU 3\n#ELSE\nD EQU 4\n#ELSE\nE EQU 5\n#ENDIF\n"
+        "#IF X=2\n#IF X=3\nF EQU 6\n#ENDIF\nG EQU 7\n#ENDIF\n");
+  EXPECT_EQ(readSymbolFile(run_), 1);
+  EXPECT_EQ(console_.str(), "Read Symbol file.\n");
+  EXPECT_EQ(value("X"), 2u);
+  EXPECT_EQ(value("C"), 3u);
+  EXPECT_EQ(value("E"), 5u);
+  EXPECT_EQ(value("G"), 7u);
+  std::uint32_t v = 0;
+  for (const char* name : {"A", "B", "D", "F"}) EXPECT_NE(findLabelByName(run_, name, v), 0) << name;
+  EXPECT_EQ(run_.symbols.conditionDepth, 0u);
+}
+
+TEST_F(SymbolFileRead, StatementsFillLabelsAndAreas) {
+  write("symbol.h",
+        "ENTRY EQU 4000H ; main entry\n"
+        "BUF SAB 8000H,80FFH,16\n"
+        "SAW 9000H\n"
+        "TXT: sas 9100H,910FH ; text\n"
+        // W right behind SA is taken as the kind letter, so the start is the
+        // undefined label IDE.
+        "SAWTOOTH SA WIDE\n");
+  EXPECT_EQ(readSymbolFile(run_), STATUS_UNDEFINED_LABEL);
+  EXPECT_EQ(value("ENTRY"), 0x4000u);
+  EXPECT_EQ(run_.labels.entries[0].comment, " main entry");
+  EXPECT_EQ(value("BUF"), 0x8000u);
+  EXPECT_EQ(value("TXT"), 0x9100u);
+  EXPECT_EQ(run_.labels.entries[2].comment, " text");
+  ASSERT_EQ(run_.dataAreas.entries.size(), 3u);
+  const DataArea& bits = run_.dataAreas.entries[0];
+  EXPECT_EQ(bits.kind, AREA_BITS);
+  EXPECT_EQ(bits.length, 0x100u);
+  EXPECT_EQ(bits.elementSize, 16u);
+  const DataArea& words = run_.dataAreas.entries[1];
+  EXPECT_EQ(words.kind, AREA_WORDS);
+  EXPECT_EQ(words.start, 0x9000u);
+  EXPECT_EQ(words.length, 2u);
+  EXPECT_EQ(run_.dataAreas.entries[2].kind, AREA_STRING);
+  EXPECT_EQ(run_.dataAreas.entries[2].length, 0x10u);
+  EXPECT_EQ(run_.options.labelCount, 3u);
+}
+
+TEST_F(SymbolFileRead, IncludeCycleClosesEveryFile) {
+  write("symbol.h", "A EQU 1\n#INCLUDE(loop.h)\n");
+  write("loop.h", "#INCLUDE(loop.h)\n");
+  const std::size_t before = openFiles();
+  EXPECT_EQ(readSymbolFile(run_), STATUS_INCLUDE_TOO_DEEP);
+  EXPECT_EQ(openFiles(), before);
+  EXPECT_TRUE(run_.symbols.includeStack.empty());
+  EXPECT_EQ(run_.symbols.symbolFile, nullptr);
+  EXPECT_EQ(value("A"), 1u);  // what was defined before the error stays
+  const std::string tail = "Could Not Nest Include.\nERROR CODE:018 Could Not Nest Include\n #INCLUDE(loop.h)\n";
+  const std::string text = console_.str();
+  ASSERT_GE(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+TEST_F(SymbolFileRead, IncludedFileEndsAndReadingGoesOn) {
+  write("symbol.h", "#INCLUDE(a.h)\nC EQU A+B\n");
+  write("a.h", "A EQU 1\n#INCLUDE(b.h)\n");
+  write("b.h", "B EQU 2\nNOT READ EQU 5");
+  EXPECT_EQ(readSymbolFile(run_), 1);
+  EXPECT_EQ(console_.str(), "Read Symbol file.\n#INCLUDE(a.h)\n#INCLUDE(b.h)\n");
+  EXPECT_EQ(value("C"), 3u);
+  EXPECT_EQ(run_.symbols.includeDepth, 0u);
+}
+}  // namespace
