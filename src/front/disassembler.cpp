@@ -78,9 +78,13 @@ bool labelAt(Run& run, std::uint32_t address) {
 // The mnemonic, its operands and its comment on one line, for a comment.
 std::string instructionText(const LineRecord& line) {
   std::string text = line.mnemonic;
+  bool separated = false;
   for (char& c : text) {
-    if (c == '\t') c = ' ';
+    if (c != '\t') continue;
+    c = ' ';
+    separated = true;
   }
+  if (!separated && !line.operand1.empty()) text += ' ';
   for (const std::string* operand : {&line.operand1, &line.operand2, &line.operand3, &line.operand4}) {
     if (operand->empty()) break;
     text += *operand;

@@ -1,0 +1,271 @@
+// Disassembly seen from outside: whole listing and source files, tabs and
+// blanks exact, with the console lines of the passes.
+#include "e2e_support.h"
+
+namespace {
+// Two code starts that take turns: from 8001H a jump into the one-byte data
+// area at 8030H raises the start to 8030H; from there a JR leads back to
+// 8001H. The analysis ends when a start comes round again.
+const std::string CYCLE_IMAGE = [] {
+  std::string image(0x36, '\0');
+  image.replace(0x01, 3, hexBytes("C3 30 80"));
+  image[0x2F] = '\xC3';
+  image.replace(0x31, 2, hexBytes("18 CE"));
+  return image;
+}();
+
+const std::vector<E2ECase> listingCases = {
+    {"ListingWithComments",
+     {{"a.bin", hexBytes("3E 41 00 C3 00 80")}},
+     {"a.bin", "/adr", "8000H", "8000H", "/c"},
+     BANNER + "Input : a.bin \n" " PASS 1 END \n" " PASS 2 END\nDISASSEMBLY COMPLETE\n",
+     {{"a.lst",
+       "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [a.bin]\n"
+       "8000: \t\t\tSTART:\t\n"
+       "8000: 3E41\t\">A\"\t\tLD\tA,041H\t\t\t; A=41h\n"
+       "8002: 00\t\" \"\t\tNOP\t\t\t\t; NO OPERATION\n"
+       "8003: C30080\t\"\xC3""  \"\t\tJP\tSTART\t\t\t; JUMP 8000h\n"
+       "\n"
+       "DISASSEMBLY COMPLETE\n"
+       "\n"
+       " START ADDRESS   = 8000h\n"
+       " END ADDRESS     = 8005h\n"
+       " EXECUTE ADDRESS = 8000h\n"}},
+     0},
+    {"ListingWithBlanks",
+     {{"a.bin", hexBytes("3E 41 00 C3 00 80")}},
+     {"a.bin", "/adr", "8000H", "8000H", "/ntab"},
+     BANNER + "Input : a.bin \n" " PASS 1 END \n" " PASS 2 END\nDISASSEMBLY COMPLETE\n",
+     {{"a.lst",
+       "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [a.bin]\n"
+       "8000:               START:    \n"
+       "8000: 3E41      \">A    \"\t          LD\tA,   041H\n"
+       "8002: 00        \"       \"\t          NOP     \n"
+       "8003: C30080    \"\xC3""    \"\t          JP      START\n"
+       "\n"
+       "DISASSEMBLY COMPLETE\n"
+       "\n"
+       " START ADDRESS   = 8000h\n"
+       " END ADDRESS     = 8005h\n"
+       " EXECUTE ADDRESS = 8000h\n"}},
+     0},
+    {"MapListOfThreeLabels",
+     {{"m.bin", hexBytes("CD 0A 80 C3 0B 80 21 0C 80 00 00 00 C9")}},
+     {"m.bin", "/adr", "8000H"},
+     BANNER + "Input : m.bin \n" " PASS 1 END \n" " PASS 2 END\nDISASSEMBLY COMPLETE\n",
+     {{"m.lst",
+       "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [m.bin]\n"
+       "8000: CD0A80\t\"\xCD""  \"\t\tCALL\tMDL800A\n"
+       "8003: C30B80\t\"\xC3""  \"\t\tJP\tLBL800B\n"
+       "8006: 210C80\t\"!  \"\t\tLD\tHL,DAT800C\n"
+       "8009: 00\t\" \"\t\tNOP\t\n"
+       "800A: \t\t\tMDL800A:\n"
+       "800A: 00\t\" \"\t\tNOP\t\n"
+       "800B: \t\t\tLBL800B:\n"
+       "800B: 00\t\" \"\t\tNOP\t\n"
+       "800C: \t\t\tDAT800C:\n"
+       "800C: C9\t\"\xC9""\"\t\tRET\t\n"
+       "\n"
+       "DISASSEMBLY COMPLETE\n"
+       "\n"
+       "[TORV] Z80 DISASSEMBLER Rev 0.15 - MAP LIST OF [m.bin]\n"
+       " LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n"
+       "------------------------------------------------------------------\n"
+       " MDL800A         :   0800Ah        LBL800B         :   0800Bh\n"
+       " DAT800C         :   0800Ch       \n"
+       "\n"
+       " START ADDRESS   = 8000h\n"
+       " END ADDRESS     = 800Ch\n"
+       " EXECUTE ADDRESS = 0000h\n"}},
+     0},
+    {"SourceEquatesForUsedLabelsOutsideTheImage",
+     {{"e.bin", hexBytes("CD 00 C0 C3 00 10 C9")}, {"symbol.h", "OUTER EQU 0C000H ; far away\nLOW EQU 1000H\nUNUSED EQU 0D000H\n"}},
+     {"e.bin", "/adr", "8000H", "8000H", "/nc"},
+     BANNER + "Read Symbol file.\n" "Input : e.bin \n" " PASS 1 END \n" " PASS 2 END\nDISASSEMBLY COMPLETE\n",
+     {{"e.s",
+       "\n"
+       ";[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [e.bin]\n"
+       "\n"
+       "OUTER\tEQU\t0C000H\t; far away\n"
+       "LOW\tEQU\t1000H\t;\n"
+       "\n"
+       "ORG\t8000H\n"
+       ";\n"
+       ";START\tSTART\n"
+       ";\n"
+       "START:\t\n"
+       "\tCALL\tOUTER\t\t\t;  far away\n"
+       "\tJP\tLOW\n"
+       "\tRET\t\n"}},
+     0,
+     {"_torv_nc.tmp"}},
+    {"StringAreaWithAddressComments",
+     {{"s.bin", "HELLO WORLD\xC9"}, {"symbol.h", "MSG: SAS 9000H,900AH\n"}},
+     {"s.bin", "/adr", "9000H", "/ac"},
+     BANNER + "Read Symbol file.\n" "Input : s.bin \n" " PASS 1 END \n" " PASS 2 END\nDISASSEMBLY COMPLETE\n",
+     {{"s.s",
+       "\n"
+       ";[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [s.bin]\n"
+       "\n"
+       "\n"
+       "ORG\t9000H\n"
+       ";\n"
+       "MSG:\t\t\t\t\t;9000: \n"
+       "\tDB\t\"HELLO WORLD\"\t\t;9000: 48454C4C\t\"HELL\"\t\n"
+       "\t\t\t\t\t;9004: 4F20574F\t\"O WO\"\t\n"
+       "\t\t\t\t\t;9008: 524C44  \t\"RLD\"\t\n"
+       "\tRET\t\t\t\t;900B: C9\t\"\xC9""\"\t\n"}},
+     0,
+     {"_torv_nc.tmp"}},
+    {"StringAreaInTheListing",
+     {{"s.bin", "HELLO WORLD\xC9"}, {"symbol.h", "MSG: SAS 9000H,900AH\n"}},
+     {"s.bin", "/adr", "9000H"},
+     BANNER + "Read Symbol file.\n" "Input : s.bin \n" " PASS 1 END \n" " PASS 2 END\nDISASSEMBLY COMPLETE\n",
+     {{"s.lst",
+       "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [s.bin]\n"
+       "9000: \t\t\tMSG:\t\n"
+       "9000: 48454C4C\t\"HELL\"\t\tDB\t\"HELLO WORLD\"\n"
+       "9004: 4F20574F\t\"O WO\"\t\t\t\n"
+       "9008: 524C44\t\"RLD\"\t\t\t\n"
+       "900B: C9\t\"\xC9""\"\t\tRET\t\n"
+       "\n"
+       "DISASSEMBLY COMPLETE\n"
+       "\n"
+       "[TORV] Z80 DISASSEMBLER Rev 0.15 - MAP LIST OF [s.bin]\n"
+       " LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n"
+       "------------------------------------------------------------------\n"
+       " MSG             :   09000h       \n"
+       "\n"
+       " START ADDRESS   = 9000h\n"
+       " END ADDRESS     = 900Bh\n"
+       " EXECUTE ADDRESS = 0000h\n"}},
+     0},
+    {"LeadingDataBeforeTheExecuteAddress",
+     {{"l.bin", hexBytes("01 02 03 3E 01 C9")}},
+     {"l.bin", "/adr", "8000H", "8003H", "/s"},
+     BANNER + "Input : l.bin \n" " PASS 1 END \n" " PASS 2 END \n" " PASS 3 END\nDISASSEMBLY COMPLETE\n",
+     {{"l.lst",
+       "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [l.bin]\n"
+       "8000: 010203\t\"   \"\t\tDB\t001H,002H,003H\n"
+       "8003: \t\t\tSTART:\t\n"
+       "8003: 3E01\t\"> \"\t\tLD\tA,001H\n"
+       "8005: C9\t\"\xC9""\"\t\tRET\t\n"
+       "\n"
+       "DISASSEMBLY COMPLETE\n"
+       "\n"
+       " START ADDRESS   = 8000h\n"
+       " END ADDRESS     = 8005h\n"
+       " EXECUTE ADDRESS = 8003h\n"}},
+     0},
+    {"LeadingDataEndsAtAJumpTarget",
+     {{"j.bin", hexBytes("FF AF C9 18 FC")}},
+     {"j.bin", "/adr", "8000H", "8003H", "/s", "/nc"},
+     BANNER + "Input : j.bin \n" " PASS 1 END \n" " PASS 2 END \n" " PASS 3 END \n" " PASS 4 END\nDISASSEMBLY COMPLETE\n",
+     {{"j.s",
+       "\n"
+       ";[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [j.bin]\n"
+       "\n"
+       "\n"
+       "ORG\t8000H\n"
+       ";\n"
+       ";START\tSTART\n"
+       ";\n"
+       "\tDB\t0FFH\n"
+       "LBL8001:\n"
+       "\tXOR\tA\n"
+       "\tRET\t\n"
+       "START:\t\n"
+       "\tJR\tLBL8001\n"}},
+     0},
+    {"OverlappedInstructionWrittenAsData",
+     {{"d.bin", hexBytes("18 01 3E C9 00")}},
+     {"d.bin", "/adr", "8000H", "/d"},
+     BANNER + "Input : d.bin \n" " PASS 1 END \n" " PASS 2 END\nDISASSEMBLY COMPLETE\n",
+     {{"d.lst",
+       "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [d.bin]\n"
+       "8000: 1801\t\"  \"\t\tJR\tLBL8003\n"
+       "8002: 3E\t\">\"\t\tDB\t03EH\n"
+       "8003: \t\t\tLBL8003:\n"
+       "8003: C9\t\"\xC9""\"\t\tDB\t0C9H\n"
+       "8004: 00\t\" \"\t\tNOP\t\n"
+       "\n"
+       "DISASSEMBLY COMPLETE\n"
+       "\n"
+       "[TORV] Z80 DISASSEMBLER Rev 0.15 - MAP LIST OF [d.bin]\n"
+       " LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n"
+       "------------------------------------------------------------------\n"
+       " LBL8003         :   08003h       \n"
+       "\n"
+       " START ADDRESS   = 8000h\n"
+       " END ADDRESS     = 8004h\n"
+       " EXECUTE ADDRESS = 0000h\n"}},
+     0},
+    {"SourceWritesUnassemblableLinesAsBytes",
+     {{"n.bin", hexBytes("DD 00 ED 63 34 12 ED 00 C3")}},
+     {"n.bin", "/adr", "8000H", "/nc"},
+     BANNER + "Input : n.bin \n" " PASS 1 END \n" " PASS 2 END\nDISASSEMBLY COMPLETE\n",
+     {{"n.s",
+       "\n"
+       ";[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [n.bin]\n"
+       "\n"
+       "\n"
+       "ORG\t8000H\n"
+       ";\n"
+       "\tDB\t0DDH\n"
+       "\tNOP\t\n"
+       "\tDB\t0EDH,063H,034H,012H\t; LD (1234H),HL\n"
+       "\tDB\t0EDH\n"
+       "\tNOP\t\n"
+       "\tDB\t0C3H\t\t\t; JP 0FFFFH\n"}},
+     0},
+    {"ListingKeepsThoseLinesAsDecoded",
+     {{"n.bin", hexBytes("DD 00 ED 63 34 12 ED 00 C3")}},
+     {"n.bin", "/adr", "8000H"},
+     BANNER + "Input : n.bin \n" " PASS 1 END \n" " PASS 2 END\nDISASSEMBLY COMPLETE\n",
+     {{"n.lst",
+       "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [n.bin]\n"
+       "8000: DD\t\"\xDD""\"\t\t\t\n"
+       "8001: 00\t\" \"\t\tNOP\t\n"
+       "8002: ED633412\t\" c4 \"\t\tLD\t(1234H),HL\n"
+       "8006: ED\t\" \"\t\t\t\n"
+       "8007: 00\t\" \"\t\tNOP\t\n"
+       "8008: C30000\t\"\xC3""  \"\t\tJP\t0FFFFH\n"
+       "\n"
+       "DISASSEMBLY COMPLETE\n"
+       "\n"
+       " START ADDRESS   = 8000h\n"
+       " END ADDRESS     = 8008h\n"
+       " EXECUTE ADDRESS = 0000h\n"}},
+     0},
+    {"AlternatingCodeStartsEndTheAnalysis",
+     {{"y.bin", CYCLE_IMAGE}, {"symbol.h", "SA 8030H\n"}},
+     {"y.bin", "/adr", "8000H", "8031H", "/s"},
+     BANNER + "Read Symbol file.\n" "Input : y.bin \n" " PASS 1 END \n" " PASS 2 END \n" " PASS 3 END \n" " PASS 4 END \n" " PASS 5 END \n" " PASS 6 END\nDISASSEMBLY COMPLETE\n",
+     {},
+     0},
+    {"FailedListingWriteIsNoSuccess",
+     {{"a.bin", hexBytes("3E 41 00 C3 00 80")}},
+     {"a.bin", "/adr", "8000H"},
+     BANNER + "Input : a.bin \n PASS 1 END \n PASS 2 END\nFile Write Error.\n",
+     {},
+     1,
+     {},
+     {{"a.lst", "/dev/full"}}},
+    {"SourceThatCannotBeCreatedKeepsTheBody",
+     {{"a.bin", hexBytes("3E 41 00 C3 00 80")}},
+     {"a.bin", "/adr", "8000H", "/nc"},
+     BANNER + "Input : a.bin \n PASS 1 END \n PASS 2 END\nFile Create Error.\n",
+     {{"_torv_nc.tmp", "LBL8000:\n\tLD\tA,041H\n\tNOP\t\n\tJP\tLBL8000\n"}},
+     1,
+     {},
+     {{"a.s", "no-such-dir/a.s"}}},
+    {"DbConversionMakesNoPasses",
+     {{"a.bin", hexBytes("3E 41 00 C3 00 80")}},
+     {"a.bin", "/adr", "8000H", "/db", "/nc"},
+     BANNER + "Input : a.bin \nDB format File Created.\n",
+     {{"a.s", "ORG\t8000H\n\tDB\t03EH,041H,000H,0C3H\n\tDB\t000H,080H\n"}},
+     0},
+};
+}  // namespace
+
+INSTANTIATE_E2E(Listing, listingCases);
