@@ -16,7 +16,6 @@
 #include "z80/opcode_tables.h"
 
 namespace {
-constexpr const char* TEMP_NAME = "_torv_nc.tmp";
 constexpr std::size_t COPY_BLOCK = 1 << 16;
 constexpr std::size_t COMMENT_WIDTH = 79;
 
@@ -205,7 +204,7 @@ bool assembleSourceFile(Run& run) {
     return false;
   }
   writeSourceHeader(run);
-  std::FILE* body = std::fopen(TEMP_NAME, "rb");
+  std::FILE* body = std::fopen(SOURCE_TEMPORARY_NAME, "rb");
   if (!body) {
     say(run, "File Create Error.\n");
     run.outputFile.close();
@@ -229,7 +228,7 @@ bool assembleSourceFile(Run& run) {
     copied = false;
   }
   std::fclose(body);
-  std::remove(TEMP_NAME);
+  std::remove(SOURCE_TEMPORARY_NAME);
   if (!copied) {
     run.outputFile.discard();
     return false;
@@ -244,7 +243,7 @@ int disassembleImage(Run& run) {
   const int passes = runAnalysisPasses(run, leadingDataMode(run));
 
   const bool source = o.sourceMode != 0;
-  if (!run.outputFile.open(source ? TEMP_NAME : o.outputName)) {
+  if (!run.outputFile.open(source ? SOURCE_TEMPORARY_NAME : o.outputName)) {
     say(run, "File Create Error.\n");
     return 1;
   }
@@ -260,7 +259,7 @@ int disassembleImage(Run& run) {
     if (!finishOutput(run)) return 1;
   } else {
     if (!finishOutput(run)) {
-      std::remove(TEMP_NAME);
+      std::remove(SOURCE_TEMPORARY_NAME);
       return 1;
     }
     if (!assembleSourceFile(run)) return 1;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/run_context.h"
+#include "front/disassembler.h"
 #include "image/basic_data.h"
 #include "image/bitmap.h"
 #include "image/cassette.h"
@@ -130,7 +131,12 @@ int runSequence(Run& run) {
   if (o.splitCmt && o.inputFormat != INPUT_CMT) o.splitCmt = 0;
 
   o.outputName = outputNameFor(o, o.sourceName);
-  if (o.outputName == o.sourceName || sameExistingFile(o.outputName, o.sourceName)) {
+  // Source is assembled through a temporary file in the current directory,
+  // which would overwrite an input of that name before the run ends.
+  const bool inputIsTemporary =
+      o.sourceMode != 0 && !isConversion(o) &&
+      (o.sourceName == SOURCE_TEMPORARY_NAME || sameExistingFile(SOURCE_TEMPORARY_NAME, o.sourceName));
+  if (o.outputName == o.sourceName || sameExistingFile(o.outputName, o.sourceName) || inputIsTemporary) {
     say(run, "Invalid Source File Name.\n");
     return 1;
   }

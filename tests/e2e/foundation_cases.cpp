@@ -134,6 +134,13 @@ const std::vector<E2ECase> foundationCases = {
      BANNER + "Input : p.dat \nBin File Created.\n",
      {{"p.bin", PROG}},
      0},
+    {"SourceRunNeverOverwritesAnInputNamedLikeItsTemporaryFile",
+     {{"_torv_nc.tmp", PROG}},
+     {"_torv_nc.tmp", "/adr", "7000H", "/nc"},
+     BANNER + "Invalid Source File Name.\n",
+     {{"_torv_nc.tmp", PROG}},
+     1,
+     {"_torv_nc.s"}},
 };
 }  // namespace
 
