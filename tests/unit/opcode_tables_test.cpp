@@ -71,7 +71,9 @@ TEST(OpcodeTables, EachTableHasItsRowsInAscendingOrderAndFindsEveryOne) {
     EXPECT_EQ(opcodesWithRow(*shape.table), shape.opcodes);
     for (std::size_t i = 0; i < shape.table->rows.size(); ++i) {
       const OpcodeEntry& row = shape.table->rows[i];
-      if (i > 0) EXPECT_LT(shape.table->rows[i - 1].opcode, row.opcode);
+      if (i > 0) {
+        EXPECT_LT(shape.table->rows[i - 1].opcode, row.opcode);
+      }
       EXPECT_EQ(findOpcode(*shape.table, row.opcode), &row);
       EXPECT_GE(row.length, shape.minLength) << std::hex << int(row.opcode);
       EXPECT_LE(row.length, shape.maxLength) << std::hex << int(row.opcode);
