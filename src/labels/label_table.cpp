@@ -10,6 +10,7 @@
 
 namespace {
 constexpr std::size_t NAME_WIDTH = 16;
+constexpr std::uint32_t ADDRESS_SPACE = 0x10000;
 constexpr std::size_t COMMENT_WIDTH = 79;
 constexpr std::size_t RELATIVE_TEXT_WIDTH = 30;
 constexpr std::string_view NAME_ALPHABET =
@@ -28,7 +29,8 @@ std::string autoName(ReferenceKind kind, std::uint32_t address) {
 
 void LabelTable::clear() {
   entries.clear();
-  firstByAddress_.clear();
+  firstInSpace_.clear();
+  firstAbove_.clear();
   byName_.clear();
   countByAddress_.clear();
   firstBaseByAddress_.clear();
@@ -39,7 +41,12 @@ void LabelTable::append(Label label) {
   const std::size_t index = entries.size();
   entries.push_back(std::move(label));
   const Label& added = entries.back();
-  firstByAddress_.try_emplace(added.address, index);
+  if (added.address < ADDRESS_SPACE) {
+    if (firstInSpace_.empty()) firstInSpace_.assign(ADDRESS_SPACE, -1);
+    if (firstInSpace_[added.address] < 0) firstInSpace_[added.address] = static_cast<std::int32_t>(index);
+  } else {
+    firstAbove_.try_emplace(added.address, index);
+  }
   byName_[added.name].push_back(index);
   if (added.name != "MODEL") ++countByAddress_[added.address];
   if (!isDataName(added.name)) firstBaseByAddress_.try_emplace(added.address, index);
@@ -59,8 +66,9 @@ void LabelTable::rename(std::size_t index, const std::string& name) {
 }
 
 long LabelTable::firstAt(std::uint32_t address) const {
-  auto it = firstByAddress_.find(address);
-  return it == firstByAddress_.end() ? -1 : static_cast<long>(it->second);
+  if (address < ADDRESS_SPACE) return firstInSpace_.empty() ? -1 : firstInSpace_[address];
+  auto it = firstAbove_.find(address);
+  return it == firstAbove_.end() ? -1 : static_cast<long>(it->second);
 }
 
 long LabelTable::firstNamed(const std::string& name) const {

@@ -46,7 +46,10 @@ class LabelTable {
   long firstBaseIn(std::uint32_t start, std::uint32_t length);
 
  private:
-  std::unordered_map<std::uint32_t, std::size_t> firstByAddress_;
+  // First entry at each address: a flat table for the 64 KB space that the
+  // decoder asks about on every operand, a map for the values above it.
+  std::vector<std::int32_t> firstInSpace_;
+  std::unordered_map<std::uint32_t, std::size_t> firstAbove_;
   // Indexes in increasing order; names are unique except where an automatic
   // name happens to equal a symbol name.
   std::unordered_map<std::string, std::vector<std::size_t>> byName_;
