@@ -1,10 +1,10 @@
 #include "image/raw.h"
 
-#include <cctype>
 #include <string>
 
 #include "common/output_check.h"
 #include "common/run_context.h"
+#include "image/hex_fields.h"
 #include "image/intel_hex.h"
 #include "image/line_reader.h"
 
@@ -16,27 +16,15 @@ void takeAddresses(Run& run) {
   if (run.options.addressCount >= 2) run.image.exec = run.options.address(1);
 }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // Stores the pairs of one line; false after a reported failure.
 bool storePairs(Run& run, const std::string& line) {
   MemoryImage& image = run.image;
   for (std::size_t i = 0; i < line.size(); i += 2) {
-    int high = hexDigit(line[i]);
-    if (high < 0) {
+    std::uint32_t value = 0;
+    if (!readHexField(line, i, 2, value)) {
       say(run, "%s", line.c_str());
       say(run, "Illigal data\n");
       return false;
-    }
-    int value = high;
-    if (i + 1 < line.size()) {
-      int low = hexDigit(line[i + 1]);
-      if (low >= 0) value = high * 16 + low;
     }
     if (image.length == image.capacity) {
       say(run, "%s\n", line.c_str());

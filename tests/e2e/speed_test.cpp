@@ -11,6 +11,11 @@
 #include "e2e_support.h"
 
 namespace {
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+TEST(Speed, RandomImageWithinTwiceObjdump) {
+  GTEST_SKIP() << "timing is only meaningful in an optimised build without sanitizers";
+}
+#else
 // CPU seconds (user and system) of one child process, or a negative value.
 double cpuSeconds(const std::filesystem::path& dir, const std::vector<std::string>& argv, const std::string& output) {
   pid_t child = fork();
@@ -32,9 +37,6 @@ double cpuSeconds(const std::filesystem::path& dir, const std::vector<std::strin
 }
 
 TEST(Speed, RandomImageWithinTwiceObjdump) {
-#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
-  GTEST_SKIP() << "timing is only meaningful in an optimised build without sanitizers";
-#else
   ScratchDir dir;
   std::mt19937 random(20261215);
   std::string image(0x10000, '\0');
@@ -55,6 +57,6 @@ TEST(Speed, RandomImageWithinTwiceObjdump) {
   // A few milliseconds of slack: both are near the clock's resolution.
   EXPECT_LE(ours, 2 * theirs + 0.01) << "torvdis " << ours << " s, objdump " << theirs << " s";
   std::cout << "torvdis " << ours << " s CPU, objdump " << theirs << " s CPU\n";
-#endif
 }
+#endif
 }  // namespace
