@@ -3,6 +3,10 @@
 
 namespace {
 const std::string PROG = "\x3E\x01\xC9";
+const std::string PASSES = " PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n";
+const std::string LISTING_HEAD = "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [prog.bin]\n";
+const std::string PROG_LINES = "7000: 3E01\t\"> \"\t\tLD\tA,001H\n";
+const std::string RET_LINE = "7002: C9\t\"\xC9\"\t\tRET\t\n";
 
 const std::vector<E2ECase> foundationCases = {
     {"NoArguments", {}, {}, BANNER + "Invalid Source File Name.\n", {}, 1},
@@ -141,6 +145,38 @@ const std::vector<E2ECase> foundationCases = {
      {{"_torv_nc.tmp", PROG}},
      1,
      {"_torv_nc.s"}},
+    {"SplitDroppedForNonCassetteInput",
+     {{"prog.bin", PROG}},
+     {"prog.bin", "/adr", "7000H", "7003H", "/spl"},
+     BANNER + "Input : prog.bin \n" + PASSES,
+     {{"prog.lst", LISTING_HEAD + PROG_LINES + RET_LINE +
+                       "\nDISASSEMBLY COMPLETE\n\n START ADDRESS   = 7000h\n END ADDRESS     = 7002h\n"
+                       " EXECUTE ADDRESS = 0000h\n"}},
+     0},
+    {"ExecuteAddressAtImageEndKeepsItsLabel",
+     {{"prog.bin", PROG}, {"symbol.h", "X EQU 1\n"}},
+     {"prog.bin", "/adr", "7000H", "7002H"},
+     BANNER + "Read Symbol file.\nInput : prog.bin \n" + PASSES,
+     {{"prog.lst", LISTING_HEAD + PROG_LINES + "7002: \t\t\tSTART:\t\n" + RET_LINE +
+                       "\nDISASSEMBLY COMPLETE\n\n"
+                       "[TORV] Z80 DISASSEMBLER Rev 0.15 - MAP LIST OF [prog.bin]\n"
+                       " LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n"
+                       "------------------------------------------------------------------\n"
+                       " X               :   00001h        START           :   07002h\n"
+                       "\n START ADDRESS   = 7000h\n END ADDRESS     = 7002h\n EXECUTE ADDRESS = 7002h\n"}},
+     0},
+    {"CassetteOutputReadsTheSymbolFile",
+     {{"prog.bin", PROG}, {"symbol.h", "X EQU 1\n"}},
+     {"prog.bin", "/adr", "7000H", "/cmt"},
+     BANNER + "Read Symbol file.\nInput : prog.bin \nCMT format File Created.\n",
+     {},
+     0},
+    {"BinaryOutputSkipsTheSymbolFile",
+     {{"prog.dat", PROG}, {"symbol.h", "X EQU\n"}},
+     {"prog.dat", "/adr", "7000H", "/b"},
+     BANNER + "Input : prog.dat \nBin File Created.\n",
+     {{"prog.bin", PROG}},
+     0},
 };
 }  // namespace
 
