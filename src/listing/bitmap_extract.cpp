@@ -1,7 +1,10 @@
 #include "listing/bitmap_extract.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <limits>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/run_context.h"
@@ -15,21 +18,33 @@ namespace {
 constexpr std::uint32_t BITMAP_BUFFER_SIZE = 1536;
 
 struct Geometry {
-  std::uint32_t width;
-  std::uint32_t height;
-  std::uint32_t imageSize;
+  std::uint64_t width;
+  std::uint64_t height;
+  std::uint64_t imageSize;
 };
 
 // One band of all the bytes, or bands of `columns` bytes each.
 Geometry geometryOf(std::uint32_t count, std::uint32_t columns) {
   Geometry g{};
   g.width = columns <= 1 ? count : columns;
-  std::uint32_t bands = columns <= 1 ? 1 : (count + columns - 1) / columns;
+  std::uint64_t bands = columns <= 1 ? 1 : (std::uint64_t{count} + columns - 1) / columns;
   g.height = 8 * bands;
   // The buffer follows the geometry: a narrow element size can need more than
   // BITMAP_BUFFER_SIZE bytes of rows, and the picture is still written whole.
-  g.imageSize = static_cast<std::uint32_t>(bitmapRowSize(g.width)) * g.height;
+  g.imageSize = bitmapRowSize(g.width) * g.height;
   return g;
+}
+
+// A bitmap states its width as a signed 32-bit number: an element size
+// beyond that makes a picture no bitmap can hold.
+bool fitsBitmapFile(const Geometry& g) {
+  constexpr std::uint64_t MOST_COLUMNS = std::numeric_limits<std::int32_t>::max();
+  return g.width <= MOST_COLUMNS;
+}
+
+bool sameExistingFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error) && !error;
 }
 }  // namespace
 
@@ -53,12 +68,16 @@ int writeBitmapArea(Run& run, std::uint32_t offset, std::uint32_t count, std::ui
   line.length = 0;
 
   Geometry g = geometryOf(count, columns);
-  BmpHeader header = bitmapHeader(g.width, g.height, g.imageSize);
+  if (!fitsBitmapFile(g)) return 1;
+  BmpHeader header = bitmapHeader(static_cast<std::uint32_t>(g.width), static_cast<std::uint32_t>(g.height),
+                                  static_cast<std::uint32_t>(g.imageSize));
   std::vector<std::uint8_t> pixels(g.imageSize, 0xFF);
-  drawDisplayBytes(pixels, g.width, g.height, image.data.data() + offset, count);
+  drawDisplayBytes(pixels, static_cast<std::uint32_t>(g.width), static_cast<std::uint32_t>(g.height),
+                   image.data.data() + offset, count);
 
   OutputFile file;
-  if (!file.open(name)) {
+  // The input may be a bitmap of the same name: it is never overwritten.
+  if (sameExistingFile(name, run.options.sourceName) || !file.open(name)) {
     say(run, "Bitmap File [%s] not crated.\n", name.c_str());
     return 1;
   }

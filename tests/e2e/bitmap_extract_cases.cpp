@@ -32,6 +32,9 @@ const std::vector<std::string> SOURCE_RUN = {"p.bin", "/adr", "8000H", "/img", "
 // 8 x 8, all dark: each row one black byte and three bytes of padding.
 const std::string SQUARE = header(8, 8, 32) + rows(8, hexBytes("00 FF FF FF"));
 
+// The same square with the display's light colour as palette entry 1.
+const std::string MONO_SQUARE = SQUARE.substr(0, 58) + hexBytes("8F BF BF 00") + SQUARE.substr(62);
+
 std::string binaryLines(int count) { return rows(count, "\tDB\t11111111B\n"); }
 
 // Bytes 0..1535 of FFH with 100 columns: 16 bands, the last one 36 columns wide.
@@ -94,6 +97,24 @@ const std::vector<E2ECase> extractionCases = {
      0,
      {"Img8000.bmp"},
      {{"Img8000.bmp", "/dev/full"}}},
+    {"ElementSizeNoBitmapCanHoldStaysBinary",
+     // An element size of FFFFFFF0H: a picture wider than a bitmap's signed width.
+     {{"p.bin", hexBytes("01 80 C9")}, {"symbol.h", " SAB 0,0FFFFH*0FFFFH+0FFFFH*2,0FFFFH*0FFFFH+0FFFFH*2-0FH\n"}},
+     {"p.bin", "/adr", "0", "/img", "/nc"},
+     CONSOLE,
+     {{"p.s", "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n\n\nORG\t0000H\n;\n"
+              "\tDB\t00000001B\n\tDB\t10000000B\n\tDB\t11001001B\n"}},
+     0,
+     {"Img0000.bmp"}},
+    {"InputOfTheSameNameIsNotOverwritten",
+     // The input bitmap has the display palette, which an extracted picture would lose.
+     {{"LOGO.bmp", MONO_SQUARE}, {"symbol.h", "LOGO SAB 0,7\n"}},
+     {"LOGO.bmp", "/img", "/nc"},
+     BANNER + "Read Symbol file.\nInput : LOGO.bmp \nPixel Size = 8 x 8\nColor = 1\n PASS 1 END \n"
+              "Bitmap File [LOGO.bmp] not crated.\n PASS 2 END\nDISASSEMBLY COMPLETE\n",
+     {{"LOGO.bmp", MONO_SQUARE},
+      {"LOGO.s", "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [LOGO.bmp]\n\n\nORG\t0000H\n;\nLOGO:\t\n" +
+                     binaryLines(8)}}},
     {"ListingShowsIncbinAtAreaAddress",
      {{"p.bin", hexBytes("01 80 C9")}, {"symbol.h", " SAB 8000H,8001H\n"}},
      {"p.bin", "/adr", "8000H", "/img"},
