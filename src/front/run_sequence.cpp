@@ -95,6 +95,12 @@ bool sameExistingFile(const std::string& a, const std::string& b) {
   std::error_code error;
   return std::filesystem::equivalent(a, b, error) && !error;
 }
+// A directory opens like a file on some systems, then reads as nothing or
+// fails in the loader with a message that blames the content.
+bool isDirectory(const std::string& name) {
+  std::error_code error;
+  return std::filesystem::is_directory(name, error) && !error;
+}
 }  // namespace
 
 InputFormat inputFormatOf(const std::string& name) {
@@ -142,7 +148,7 @@ int runSequence(Run& run) {
   }
 
   say(run, "Input : %s \n", o.sourceName.c_str());
-  run.inputFile = std::fopen(o.sourceName.c_str(), "rb");
+  run.inputFile = isDirectory(o.sourceName) ? nullptr : std::fopen(o.sourceName.c_str(), "rb");
   if (!run.inputFile) {
     say(run, "Invalid File Name.\n");
     return 1;
