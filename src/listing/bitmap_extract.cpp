@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -71,7 +72,13 @@ int writeBitmapArea(Run& run, std::uint32_t offset, std::uint32_t count, std::ui
   if (!fitsBitmapFile(g)) return 1;
   BmpHeader header = bitmapHeader(static_cast<std::uint32_t>(g.width), static_cast<std::uint32_t>(g.height),
                                   static_cast<std::uint32_t>(g.imageSize));
-  std::vector<std::uint8_t> pixels(g.imageSize, 0xFF);
+  std::vector<std::uint8_t> pixels;
+  try {
+    pixels.assign(g.imageSize, 0xFF);
+  } catch (const std::bad_alloc&) {
+    // A picture wider than memory allows stays lines of binary digits.
+    return 1;
+  }
   drawDisplayBytes(pixels, static_cast<std::uint32_t>(g.width), static_cast<std::uint32_t>(g.height),
                    image.data.data() + offset, count);
 
