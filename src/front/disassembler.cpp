@@ -1,7 +1,9 @@
 #include "front/disassembler.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
+#include <system_error>
 #include <vector>
 
 #include "common/output_check.h"
@@ -199,7 +201,11 @@ void writeSourceHeader(Run& run) {
 // Puts the header in front of the body the final pass left in the
 // temporary file, then removes that file.
 bool assembleSourceFile(Run& run) {
-  if (!run.outputFile.open(run.options.outputName)) {
+  // An output that is the temporary file under another name (a link) would
+  // be emptied by its own creation, and the body with it.
+  std::error_code error;
+  const bool outputIsBody = std::filesystem::equivalent(run.options.outputName, SOURCE_TEMPORARY_NAME, error) && !error;
+  if (outputIsBody || !run.outputFile.open(run.options.outputName)) {
     say(run, "File Create Error.\n");
     return false;
   }
