@@ -8,7 +8,7 @@ namespace {
 // The listing formats every line through here, so the common conversions
 // (%s %d %u %x %X %c with flags - and 0 and a width) are done directly;
 // anything else goes to vsnprintf. The output is the same either way.
-struct Spec {
+struct Conversion {
   bool left = false;
   bool zero = false;
   int width = 0;
@@ -17,14 +17,14 @@ struct Spec {
 
 void pad(std::string& out, std::size_t count, char fill) { out.append(count, fill); }
 
-void appendField(std::string& out, const char* text, std::size_t length, const Spec& spec, bool numeric) {
-  const std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+void appendField(std::string& out, const char* text, std::size_t length, const Conversion& conv, bool numeric) {
+  const std::size_t width = conv.width > 0 ? static_cast<std::size_t>(conv.width) : 0;
   if (length >= width) {
     out.append(text, length);
-  } else if (spec.left) {
+  } else if (conv.left) {
     out.append(text, length);
     pad(out, width - length, ' ');
-  } else if (spec.zero && numeric) {
+  } else if (conv.zero && numeric) {
     // Zero padding goes after the sign.
     std::size_t sign = (length > 0 && text[0] == '-') ? 1 : 0;
     out.append(text, sign);
@@ -57,19 +57,19 @@ bool formatDirect(std::string& out, const char* fmt, va_list args) {
       continue;
     }
     ++p;
-    Spec spec;
+    Conversion conv;
     for (;; ++p) {
       if (*p == '-') {
-        spec.left = true;
+        conv.left = true;
       } else if (*p == '0') {
-        spec.zero = true;
+        conv.zero = true;
       } else {
         break;
       }
     }
-    while (*p >= '0' && *p <= '9') spec.width = spec.width * 10 + (*p++ - '0');
+    while (*p >= '0' && *p <= '9') conv.width = conv.width * 10 + (*p++ - '0');
     while (*p == 'l') {
-      ++spec.lengthMods;
+      ++conv.lengthMods;
       ++p;
     }
     char buffer[32];
@@ -81,17 +81,17 @@ bool formatDirect(std::string& out, const char* fmt, va_list args) {
       case 's': {
         const char* text = va_arg(args, const char*);
         if (!text) text = "(null)";
-        appendField(out, text, std::strlen(text), spec, false);
+        appendField(out, text, std::strlen(text), conv, false);
         break;
       }
       case 'c': {
         char c = static_cast<char>(va_arg(args, int));
-        appendField(out, &c, 1, spec, false);
+        appendField(out, &c, 1, conv, false);
         break;
       }
       case 'd': {
-        long long value = spec.lengthMods == 0   ? va_arg(args, int)
-                          : spec.lengthMods == 1 ? va_arg(args, long)
+        long long value = conv.lengthMods == 0   ? va_arg(args, int)
+                          : conv.lengthMods == 1 ? va_arg(args, long)
                                                  : va_arg(args, long long);
         unsigned long long magnitude =
             value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
@@ -100,17 +100,17 @@ bool formatDirect(std::string& out, const char* fmt, va_list args) {
           *(end - n - 1) = '-';
           ++n;
         }
-        appendField(out, end - n, n, spec, true);
+        appendField(out, end - n, n, conv, true);
         break;
       }
       case 'u':
       case 'x':
       case 'X': {
-        unsigned long long value = spec.lengthMods == 0   ? va_arg(args, unsigned)
-                                   : spec.lengthMods == 1 ? va_arg(args, unsigned long)
+        unsigned long long value = conv.lengthMods == 0   ? va_arg(args, unsigned)
+                                   : conv.lengthMods == 1 ? va_arg(args, unsigned long)
                                                           : va_arg(args, unsigned long long);
         std::size_t n = toDigits(value, *p == 'u' ? 10 : 16, *p == 'X', end);
-        appendField(out, end - n, n, spec, true);
+        appendField(out, end - n, n, conv, true);
         break;
       }
       default:
