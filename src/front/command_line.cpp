@@ -1,11 +1,11 @@
 #include "front/command_line.h"
 
-#include <cstring>
 #include <functional>
 
 #include "common/run_context.h"
 #include "front/banner.h"
 #include "front/disassembler.h"
+#include "image/hex_fields.h"
 #include "symbols/status.h"
 
 void RunOptions::clearOutputFormats() {
@@ -17,15 +17,6 @@ constexpr std::size_t MAX_ARGUMENTS = 8;
 constexpr std::size_t MAX_NUMBER_TEXT = 32;
 constexpr std::size_t MAX_ADDRESSES = 6;
 constexpr std::uint32_t VALUE_LIMIT = 0x10000;
-constexpr const char* HEX_DIGITS = "0123456789ABCDEFabcdef";
-
-bool isHexDigit(char c) { return c != '\0' && std::strchr(HEX_DIGITS, c) != nullptr; }
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return c - 'a' + 10;
-}
 
 // Digits of one base; 6 on a stray character or no digit, 13 at 65536 or more.
 int parseDigits(const std::string& digits, int base, bool allowEmpty, std::uint32_t& value) {
@@ -33,17 +24,8 @@ int parseDigits(const std::string& digits, int base, bool allowEmpty, std::uint3
   std::uint32_t result = 0;
   bool overflow = false;
   for (char c : digits) {
-    int digit;
-    if (base == 2) {
-      if (c != '0' && c != '1') return STATUS_ILLEGAL_OPERAND;
-      digit = c - '0';
-    } else if (base == 16) {
-      if (!isHexDigit(c)) return STATUS_ILLEGAL_OPERAND;
-      digit = hexValue(c);
-    } else {
-      if (c < '0' || c > '9') return STATUS_ILLEGAL_OPERAND;
-      digit = c - '0';
-    }
+    const int digit = hexDigitValue(c);
+    if (digit < 0 || digit >= base) return STATUS_ILLEGAL_OPERAND;
     if (!overflow) {
       result = result * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
       if (result >= VALUE_LIMIT) overflow = true;

@@ -1,11 +1,10 @@
 #include "front/disassembler.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <set>
-#include <system_error>
 #include <vector>
 
+#include "common/file_identity.h"
 #include "common/output_check.h"
 #include "common/run_context.h"
 #include "common/text_format.h"
@@ -203,8 +202,7 @@ void writeSourceHeader(Run& run) {
 bool assembleSourceFile(Run& run) {
   // An output that is the temporary file under another name (a link) would
   // be emptied by its own creation, and the body with it.
-  std::error_code error;
-  const bool outputIsBody = std::filesystem::equivalent(run.options.outputName, SOURCE_TEMPORARY_NAME, error) && !error;
+  const bool outputIsBody = sameExistingFile(run.options.outputName, SOURCE_TEMPORARY_NAME);
   if (outputIsBody || !run.outputFile.open(run.options.outputName)) {
     say(run, "File Create Error.\n");
     return false;

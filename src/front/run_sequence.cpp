@@ -1,8 +1,6 @@
 #include "front/run_sequence.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "common/file_identity.h"
 #include "common/run_context.h"
 #include "front/disassembler.h"
 #include "image/basic_data.h"
@@ -88,19 +86,6 @@ std::string withExtension(const std::string& name, const char* extension) {
   std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
   return extension ? stem + extension : stem;
 }
-
-// The same existing file under another spelling (a case-insensitive file
-// system, a path through another directory) must not be overwritten.
-bool sameExistingFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return std::filesystem::equivalent(a, b, error) && !error;
-}
-// A directory opens like a file on some systems, then reads as nothing or
-// fails in the loader with a message that blames the content.
-bool isDirectory(const std::string& name) {
-  std::error_code error;
-  return std::filesystem::is_directory(name, error) && !error;
-}
 }  // namespace
 
 InputFormat inputFormatOf(const std::string& name) {
@@ -148,7 +133,7 @@ int runSequence(Run& run) {
   }
 
   say(run, "Input : %s \n", o.sourceName.c_str());
-  run.inputFile = isDirectory(o.sourceName) ? nullptr : std::fopen(o.sourceName.c_str(), "rb");
+  run.inputFile = openFileForReading(o.sourceName);
   if (!run.inputFile) {
     say(run, "Invalid File Name.\n");
     return 1;

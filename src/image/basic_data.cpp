@@ -10,7 +10,6 @@
 #include "image/hex_fields.h"
 
 namespace {
-constexpr std::uint32_t ADDRESS_SPACE = 0x10000;
 constexpr std::uint32_t BYTES_PER_LINE = 32;
 constexpr int ADDRESS_LINE_NUMBER = 999;
 constexpr int FIRST_DATA_LINE_NUMBER = 1000;

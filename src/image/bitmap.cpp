@@ -8,7 +8,6 @@
 #include "common/run_context.h"
 
 namespace {
-constexpr std::uint32_t ADDRESS_SPACE = 0x10000;
 constexpr std::uint32_t CORE_HEADER_SIZE = 12;
 constexpr std::uint32_t INFO_HEADER_SIZE = 40;
 constexpr std::uint32_t FILE_HEADER_SIZE = 14;

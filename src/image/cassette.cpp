@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <new>
 #include <string>
-#include <system_error>
 
+#include "common/file_identity.h"
 #include "common/output_check.h"
 #include "common/run_context.h"
 #include "common/text_format.h"
@@ -15,7 +14,6 @@ namespace {
 constexpr std::uint8_t CMT_MARK = 0x3A;
 constexpr std::uint8_t BASIC_MARK = 0xD3;
 constexpr std::uint32_t AUTO_LOADER_ADDRESS = 0xEA68;
-constexpr std::uint32_t ADDRESS_SPACE = 0x10000;
 constexpr std::uint32_t BLOCK_SIZE = 255;
 constexpr int BASIC_END_ZEROS = 12;
 
@@ -87,11 +85,6 @@ int loadProgram(Run& run) {
   }
   image.end = image.start + image.length - 1;
   return 0;
-}
-
-bool sameExistingFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 // Copies the programs of a cassette image into one file each.

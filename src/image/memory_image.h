@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+// Size of the target's address space: no image byte lies at or above it.
+inline constexpr std::uint32_t ADDRESS_SPACE = 0x10000;
+
 struct MemoryImage {
   std::uint32_t start = 0;
   std::uint32_t end = 0;

@@ -11,7 +11,6 @@
 #include "image/intel_hex.h"
 
 namespace {
-constexpr std::uint32_t ADDRESS_SPACE = 0x10000;
 constexpr std::uint32_t LAST_ADDRESS = 0xFFFF;
 constexpr std::uint32_t BYTES_PER_LINE = 8;
 constexpr std::size_t ADDRESS_DIGITS = 4;

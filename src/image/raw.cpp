@@ -9,7 +9,6 @@
 #include "image/line_reader.h"
 
 namespace {
-constexpr std::uint32_t ADDRESS_SPACE = 0x10000;
 
 void takeAddresses(Run& run) {
   run.image.start = run.options.address(0);

@@ -10,7 +10,6 @@
 
 namespace {
 constexpr std::size_t NAME_WIDTH = 16;
-constexpr std::uint32_t ADDRESS_SPACE = 0x10000;
 constexpr std::size_t COMMENT_WIDTH = 79;
 constexpr std::size_t RELATIVE_TEXT_WIDTH = 30;
 constexpr std::string_view NAME_ALPHABET =

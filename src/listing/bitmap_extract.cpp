@@ -1,13 +1,12 @@
 #include "listing/bitmap_extract.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <new>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "common/file_identity.h"
 #include "common/run_context.h"
 #include "common/text_format.h"
 #include "image/bitmap.h"
@@ -41,11 +40,6 @@ Geometry geometryOf(std::uint32_t count, std::uint32_t columns) {
 bool fitsBitmapFile(const Geometry& g) {
   constexpr std::uint64_t MOST_COLUMNS = std::numeric_limits<std::int32_t>::max();
   return g.width <= MOST_COLUMNS;
-}
-
-bool sameExistingFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return std::filesystem::equivalent(a, b, error) && !error;
 }
 }  // namespace
 

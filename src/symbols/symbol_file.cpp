@@ -2,9 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
+#include "common/file_identity.h"
 #include "common/run_context.h"
 #include "common/text_format.h"
 #include "front/run_sequence.h"
@@ -51,14 +50,6 @@ DataAreaKind areaKindOf(const std::string& keyword) {
     if (keyword[2] == row.letter) return row.kind;
   }
   return AREA_BYTES;
-}
-
-// A directory opens as a stream here but has no lines to read: it is not a
-// file that can be opened, so an include of one is refused like a missing one.
-std::FILE* openForReading(const std::string& name) {
-  std::error_code error;
-  if (std::filesystem::is_directory(name, error)) return nullptr;
-  return std::fopen(name.c_str(), "rb");
 }
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
@@ -176,7 +167,7 @@ int includeStatement(Run& run) {
     say(run, "Invalid Include File Name.\n");
     return STATUS_INVALID_INCLUDE;
   }
-  std::FILE* file = openForReading(name.substr(1, name.size() - 2));
+  std::FILE* file = openFileForReading(name.substr(1, name.size() - 2));
   if (file == nullptr) {
     say(run, "Invalid Include File Name.\n");
     return STATUS_INVALID_INCLUDE;
@@ -291,7 +282,7 @@ int tokenizeLine(Run& run, const std::string& text) {
 int readSymbolFile(Run& run) {
   SymbolReaderState& s = run.symbols;
   s.reset();
-  s.symbolFile = openForReading(SYMBOL_FILE_NAME);
+  s.symbolFile = openFileForReading(SYMBOL_FILE_NAME);
   if (s.symbolFile == nullptr) return 1;
   say(run, "Read Symbol file.\n");
 
