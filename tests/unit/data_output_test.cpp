@@ -1,6 +1,5 @@
 // Data statements: byte lines, the four area kinds, ranges and the /db output.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,22 +11,17 @@
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
 #include "listing/data_output.h"
+#include "output_run_fixture.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-class DataOutputTest : public testing::Test {
+class DataOutputTest : public OutputRunTest {
  protected:
   void SetUp() override {
-    path_ = fs::temp_directory_path() /
-            ("data_output_" + std::to_string(::getpid()) + "_" +
-             testing::UnitTest::GetInstance()->current_test_info()->name() + ".out");
-    run_.console = &console_;
+    OutputRunTest::SetUp();
     run_.options.sourceMode = 1;
-    ASSERT_TRUE(run_.outputFile.open(path_.string()));
   }
-  void TearDown() override { fs::remove(path_); }
-
   void load(std::uint32_t start, const std::vector<std::uint8_t>& bytes) {
     MemoryImage& image = run_.image;
     image.allocate(static_cast<std::uint32_t>(bytes.size()));
@@ -38,18 +32,6 @@ class DataOutputTest : public testing::Test {
   }
 
   std::uint32_t lastOffset() const { return run_.image.length - 1; }
-
-  std::string written() {
-    EXPECT_TRUE(run_.outputFile.close());
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  ::Run run_;
-  std::ostringstream console_;
-  fs::path path_;
 };
 
 TEST_F(DataOutputTest, ByteLinesHoldFourBytes) {

@@ -1,10 +1,6 @@
 // Layout of listing and source lines, from hand-filled line records.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
-
 #include <array>
 #include <cstdio>
 #include <sstream>
@@ -13,30 +9,12 @@
 #include "common/run_context.h"
 #include "labels/label_table.h"
 #include "listing/line_writer.h"
+#include "output_run_fixture.h"
 
 namespace {
-namespace fs = std::filesystem;
-
-// A fresh run whose output goes to a scratch file.
-class LineWriterTest : public testing::Test {
+// The worked lines of the layouts, filled by hand.
+class LineWriterTest : public OutputRunTest {
  protected:
-  void SetUp() override {
-    path_ = fs::temp_directory_path() /
-            ("line_writer_" + std::to_string(::getpid()) + "_" +
-             testing::UnitTest::GetInstance()->current_test_info()->name() + ".out");
-    run_.console = &console_;
-    ASSERT_TRUE(run_.outputFile.open(path_.string()));
-  }
-  void TearDown() override { fs::remove(path_); }
-
-  std::string written() {
-    EXPECT_TRUE(run_.outputFile.close());
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
   // Writes the line at 8000H: 3E 41, LD A,041H, label START, comment A=41h.
   void fillLoadLine() {
     LineRecord& line = run_.line;
@@ -58,10 +36,6 @@ class LineWriterTest : public testing::Test {
     line.mnemonic = "NOP";
     line.comment = "NO OPERATION";
   }
-
-  ::Run run_;
-  std::ostringstream console_;
-  fs::path path_;
 };
 
 struct LayoutCase {
