@@ -9,20 +9,14 @@
 
 #include "common/run_context.h"
 #include "image/hex_fields.h"
+#include "line_reads.h"
 
 namespace {
-struct Read {
-  int result;
-  std::string text;
-};
-
 std::vector<Read> readAll(const std::string& content, std::string* console = nullptr) {
   Run run;
   std::ostringstream out;
   run.console = &out;
-  run.inputFile = std::tmpfile();
-  std::fwrite(content.data(), 1, content.size(), run.inputFile);
-  std::rewind(run.inputFile);
+  run.inputFile = fileWith(content);
   std::vector<Read> reads;
   std::string line = "left over";
   for (int guard = 0; guard < 100; ++guard) {
@@ -32,14 +26,6 @@ std::vector<Read> readAll(const std::string& content, std::string* console = nul
   }
   if (console) *console = out.str();
   return reads;
-}
-
-void expectReads(const std::vector<Read>& actual, const std::vector<Read>& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    EXPECT_EQ(actual[i].result, expected[i].result) << i;
-    EXPECT_EQ(actual[i].text, expected[i].text) << i;
-  }
 }
 
 TEST(ReadDataLine, PassesOverTheLineFeedOfCrLf) {

@@ -5,17 +5,11 @@
 #include <vector>
 
 #include "image/line_reader.h"
+#include "line_reads.h"
 
 namespace {
-struct Read {
-  int result;
-  std::string text;
-};
-
 std::vector<Read> readAll(const std::string& content, int (*reader)(std::FILE*, std::string&)) {
-  std::FILE* f = std::tmpfile();
-  std::fwrite(content.data(), 1, content.size(), f);
-  std::rewind(f);
+  std::FILE* f = fileWith(content);
   std::vector<Read> reads;
   for (int guard = 0; guard < 100; ++guard) {
     std::string line;
@@ -25,14 +19,6 @@ std::vector<Read> readAll(const std::string& content, int (*reader)(std::FILE*, 
   }
   std::fclose(f);
   return reads;
-}
-
-void expectReads(const std::vector<Read>& actual, const std::vector<Read>& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    EXPECT_EQ(actual[i].result, expected[i].result) << i;
-    EXPECT_EQ(actual[i].text, expected[i].text) << i;
-  }
 }
 
 TEST(ReadLine, KeepsBlanksAndSemicolons) {
