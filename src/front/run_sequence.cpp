@@ -1,6 +1,7 @@
 #include "front/run_sequence.h"
 
 #include "common/file_identity.h"
+#include "common/numbers.h"
 #include "common/run_context.h"
 #include "front/disassembler.h"
 #include "image/basic_data.h"
@@ -12,14 +13,6 @@
 #include "image/raw.h"
 #include "listing/data_output.h"
 #include "symbols/symbol_file.h"
-
-std::size_t copyUpper(std::string& destination, const std::string& source) {
-  destination = source;
-  for (char& c : destination) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return destination.size();
-}
 
 void resetRunState(Run& run) {
   run.image.reset();

@@ -8,7 +8,7 @@
 #include "common/output_check.h"
 #include "common/run_context.h"
 #include "common/text_format.h"
-#include "front/run_sequence.h"
+#include "common/numbers.h"
 #include "image/data_line.h"
 #include "image/hex_fields.h"
 #include "image/line_reader.h"

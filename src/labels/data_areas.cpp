@@ -4,7 +4,7 @@
 #include <new>
 
 #include "common/run_context.h"
-#include "symbols/status.h"
+#include "common/status_code.h"
 
 long DataAreaList::ownerOf(std::uint32_t address) const {
   auto it = owners_.upper_bound(address);

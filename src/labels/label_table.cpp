@@ -6,7 +6,7 @@
 
 #include "common/run_context.h"
 #include "common/text_format.h"
-#include "symbols/status.h"
+#include "common/status_code.h"
 
 namespace {
 constexpr std::size_t NAME_WIDTH = 16;

@@ -4,7 +4,7 @@
 
 #include "common/run_context.h"
 #include "common/text_format.h"
-#include "front/command_line.h"
+#include "common/numbers.h"
 #include "labels/label_table.h"
 #include "symbols/status.h"
 

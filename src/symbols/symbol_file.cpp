@@ -6,7 +6,7 @@
 #include "common/file_identity.h"
 #include "common/run_context.h"
 #include "common/text_format.h"
-#include "front/run_sequence.h"
+#include "common/numbers.h"
 #include "image/line_reader.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "common/run_context.h"
 #include "front/command_line.h"
 #include "front/run_sequence.h"
