@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "common/numbers.h"
-#include "common/run_context.h"
+#include "front/run.h"
 #include "front/banner.h"
 #include "front/disassembler.h"
 #include "symbols/status.h"

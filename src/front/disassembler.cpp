@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/file_identity.h"
-#include "common/output_check.h"
-#include "common/run_context.h"
+#include "front/output_check.h"
+#include "front/run.h"
 #include "common/text_format.h"
 #include "front/banner.h"
 #include "front/run_sequence.h"

@@ -2,7 +2,7 @@
 
 #include "common/file_identity.h"
 #include "common/numbers.h"
-#include "common/run_context.h"
+#include "front/run.h"
 #include "front/disassembler.h"
 #include "image/basic_data.h"
 #include "image/bitmap.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/output_check.h"
-#include "common/run_context.h"
+#include "front/output_check.h"
+#include "front/run.h"
 #include "common/text_format.h"
 #include "common/numbers.h"
 #include "image/data_line.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "common/status_code.h"
 
 long DataAreaList::ownerOf(std::uint32_t address) const {

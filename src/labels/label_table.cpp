@@ -4,7 +4,7 @@
 #include <new>
 #include <string_view>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "common/text_format.h"
 #include "common/status_code.h"
 

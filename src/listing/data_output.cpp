@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/output_check.h"
-#include "common/run_context.h"
+#include "front/output_check.h"
+#include "front/run.h"
 #include "common/text_format.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"

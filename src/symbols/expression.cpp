@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "common/text_format.h"
 #include "common/numbers.h"
 #include "labels/label_table.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "common/file_identity.h"
-#include "common/run_context.h"
+#include "front/run.h"
 #include "common/text_format.h"
 #include "common/numbers.h"
 #include "image/line_reader.h"

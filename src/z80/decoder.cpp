@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "common/text_format.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"

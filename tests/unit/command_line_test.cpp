@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/numbers.h"
-#include "common/run_context.h"
+#include "front/run.h"
 #include "front/command_line.h"
 #include "front/run_sequence.h"
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "labels/data_areas.h"
 #include "symbols/status.h"
 

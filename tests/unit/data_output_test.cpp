@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
 #include "listing/data_output.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "z80/opcode_tables.h"
 
 namespace {

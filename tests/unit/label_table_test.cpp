@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "common/text_format.h"
 #include "labels/label_table.h"
 #include "symbols/status.h"

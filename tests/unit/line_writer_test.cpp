@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "labels/label_table.h"
 #include "listing/line_writer.h"
 #include "output_run_fixture.h"
