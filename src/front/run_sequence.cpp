@@ -20,7 +20,6 @@ void resetRunState(Run& run) {
   o.currentAddress = 0;
   o.codeStart = 0xFFFF;
   o.labelCount = 0;
-  o.dataAreaCount = 0;
   run.labels.clear();
   run.dataAreas.clear();
   run.symbols.reset();

@@ -101,7 +101,7 @@ int addAutoLabel(Run& run, ReferenceKind kind, std::uint32_t address) {
 
   if (kind != DATA_REFERENCE) {
     DataArea area;
-    if (findDataArea(run, address, area) == STATUS_OK) {
+    if (findDataArea(run.dataAreas, address, area) == STATUS_OK) {
       const std::uint64_t last = std::uint64_t{area.start} + area.length - 1;
       if (last <= run.image.end) o.codeStart = static_cast<std::uint32_t>(last);
     } else {
@@ -199,7 +199,7 @@ int validateLabelName(const std::string& name) {
 
 int findDataAreaLabel(Run& run, std::uint32_t address, DataArea& area, Label& label) {
   DataArea found;
-  if (findDataArea(run, address, found) != STATUS_OK) return 1;
+  if (findDataArea(run.dataAreas, address, found) != STATUS_OK) return 1;
   const long index = run.labels.firstBaseIn(found.start, found.length);
   if (index < 0) return 1;
   Label& base = run.labels.entries[static_cast<std::size_t>(index)];

@@ -212,7 +212,7 @@ void writeDataRange(Run& run, std::uint32_t first, std::uint32_t last) {
   std::uint32_t cur = first;
   while (cur <= last) {
     DataArea area;
-    if (findDataArea(run, addressOf(run, cur), area) != 0) {
+    if (findDataArea(run.dataAreas, addressOf(run, cur), area) != 0) {
       ++cur;
       continue;
     }

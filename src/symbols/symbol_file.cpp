@@ -147,7 +147,7 @@ int dataAreaStatement(Run& run, const std::string& keyword, const std::string& t
     if (int r = statementValue(run, line.operand4, size)) return r;
     if (size > length) return STATUS_ILLEGAL_OPERAND;
   }
-  if (int r = addDataArea(run, kind, start, length, size)) return r;
+  if (int r = addDataArea(run.dataAreas, kind, start, length, size)) return r;
   if (!line.label.empty()) {
     if (int r = validateLabelName(line.label)) return r;
     defineLabel(run, start, text);

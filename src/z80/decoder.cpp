@@ -53,7 +53,7 @@ int decodeLine(Run& run) {
   std::uint8_t mark = 0;
 
   DataArea area;
-  if (findDataArea(run, line.address, area) == 0) {
+  if (findDataArea(run.dataAreas, line.address, area) == 0) {
     // The rest of the area, but never past the image end.
     std::uint64_t last = std::uint64_t{area.start} + area.length - 1;
     last = std::min<std::uint64_t>(last, image.end);
