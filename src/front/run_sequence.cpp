@@ -1,5 +1,7 @@
 #include "front/run_sequence.h"
 
+#include <iterator>
+
 #include "common/file_identity.h"
 #include "common/numbers.h"
 #include "front/run.h"
@@ -41,6 +43,8 @@ using Loader = int (*)(Run&);
 constexpr Loader LoaderTable[] = {
     loadPbf, loadBasicData, loadPjHex, loadBinary, loadHexText, loadBmp, loadCmt, loadIntelHex,
 };
+// Indexed by InputFormat: a format added to the enum needs its loader here.
+static_assert(std::size(LoaderTable) == INPUT_INTEL_HEX + 1);
 
 struct WriterRow {
   std::uint32_t RunOptions::*flag;
