@@ -135,14 +135,15 @@ int addAutoLabel(Run& run, ReferenceKind kind, std::uint32_t address) {
   return STATUS_OK;
 }
 
-int addSymbolLabel(Run& run, const LineRecord& line, std::uint32_t value) {
-  std::string name = cutText(line.label, NAME_WIDTH);
+int addSymbolLabel(Run& run, const std::string& symbolName, const std::string& comment,
+                   std::uint32_t value) {
+  std::string name = cutText(symbolName, NAME_WIDTH);
   if (run.labels.firstNamed(name) >= 0) return STATUS_LABEL_ALREADY_DEFINED;
   try {
     Label label;
     label.address = value;
     label.name = std::move(name);
-    label.comment = cutText(line.comment, COMMENT_WIDTH);
+    label.comment = cutText(comment, COMMENT_WIDTH);
     run.labels.append(std::move(label));
   } catch (const std::bad_alloc&) {
     return STATUS_COULD_NOT_DEFINE_LABEL;

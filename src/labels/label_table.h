@@ -57,16 +57,13 @@ class LabelTable {
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::size_t> baseOfArea_;
 };
 
-struct LineRecord;
-
 // Requests the automatic label (LBL, MDL or DAT) for an address inside the
 // image; jump and call targets also move codeStart. 0 added, 8 when a label
 // stands there already (an LBL becomes MDL for a call), 11 when none is made.
 int addAutoLabel(Run& run, ReferenceKind kind, std::uint32_t address);
-// Adds the symbol-file label named in line.label with line.comment. 0 added,
-// 20 added beside another label of the same value, 8 the name exists, 11 no
-// memory.
-int addSymbolLabel(Run& run, const LineRecord& line, std::uint32_t value);
+// Adds a symbol-file label with its comment. 0 added, 20 added beside another
+// label of the same value, 8 the name exists, 11 no memory.
+int addSymbolLabel(Run& run, const std::string& name, const std::string& comment, std::uint32_t value);
 // Adds a label without comment (START). 0 added, 8 the name exists, 11 no memory.
 int addNamedLabel(Run& run, const std::string& name, std::uint32_t value);
 // 0 and the first label name at the address, which is marked used; 10 when

@@ -70,7 +70,7 @@ int statementValue(Run& run, const std::string& text, std::uint32_t& value) {
 
 // Refusals of addSymbolLabel do not stop the reading; they are only shown.
 void defineLabel(Run& run, std::uint32_t value, const std::string& text) {
-  const int r = addSymbolLabel(run, run.line, value);
+  const int r = addSymbolLabel(run, run.line.label, run.line.comment, value);
   if (r != STATUS_OK) {
     say(run, "WARNING CODE:%03d %s\n", r, messageText(r));
     say(run, " %s\n", text.c_str());

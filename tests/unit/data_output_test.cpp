@@ -87,7 +87,7 @@ TEST_F(DataOutputTest, WordsNameTheirLabels) {
   LineRecord symbol;
   symbol.label = "ENTRY";
   symbol.comment = "the entry point";
-  ASSERT_EQ(addSymbolLabel(run_, symbol, 0x8000), 0);
+  ASSERT_EQ(addSymbolLabel(run_, symbol.label, symbol.comment, 0x8000), 0);
   writeDataRange(run_, 0, 5);
   EXPECT_EQ(written(),
             "ENTRY:\t\t\t\t\t; the entry point\n"

@@ -269,7 +269,7 @@ TEST_F(Decoder, WordInsideALabelledDataAreaReadsRelativeToItsLabel) {
   ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x1230, 0x10, 0), 0);
   run.line.label = "TBL";
   run.line.comment = "lookup table";
-  ASSERT_EQ(addSymbolLabel(run, run.line, 0x1230), 0);
+  ASSERT_EQ(addSymbolLabel(run, run.line.label, run.line.comment, 0x1230), 0);
 
   at(0x1200);
   run.options.collectLabels = 1;
@@ -294,10 +294,10 @@ TEST_F(Decoder, AddressOperandTakesTheLabelAndItsComment) {
   ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x9200, 0x40, 0x10), 0);
   run.line.label = "BUF";
   run.line.comment = "input buffer";
-  ASSERT_EQ(addSymbolLabel(run, run.line, 0x9000), 0);
+  ASSERT_EQ(addSymbolLabel(run, run.line.label, run.line.comment, 0x9000), 0);
   run.line.label = "ROWS";
   run.line.comment = "screen rows";
-  ASSERT_EQ(addSymbolLabel(run, run.line, 0x9200), 0);
+  ASSERT_EQ(addSymbolLabel(run, run.line.label, run.line.comment, 0x9200), 0);
   run.options.finalPass = 1;
 
   struct Expect {

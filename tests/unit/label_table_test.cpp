@@ -25,7 +25,7 @@ struct LabelRun {
   int symbol(const std::string& name, std::uint32_t value, const std::string& comment = "") {
     run.line.label = name;
     run.line.comment = comment;
-    return addSymbolLabel(run, run.line, value);
+    return addSymbolLabel(run, run.line.label, run.line.comment, value);
   }
   std::string operand(ReferenceKind kind, std::uint32_t address) {
     setAddressOperand(run, run.line.operand1, kind, address);
