@@ -63,6 +63,7 @@ struct RomImage {
   const char* path;
   const char* address;
   const char* exec;
+  const char* symbols;  // symbol.h, empty for none
 };
 
 class RomRoundTrip : public testing::TestWithParam<RomImage> {};
@@ -75,6 +76,7 @@ TEST_P(RomRoundTrip, SourceAssemblesIntoTheSameBytes) {
   ASSERT_FALSE(image.empty());
   ScratchDir dir;
   dir.write("p.bin", image);
+  if (*c.symbols != '\0') dir.write("symbol.h", c.symbols);
   for (const char* mode : {"/nc", "/ac"}) {
     SCOPED_TRACE(mode);
     EXPECT_TRUE(roundTrip(dir, {"p.bin", "/adr", c.address, c.exec, mode, "/c"}) == image);
@@ -82,11 +84,13 @@ TEST_P(RomRoundTrip, SourceAssemblesIntoTheSameBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pasmo, RomRoundTrip,
-                         testing::Values(RomImage{"CbiosMainAt0000", "/usr/share/cbios/cbios_main_msx1.rom", "0", "0"},
-                                         RomImage{"CbiosBasicAt4000", "/usr/share/cbios/cbios_basic.rom", "4000H", "0"},
-                                         RomImage{"OpenseAt0000", "/usr/share/spectrum-roms/opense.rom", "0", "0"},
-                                         RomImage{"OpenseAtC000", "/usr/share/spectrum-roms/opense.rom", "0C000H",
-                                                  "0C000H"}),
+                         testing::Values(
+                             // With its keyboard table (a backslash among the keys) as text.
+                             RomImage{"CbiosMainAt0000", "/usr/share/cbios/cbios_main_msx1.rom", "0", "0",
+                                      "KEYS: SAS 268FH,26A3H\n"},
+                             RomImage{"CbiosBasicAt4000", "/usr/share/cbios/cbios_basic.rom", "4000H", "0", ""},
+                             RomImage{"OpenseAt0000", "/usr/share/spectrum-roms/opense.rom", "0", "0", ""},
+                             RomImage{"OpenseAtC000", "/usr/share/spectrum-roms/opense.rom", "0C000H", "0C000H", ""}),
                          [](const testing::TestParamInfo<RomImage>& info) { return std::string(info.param.name); });
 
 // The pieces of real programs that assemblers read differently: quoted text
