@@ -134,8 +134,8 @@ int runSequence(Run& run) {
       (o.sourceName == SOURCE_TEMPORARY_NAME || sameExistingFile(SOURCE_TEMPORARY_NAME, o.sourceName));
   if (o.outputName == o.sourceName || sameExistingFile(o.outputName, o.sourceName) || inputIsTemporary) {
     say(run, "Invalid Source File Name.\n");
-    sayDetail(run, o.sourceName + ": the output " + (inputIsTemporary ? std::string(SOURCE_TEMPORARY_NAME) : o.outputName) +
-                       " would overwrite it");
+    sayDetail(run, (inputIsTemporary ? std::string(SOURCE_TEMPORARY_NAME) : o.outputName) +
+                       ": the output would be the input file");
     return 1;
   }
 
