@@ -78,7 +78,8 @@ std::string asShown(const std::string& text) {
 class Readme : public testing::TestWithParam<std::string> {};
 
 TEST_P(Readme, CommandsPrintWhatTheReadmeShows) {
-  const std::vector<Command>& commands = readmeGroups().at(GetParam());
+  const std::map<std::string, std::vector<Command>> groups = readmeGroups();
+  const std::vector<Command>& commands = groups.at(GetParam());
   ScratchDir dir;
   fs::copy(std::string(TORVDIS_SOURCE_DIR) + "/examples", dir.path() / "examples", fs::copy_options::recursive);
   fs::create_directories(dir.path() / "build");
@@ -116,7 +117,11 @@ std::vector<std::string> groupNames() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readme, Readme, testing::ValuesIn(groupNames()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;  // test names allow no "-"
+                           for (char& c : name) c = c == '-' ? '_' : c;
+                           return name;
+                         });
 
 // A command shown in the README outside a tested block could drift unseen.
 TEST(ReadmeCommands, EveryCommandIsInATestedBlock) {
