@@ -72,7 +72,7 @@ TEST(GrowthBound, LeadingDataOverAChainOfBackwardJumps) {
       "0000: \t\t\tLBL0000:\n0000: 18FC\t\"  \"\t\tJR\tSTART\n"
       "0002: \t\t\tLBL0002:\n0002: 18FC\t\"  \"\t\tJR\tLBL0000\n";
   EXPECT_EQ(listing.substr(0, head.size()), head);
-  EXPECT_NE(listing.find("FFFE: \t\t\tSTART:\nFFFE: 18FC\t\"  \"\t\tJR\tLBLFFFC\n"), std::string::npos);
+  EXPECT_NE(listing.find("FFFE: \t\t\tSTART:\t\nFFFE: 18FC\t\"  \"\t\tJR\tLBLFFFC\n"), std::string::npos);
   const std::string tail =
       " LBLFFFA         :   0FFFAh        LBLFFFC         :   0FFFCh\n\n"
       " START ADDRESS   = 0000h\n END ADDRESS     = FFFFh\n EXECUTE ADDRESS = FFFEh\n";
