@@ -1,9 +1,5 @@
 #include "common/output_file.h"
 
-namespace {
-constexpr std::size_t FLUSH_THRESHOLD = 1 << 16;
-}
-
 OutputFile::~OutputFile() { discard(); }
 
 bool OutputFile::open(const std::string& name) {
@@ -12,24 +8,6 @@ bool OutputFile::open(const std::string& name) {
   failed_ = false;
   buffer_.clear();
   return file_ != nullptr;
-}
-
-void OutputFile::write(std::string_view text) {
-  if (!file_) {
-    failed_ = true;
-    return;
-  }
-  buffer_.append(text);
-  if (buffer_.size() >= FLUSH_THRESHOLD) flush();
-}
-
-void OutputFile::write(const void* bytes, std::size_t count) {
-  write(std::string_view(static_cast<const char*>(bytes), count));
-}
-
-void OutputFile::put(std::uint8_t byte) {
-  char c = static_cast<char>(byte);
-  write(std::string_view(&c, 1));
 }
 
 bool OutputFile::flush() {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/run_context.h"
+#include "common/hex_text.h"
 #include "common/text_format.h"
 #include "symbols/status.h"
 
@@ -95,9 +96,7 @@ long LabelTable::firstBaseIn(std::uint32_t start, std::uint32_t length) {
   return best;
 }
 
-std::string hexAddress(std::uint32_t address) {
-  return address < 0xA000 ? format("%04XH", address) : format("%05XH", address);
-}
+std::string hexAddress(std::uint32_t address) { return addressNumberText(address); }
 
 int addAutoLabel(Run& run, ReferenceKind kind, std::uint32_t address) {
   RunOptions& o = run.options;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/run_context.h"
+#include "common/hex_text.h"
 #include "common/text_format.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
@@ -52,7 +53,7 @@ void decodeRow(Run& run, const OpcodeTable& table, const OpcodeEntry& row, Opera
       if (comments) line.comment = row.comment;
       break;
     case KIND_BYTE:
-      line.operand1 = format("%03XH", bytes.first);
+      line.operand1 = byteNumberText(bytes.first);
       if (comments) line.comment = format(row.comment, bytes.first);
       break;
     case KIND_INLINE_BYTE:
@@ -61,7 +62,7 @@ void decodeRow(Run& run, const OpcodeTable& table, const OpcodeEntry& row, Opera
       break;
     case KIND_INDEXED_BYTE:
       line.mnemonic = format(row.mnemonic, bytes.first);
-      line.operand1 = format("%03XH", bytes.second);
+      line.operand1 = byteNumberText(bytes.second);
       if (comments) line.comment = format(row.comment, bytes.first, bytes.second);
       break;
     case KIND_WORD: {
