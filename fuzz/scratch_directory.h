@@ -1,0 +1,60 @@
+#pragma once
+// The program reads and writes files by name in the current directory
+// ("symbol.h", includes, outputs). Every fuzzer process works in a directory
+// of its own, so that runs side by side do not meet and nothing is left in
+// the directory it was started from.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+class ScratchDirectory {
+ public:
+  // Creates the directory and moves into it on the first call.
+  static ScratchDirectory& enter() {
+    static ScratchDirectory directory;
+    return directory;
+  }
+
+  // Writes a file in the directory; a fuzzer without its files would test
+  // nothing, so a failure ends the process.
+  static void writeFile(const std::string& name, std::string_view content) {
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    bool ok = f != nullptr;
+    if (ok && !content.empty()) ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) {
+      std::perror(name.c_str());
+      std::abort();
+    }
+  }
+
+  // Empties the directory, so that one input does not see another's files.
+  void clear() const {
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      std::filesystem::remove_all(entry.path());
+    }
+  }
+
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+ private:
+  ScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "torvdis-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) {
+      std::perror("scratch directory");
+      std::abort();
+    }
+    path_ = pattern;
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+
+  std::filesystem::path path_;
+};
