@@ -38,7 +38,7 @@ std::string symbolFileFor(FuzzInput& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ScratchDirectory& directory = ScratchDirectory::enter();
+  const ScratchDirectory::Visit visit = ScratchDirectory::enter();
   FuzzInput in(data, size);
   Run run;
   std::ostringstream console;
@@ -65,6 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ScratchDirectory::writeFile(o.sourceName, in.rest());
   disassemble(run);
   // Listings, sources and bitmaps of one input are no business of the next.
-  directory.clear();
+  visit.directory().clear();
   return 0;
 }

@@ -8,7 +8,7 @@
 #include "loader_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ScratchDirectory& directory = ScratchDirectory::enter();
+  const ScratchDirectory::Visit visit = ScratchDirectory::enter();
   FuzzInput in(data, size);
   Run run;
   std::ostringstream console;
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(run.inputFile);
     run.inputFile = nullptr;
     // The pieces would pile up over millions of inputs.
-    directory.clear();
+    visit.directory().clear();
     return 0;
   }
   const int result = loadCmt(run);

@@ -41,7 +41,7 @@ inline void prepareLoad(Run& run, FuzzInput& in) {
 }
 
 inline int fuzzLoader(int (*load)(Run&), const std::uint8_t* data, std::size_t size) {
-  ScratchDirectory::enter();
+  const ScratchDirectory::Visit visit = ScratchDirectory::enter();
   FuzzInput in(data, size);
   Run run;
   std::ostringstream console;

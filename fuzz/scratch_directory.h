@@ -2,22 +2,38 @@
 // The program reads and writes files by name in the current directory
 // ("symbol.h", includes, outputs). Every fuzzer process works in a directory
 // of its own, so that runs side by side do not meet and nothing is left in
-// the directory it was started from.
+// the directory it was started from. The process stays in it only while one
+// input runs: libFuzzer reads and writes its corpus by relative names.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 class ScratchDirectory {
  public:
-  // Creates the directory and moves into it on the first call.
-  static ScratchDirectory& enter() {
-    static ScratchDirectory directory;
-    return directory;
-  }
+  // Creates the directory on the first call and moves into it until the
+  // returned visit ends.
+  class Visit {
+   public:
+    explicit Visit(const ScratchDirectory& directory) : home_(open(".", O_RDONLY | O_DIRECTORY)) {
+      if (home_ < 0 || chdir(directory.path_.c_str()) != 0) fail("scratch directory");
+    }
+    ~Visit() {
+      if (fchdir(home_) != 0) fail("working directory");
+      close(home_);
+    }
+    ScratchDirectory& directory() const { return ScratchDirectory::instance(); }
+    Visit(const Visit&) = delete;
+    Visit& operator=(const Visit&) = delete;
+
+   private:
+    int home_;
+  };
+  static Visit enter() { return Visit(instance()); }
 
   // Writes a file in the directory; a fuzzer without its files would test
   // nothing, so a failure ends the process.
@@ -43,12 +59,17 @@ class ScratchDirectory {
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
  private:
+  static ScratchDirectory& instance() {
+    static ScratchDirectory directory;
+    return directory;
+  }
+  [[noreturn]] static void fail(const char* what) {
+    std::perror(what);
+    std::abort();
+  }
   ScratchDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "torvdis-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) {
-      std::perror("scratch directory");
-      std::abort();
-    }
+    if (mkdtemp(pattern.data()) == nullptr) fail("scratch directory");
     path_ = pattern;
   }
   ~ScratchDirectory() {

@@ -19,7 +19,7 @@ constexpr std::array<const char*, 4> FILE_NAMES = {"symbol.h", "a.h", "b.h", "c.
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ScratchDirectory::enter();
+  const ScratchDirectory::Visit visit = ScratchDirectory::enter();
   const std::string text = FuzzInput(data, size).rest();
   std::size_t from = 0;
   for (std::size_t i = 0; i < FILE_NAMES.size(); ++i) {
