@@ -68,7 +68,13 @@ class ScratchDirectory {
     std::abort();
   }
   ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "torvdis-fuzz-XXXXXX").string();
+    // In memory where the system has such a place: on a disk, every
+    // rewritten file waits for its blocks, and that would be most of the run.
+    std::error_code ignored;
+    const std::filesystem::path memory = "/dev/shm";
+    const std::filesystem::path parent =
+        std::filesystem::is_directory(memory, ignored) ? memory : std::filesystem::temp_directory_path();
+    std::string pattern = (parent / "torvdis-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) fail("scratch directory");
     path_ = pattern;
   }
