@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/file_identity.h"
-#include "common/output_check.h"
-#include "common/run_context.h"
+#include "front/output_check.h"
+#include "front/run.h"
 #include "common/text_format.h"
 #include "front/banner.h"
 #include "front/run_sequence.h"
@@ -72,7 +72,9 @@ int runAnalysisPasses(Run& run, bool leading) {
   return passes;
 }
 
-bool labelAt(Run& run, std::uint32_t address) {
+// Whether a label stands at the address; finding it marks it used, so it
+// gets an equate in the source header when no line defines it.
+bool markLabelUsedAt(Run& run, std::uint32_t address) {
   std::string name;
   return findLabelByAddress(run, address, name) == 0;
 }
@@ -132,7 +134,7 @@ void writeDecodedLine(Run& run) {
   if (o.overlapAsData && line.kindMark != KIND_IMPLIED) {
     const std::uint8_t prefix = line.code[0];
     const std::uint32_t n = (prefix == 0xDD || prefix == 0xED || prefix == 0xFD) ? 2 : 1;
-    if (labelAt(run, line.address + n)) {
+    if (markLabelUsedAt(run, line.address + n)) {
       writeDataRange(run, first, last);
       return;
     }
