@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "common/run_context.h"
 #include "front/command_line.h"
+#include "front/run.h"
 #include "front/run_sequence.h"
 #include "fuzz_input.h"
 

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "common/run_context.h"
 #include "common/text_format.h"
 #include "front/disassembler.h"
+#include "front/run.h"
 #include "fuzz_input.h"
 #include "scratch_directory.h"
 

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "common/run_context.h"
-#include "front/command_line.h"
+#include "common/numbers.h"
+#include "front/run.h"
 #include "front/option_table.h"
 #include "fuzz_input.h"
 #include "labels/label_table.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "fuzz_input.h"
 #include "image/memory_image.h"
 #include "scratch_directory.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "fuzz_input.h"
 #include "scratch_directory.h"
 #include "symbols/symbol_file.h"
