@@ -65,7 +65,7 @@ CodeStartEffect decodeAnalysisPass(Run& run, CodeStartMemo* memo) {
     CodeStartEffect step;
     if (o.codeStart != UINT32_MAX) {
       DataArea area;
-      step = {findDataArea(run, o.codeStart, area) == 0, o.codeStart};
+      step = {findDataArea(run.dataAreas, o.codeStart, area) == 0, o.codeStart};
     }
     if (memo) {
       steps.push_back({offset, step});
