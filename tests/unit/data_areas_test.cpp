@@ -83,7 +83,7 @@ TEST(DataAreas, IndexAnswersAsAWalkFromTheHead) {
 TEST(DataAreas, DescendingChainOfEnclosingAreasOwnsOneByteEach) {
   ::Run run;
   for (std::uint32_t start = 0xFFFF; start >= 1; --start) {
-    ASSERT_EQ(addDataArea(run, AREA_BYTES, start, 0x10000 - start, 0), STATUS_OK) << start;
+    ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, start, 0x10000 - start, 0), STATUS_OK) << start;
   }
   for (std::uint32_t address = 1; address <= 0xFFFF; ++address) {
     ASSERT_EQ(run.dataAreas.ownerOf(address), static_cast<long>(0xFFFF - address)) << address;
@@ -94,10 +94,10 @@ TEST(DataAreas, DescendingChainOfEnclosingAreasOwnsOneByteEach) {
 
 TEST(DataAreas, AreasBridgingGapsBetweenEarlierOnesOwnOnlyTheGaps) {
   ::Run run;
-  ASSERT_EQ(addDataArea(run, AREA_BYTES, 0x10, 0x10, 0), STATUS_OK);  // 10..1F
-  ASSERT_EQ(addDataArea(run, AREA_BYTES, 0x30, 0x10, 0), STATUS_OK);  // 30..3F
-  ASSERT_EQ(addDataArea(run, AREA_BYTES, 0x20, 0x10, 0), STATUS_OK);  // 20..2F, touching both
-  ASSERT_EQ(addDataArea(run, AREA_BYTES, 0x08, 0x40, 0), STATUS_OK);  // 08..47 over all three
+  ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x10, 0x10, 0), STATUS_OK);  // 10..1F
+  ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x30, 0x10, 0), STATUS_OK);  // 30..3F
+  ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x20, 0x10, 0), STATUS_OK);  // 20..2F, touching both
+  ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x08, 0x40, 0), STATUS_OK);  // 08..47 over all three
   const struct {
     std::uint32_t address;
     long owner;
