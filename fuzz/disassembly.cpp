@@ -1,0 +1,70 @@
+// Decoding, listing, source and DB output of an arbitrary image, with
+// arbitrary options, data areas and labels, through the whole run: the image
+// is "input.bin", the areas and labels are "symbol.h".
+//
+// Input layout: an option byte (bits 0-1 listing, /nc, /ac or /db; bit 2 /s;
+// bit 3 /d; bit 4 /ntab; bit 5 /c; bit 6 /img; bit 7 an execute address),
+// the load address, the execute address when bit 7 asks for it, the number
+// of data areas (modulo 8) and for each its kind, start, length and size
+// (0: none), the number of labels (modulo 8) and for each its address; the
+// rest is the image.
+#include <sstream>
+#include <string>
+
+#include "common/text_format.h"
+#include "front/disassembler.h"
+#include "front/run.h"
+#include "fuzz_input.h"
+#include "scratch_directory.h"
+
+namespace {
+constexpr const char* AREA_KEYWORDS[] = {"SA", "SAW", "SAS", "SAB"};
+
+std::string symbolFileFor(FuzzInput& in) {
+  std::string text;
+  const unsigned areas = in.byte() % 8u;
+  for (unsigned i = 0; i < areas; ++i) {
+    const char* keyword = AREA_KEYWORDS[in.byte() % 4u];
+    const std::uint32_t start = in.word();
+    const std::uint32_t end = start + in.word() % 0x400u;
+    const unsigned columns = in.byte();
+    text += format("AREA%u: %s 0%XH,0%XH", i, keyword, start, end);
+    text += columns != 0 ? format(",%u\n", columns) : "\n";
+  }
+  const unsigned labels = in.byte() % 8u;
+  for (unsigned i = 0; i < labels; ++i) text += format("NAME%u EQU 0%XH ; name %u\n", i, in.word(), i);
+  return text;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const ScratchDirectory::Visit visit = ScratchDirectory::enter();
+  FuzzInput in(data, size);
+  Run run;
+  std::ostringstream console;
+  run.console = &console;
+  RunOptions& o = run.options;
+  const std::uint8_t flags = in.byte();
+  switch (flags & 3) {
+    case 1: o.sourceMode = 1; break;
+    case 2: o.sourceMode = 2; break;
+    case 3: o.toDb = 1; break;
+    default: break;
+  }
+  o.leadingData = (flags >> 2) & 1;
+  o.overlapAsData = (flags >> 3) & 1;
+  o.useTabs = !((flags >> 4) & 1);
+  o.comments = (flags >> 5) & 1;
+  o.extractImages = (flags >> 6) & 1;
+  o.addresses.push_back(in.word());
+  if (flags & 0x80) o.addresses.push_back(in.word());
+  o.addressCount = static_cast<std::uint32_t>(o.addresses.size());
+  o.sourceName = "input.bin";
+
+  ScratchDirectory::writeFile("symbol.h", symbolFileFor(in));
+  ScratchDirectory::writeFile(o.sourceName, in.rest());
+  disassemble(run);
+  // Listings, sources and bitmaps of one input are no business of the next.
+  visit.directory().clear();
+  return 0;
+}

@@ -1,0 +1,7 @@
+// The raw binary loader on arbitrary files and /adr values.
+#include "image/raw.h"
+#include "loader_harness.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return fuzzLoader(loadBinary, data, size);
+}
