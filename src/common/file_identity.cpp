@@ -1,5 +1,6 @@
 #include "common/file_identity.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -8,8 +9,19 @@ bool sameExistingFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, error) && !error;
 }
 
+bool sameAsAnyFile(const std::string& name, const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    if (sameExistingFile(name, file)) return true;
+  }
+  return false;
+}
+
 std::FILE* openFileForReading(const std::string& name) {
   std::error_code error;
-  if (std::filesystem::is_directory(name, error)) return nullptr;
+  if (!std::filesystem::is_regular_file(name, error)) {
+    // Leaves errno telling why, as a failed open would.
+    errno = error ? error.value() : EINVAL;
+    return nullptr;
+  }
   return std::fopen(name.c_str(), "rb");
 }

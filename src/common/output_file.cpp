@@ -1,17 +1,59 @@
 #include "common/output_file.h"
 
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
 namespace {
 constexpr std::size_t FLUSH_THRESHOLD = 1 << 16;
+// More links than this in a row are a loop; the name is then taken as it is.
+constexpr int LINK_LIMIT = 40;
+// Tries of temporary names before giving up; each try is exclusive, so a
+// name another process holds is passed over, never opened.
+constexpr int TEMPORARY_TRIES = 1000;
+
+// The file a name leads to after following its links.
+fs::path linkTarget(const std::string& name) {
+  fs::path path = name;
+  std::error_code error;
+  for (int i = 0; i < LINK_LIMIT && fs::is_symlink(path, error); ++i) {
+    fs::path target = fs::read_symlink(path, error);
+    if (error) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return path;
 }
+}  // namespace
 
 OutputFile::~OutputFile() { discard(); }
 
 bool OutputFile::open(const std::string& name) {
   discard();
-  file_ = std::fopen(name.c_str(), "wb");
   failed_ = false;
-  buffer_.clear();
-  return file_ != nullptr;
+  const fs::path target = linkTarget(name);
+  std::error_code error;
+  const fs::file_status status = fs::status(target, error);
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    if (fs::is_directory(status)) return false;
+    file_ = std::fopen(target.c_str(), "wb");
+    return file_ != nullptr;
+  }
+  for (int i = 0; i < TEMPORARY_TRIES && !file_; ++i) {
+    const std::string candidate = target.string() + ".~" + std::to_string(i);
+    // "x": created here and now, never an existing file or a link.
+    file_ = std::fopen(candidate.c_str(), "wbx");
+    if (file_) temporaryName_ = candidate;
+    else if (errno != EEXIST) break;
+  }
+  if (!file_) return false;
+  finalName_ = target.string();
+  if (fs::is_regular_file(status)) {
+    // The replacement keeps the access rights of the file it replaces.
+    fs::permissions(temporaryName_, status.permissions(), error);
+  }
+  return true;
 }
 
 void OutputFile::write(std::string_view text) {
@@ -47,6 +89,11 @@ bool OutputFile::close() {
   flush();
   if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
+  if (!temporaryName_.empty()) {
+    if (!failed_ && std::rename(temporaryName_.c_str(), finalName_.c_str()) != 0) failed_ = true;
+    if (failed_) std::remove(temporaryName_.c_str());
+    temporaryName_.clear();
+  }
   return !failed_;
 }
 
@@ -54,4 +101,6 @@ void OutputFile::discard() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
   buffer_.clear();
+  if (!temporaryName_.empty()) std::remove(temporaryName_.c_str());
+  temporaryName_.clear();
 }

@@ -31,6 +31,7 @@ void resetRunState(Run& run) {
   run.labels.clear();
   run.dataAreas.clear();
   run.symbols.reset();
+  run.filesRead.clear();
   run.succeeded = false;
 }
 
@@ -115,19 +116,21 @@ int runSequence(Run& run) {
   resetRunState(run);
 
   if (!skipsSymbolFile(o)) {
-    if (readSymbolFile(run) != 1) say(run, "No Symbol file.\n");
+    const int symbols = readSymbolFile(run);
+    if (symbols == SYMBOL_FILE_READ_ERROR) return 1;
+    if (symbols != 1) say(run, "No Symbol file.\n");
   }
 
   o.inputFormat = inputFormatOf(o.sourceName);
   if (o.splitCmt && o.inputFormat != INPUT_CMT) o.splitCmt = 0;
 
   o.outputName = outputNameFor(o, o.sourceName);
+  run.filesRead.push_back(o.sourceName);
   // Source is assembled through a temporary file in the current directory,
-  // which would overwrite an input of that name before the run ends.
-  const bool inputIsTemporary =
-      o.sourceMode != 0 && !isConversion(o) &&
-      (o.sourceName == SOURCE_TEMPORARY_NAME || sameExistingFile(SOURCE_TEMPORARY_NAME, o.sourceName));
-  if (o.outputName == o.sourceName || sameExistingFile(o.outputName, o.sourceName) || inputIsTemporary) {
+  // which would overwrite a file of that name before the run ends.
+  const bool readFileIsTemporary = o.sourceMode != 0 && !isConversion(o) &&
+                                   (o.sourceName == SOURCE_TEMPORARY_NAME || sameAsAnyFile(SOURCE_TEMPORARY_NAME, run.filesRead));
+  if (o.outputName == o.sourceName || sameAsAnyFile(o.outputName, run.filesRead) || readFileIsTemporary) {
     say(run, "Invalid Source File Name.\n");
     return 1;
   }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "common/output_check.h"
 #include "common/run_context.h"
@@ -22,59 +24,54 @@ constexpr std::size_t ADDRESS_AT = 3;
 constexpr std::size_t TYPE_AT = 7;
 constexpr std::size_t DATA_AT = 9;
 
-enum class Pass { RANGE, STORE };
-
-struct Range {
+// What one reading of the records found: the address range, the bytes at
+// their addresses and the first record whose bytes or checksum are bad. That
+// record is reported only when the range is sound, as a second reading would.
+struct Records {
   std::uint32_t lowest = LAST_ADDRESS;
   std::uint32_t highest = 0;
-  std::uint32_t stopType = TYPE_DATA;  // the type of the record that ended the pass
+  std::uint32_t stopType = TYPE_DATA;  // the type of the record that ended the reading
   std::string lastLine;                // the packed line read last
+  std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(ADDRESS_SPACE, 0);
+  bool badRecord = false;
+  std::string badRecordReport;  // the console text of the bad record
 };
 
 std::uint32_t checksumOf(std::uint32_t sum) { return (0x100 - sum % 256) % 256; }
 
-// Reads the data bytes and the checksum of a record into the image;
-// false after a reported failure.
-bool storeRecord(Run& run, const std::string& line, std::uint32_t count, std::uint32_t address) {
-  MemoryImage& image = run.image;
+// Puts the data bytes of a record at their addresses and checks its checksum;
+// false when the record is bad, with its report kept.
+bool storeRecord(Records& records, const std::string& line, std::uint32_t count, std::uint32_t address) {
   std::uint32_t sum = count + (address >> 8) + address % 256;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint32_t value = 0;
     if (!readHexField(line, DATA_AT + 2 * i, 2, value)) {
-      say(run, "%s", line.c_str());
-      say(run, "Illigal data\n");
+      records.badRecordReport = line + "Illigal data\n";
       return false;
     }
-    std::uint32_t index = address - image.start + i;
-    if (address < image.start || index >= image.length) {
-      // Only a file that changed between the two passes gets here.
-      say(run, "%s\n", line.c_str());
-      say(run, "Buffer over flow.\n");
-      return false;
-    }
-    image.data[index] = static_cast<std::uint8_t>(value);
+    // A record that runs past the address space fails on its range.
+    if (address + i < ADDRESS_SPACE) records.bytes[address + i] = static_cast<std::uint8_t>(value);
     sum += value;
   }
   std::uint32_t found = 0;
   if (!readHexField(line, DATA_AT + 2 * count, 2, found)) {
-    say(run, "%s", line.c_str());
-    say(run, "Illigal data\n");
+    records.badRecordReport = line + "Illigal data\n";
     return false;
   }
   std::uint32_t expected = checksumOf(sum);
   if (expected != found) {
-    say(run, "%s\n", line.c_str());
-    say(run, "Sum Error. %d %x %x\n", static_cast<int>(count), expected, found);
+    records.badRecordReport =
+        line + "\n" + format("Sum Error. %d %x %x\n", static_cast<int>(count), expected, found);
     return false;
   }
   return true;
 }
 
-// One reading of the file from its current position. The range pass finds the
-// address range, the store pass fills the image; false after a failure
-// (a line that is no record fails without a message).
-bool readRecords(Run& run, Pass pass, Range& range) {
-  std::string& line = range.lastLine;
+// Reads the records from the file's current position up to the first record
+// that is not data; false after a failure (a line that is no record fails
+// without a message).
+bool readRecords(Run& run, Records& records) {
+  std::string& line = records.lastLine;
   int result = DATA_LINE_READ;
   while (result == DATA_LINE_READ) {
     result = readDataLine(run, line);
@@ -93,7 +90,7 @@ bool readRecords(Run& run, Pass pass, Range& range) {
       return false;
     }
     if (type != TYPE_DATA) {
-      range.stopType = type;
+      records.stopType = type;
       return true;
     }
     if (!readHexField(line, ADDRESS_AT, 4, address)) {
@@ -101,13 +98,11 @@ bool readRecords(Run& run, Pass pass, Range& range) {
       say(run, "Illigal address\n");
       return false;
     }
-    if (pass == Pass::RANGE) {
-      if (address < range.lowest) range.lowest = address;
-      std::uint32_t last = address + count - 1;  // a count of 0 at 0 wraps: out of range
-      if (last > range.highest) range.highest = last;
-    } else if (!storeRecord(run, line, count, address)) {
-      return false;
-    }
+    if (address < records.lowest) records.lowest = address;
+    std::uint32_t last = address + count - 1;  // a count of 0 at 0 wraps: out of range
+    if (last > records.highest) records.highest = last;
+    // Records after a bad one still count for the range, which is checked first.
+    if (!records.badRecord && !storeRecord(records, line, count, address)) records.badRecord = true;
   }
   return true;
 }
@@ -125,30 +120,33 @@ int loadIntelHex(Run& run) {
   if (run.options.addressCount != 0) image.exec = run.options.address(0);
   image.length = 0;
 
-  Range range;
-  if (!readRecords(run, Pass::RANGE, range)) return 1;
-  if (range.stopType > TYPE_END_OF_FILE) {
-    say(run, "%s\n", range.lastLine.c_str());
-    say(run, "Illigal Type = %02x\n", range.stopType);
+  Records records;
+  if (!readRecords(run, records)) return 1;
+  if (records.stopType > TYPE_END_OF_FILE) {
+    say(run, "%s\n", records.lastLine.c_str());
+    say(run, "Illigal Type = %02x\n", records.stopType);
     return 1;
   }
-  if (range.highest > LAST_ADDRESS) {
-    say(run, "%s\n", range.lastLine.c_str());
+  if (records.highest > LAST_ADDRESS) {
+    say(run, "%s\n", records.lastLine.c_str());
     say(run, "Illigal Address\n");
     return 1;
   }
-  if (range.highest + 1 < range.lowest) {
+  if (records.highest + 1 < records.lowest) {
     say(run, "Output Buffer Not Allocated.\n");
     return 1;
   }
-  image.start = range.lowest;
-  image.end = range.highest;
+  if (records.badRecord) {
+    sayText(run, records.badRecordReport);
+    return 1;
+  }
+  image.start = records.lowest;
+  image.end = records.highest;
   std::uint32_t length = image.end - image.start + 1;
   image.allocate(length + 1);
   image.length = length;
-
-  if (!rewind(run)) return 1;
-  return readRecords(run, Pass::STORE, range) ? 0 : 1;
+  std::copy(records.bytes.begin() + image.start, records.bytes.begin() + image.end + 1, image.data.begin());
+  return 0;
 }
 
 int writeIntelHex(Run& run) {

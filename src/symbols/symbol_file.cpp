@@ -1,5 +1,6 @@
 #include "symbols/symbol_file.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
@@ -167,11 +168,19 @@ int includeStatement(Run& run) {
     say(run, "Invalid Include File Name.\n");
     return STATUS_INVALID_INCLUDE;
   }
-  std::FILE* file = openFileForReading(name.substr(1, name.size() - 2));
+  const std::string fileName = name.substr(1, name.size() - 2);
+  std::FILE* file = openFileForReading(fileName);
   if (file == nullptr) {
+    if (errno == EMFILE || errno == ENFILE) {
+      // The file is there, but no more files can be open at once: the
+      // nesting ends here, not the name.
+      say(run, "File open error.\n");
+      return STATUS_INCLUDE_TOO_DEEP;
+    }
     say(run, "Invalid Include File Name.\n");
     return STATUS_INVALID_INCLUDE;
   }
+  run.filesRead.push_back(fileName);
   s.includeStack.push_back(file);
   ++s.includeDepth;
   say(run, "%s%s\n", run.line.operand1.c_str(), name.c_str());
@@ -284,6 +293,7 @@ int readSymbolFile(Run& run) {
   s.reset();
   s.symbolFile = openFileForReading(SYMBOL_FILE_NAME);
   if (s.symbolFile == nullptr) return 1;
+  run.filesRead.push_back(SYMBOL_FILE_NAME);
   say(run, "Read Symbol file.\n");
 
   int result = STATUS_OK;
@@ -293,6 +303,11 @@ int readSymbolFile(Run& run) {
     text.clear();
     std::FILE* file = s.includeStack.empty() ? s.symbolFile : s.includeStack.back();
     const int r = readLine(file, text);
+    if (r == LINE_READ_ERROR) {
+      say(run, "File read error.\n");
+      closeFiles(run);
+      return SYMBOL_FILE_READ_ERROR;
+    }
     if (r == LINE_END_OF_FILE) {
       // A last line without a line end is not a line.
       if (s.includeStack.empty()) {
