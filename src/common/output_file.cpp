@@ -40,6 +40,13 @@ bool OutputFile::open(const std::string& name) {
     file_ = std::fopen(target.c_str(), "wb");
     return file_ != nullptr;
   }
+  if (fs::is_regular_file(status)) {
+    // A file that may not be written is not replaced either; opening it to
+    // append changes nothing in it.
+    std::FILE* probe = std::fopen(target.c_str(), "ab");
+    if (!probe) return false;
+    std::fclose(probe);
+  }
   for (int i = 0; i < TEMPORARY_TRIES && !file_; ++i) {
     const std::string candidate = target.string() + ".~" + std::to_string(i);
     // "x": created here and now, never an existing file or a link.

@@ -76,6 +76,16 @@ TEST_F(OutputFileTest, DirectoryOrMissingDirectoryCannotBeOpened) {
   EXPECT_EQ(names(), std::set<std::string>{"sub"});
 }
 
+TEST_F(OutputFileTest, FileThatMayNotBeWrittenIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
+  put("old");
+  fs::permissions(name_, fs::perms::owner_read);
+  OutputFile out;
+  EXPECT_FALSE(out.open(name_));
+  EXPECT_EQ(content(), "old");
+  EXPECT_EQ(names(), std::set<std::string>{"out.lst"});
+}
+
 TEST_F(OutputFileTest, FailedWriteToADeviceKeepsTheLink) {
   fs::create_symlink("/dev/full", name_);
   OutputFile out;
