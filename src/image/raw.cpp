@@ -89,8 +89,9 @@ int loadHexText(Run& run) {
   takeAddresses(run);
   run.image.allocate(ADDRESS_SPACE - run.image.start);
   int result = LINE_READ;
+  std::string line;
   while (result == LINE_READ) {
-    std::string line;
+    line.clear();
     result = readPackedLine(in, line);
     if (result == LINE_TOO_LONG) {
       // Cutting the line here would drop the rest of the file unnoticed.

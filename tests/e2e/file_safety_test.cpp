@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <set>
 
 #include "e2e_support.h"
@@ -159,13 +160,14 @@ class LargeInput : public testing::TestWithParam<LargeInputCase> {};
 TEST_P(LargeInput, FinishesWithinBound) {
   const LargeInputCase& c = GetParam();
   ScratchDir dir;
-  const std::size_t size = 100u << 20;
-  std::string text;
-  text.reserve(size);
-  while (text.size() < size) text += c.line;
-  dir.write(c.file, text);
-  text.clear();
-  text.shrink_to_fit();
+  // 100 blocks of 1 MB of the line.
+  std::string block;
+  while (block.size() < (1u << 20)) block += c.line;
+  {
+    std::ofstream out(dir.path() / c.file, std::ios::binary);
+    for (int i = 0; i < 100; ++i) out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    ASSERT_TRUE(out.good());
+  }
   const auto start = std::chrono::steady_clock::now();
   RunResult r = runWith(dir, "", c.args);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
