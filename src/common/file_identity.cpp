@@ -18,10 +18,14 @@ bool sameAsAnyFile(const std::string& name, const std::vector<std::string>& file
 
 std::FILE* openFileForReading(const std::string& name) {
   std::error_code error;
+  if (std::filesystem::is_directory(name, error)) {
+    errno = EISDIR;
+    return nullptr;
+  }
   if (!std::filesystem::is_regular_file(name, error)) {
-    // Leaves errno telling why, as a failed open would.
     errno = error ? error.value() : EINVAL;
     return nullptr;
   }
+  errno = 0;
   return std::fopen(name.c_str(), "rb");
 }

@@ -15,5 +15,5 @@ bool sameAsAnyFile(const std::string& name, const std::vector<std::string>& file
 // Opens a regular file for reading as bytes; nullptr when it cannot be
 // opened. Anything else counts as a file that cannot be opened: a directory
 // reads as nothing, a FIFO blocks the open until a writer comes, and a device
-// may never end.
+// may never end. errno tells why.
 std::FILE* openFileForReading(const std::string& name);

@@ -31,12 +31,29 @@ OutputFile::~OutputFile() { discard(); }
 
 bool OutputFile::open(const std::string& name) {
   discard();
+  name_ = name;
   failed_ = false;
+  error_ = 0;
+  errno = 0;
+  const bool opened = openTemporary(name);
+  if (!opened) fail();
+  return opened;
+}
+
+void OutputFile::fail() {
+  if (!failed_) error_ = errno;
+  failed_ = true;
+}
+
+bool OutputFile::openTemporary(const std::string& name) {
   const fs::path target = linkTarget(name);
   std::error_code error;
   const fs::file_status status = fs::status(target, error);
   if (fs::exists(status) && !fs::is_regular_file(status)) {
-    if (fs::is_directory(status)) return false;
+    if (fs::is_directory(status)) {
+      errno = EISDIR;
+      return false;
+    }
     file_ = std::fopen(target.c_str(), "wb");
     return file_ != nullptr;
   }
@@ -84,20 +101,23 @@ void OutputFile::put(std::uint8_t byte) {
 bool OutputFile::flush() {
   if (!file_) return !failed_;
   if (!buffer_.empty()) {
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+    errno = 0;
+    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) fail();
     buffer_.clear();
   }
-  if (std::fflush(file_) != 0) failed_ = true;
+  errno = 0;
+  if (std::fflush(file_) != 0) fail();
   return !failed_;
 }
 
 bool OutputFile::close() {
   if (!file_) return !failed_;
   flush();
-  if (std::fclose(file_) != 0) failed_ = true;
+  errno = 0;
+  if (std::fclose(file_) != 0) fail();
   file_ = nullptr;
   if (!temporaryName_.empty()) {
-    if (!failed_ && std::rename(temporaryName_.c_str(), finalName_.c_str()) != 0) failed_ = true;
+    if (!failed_ && std::rename(temporaryName_.c_str(), finalName_.c_str()) != 0) fail();
     if (failed_) std::remove(temporaryName_.c_str());
     temporaryName_.clear();
   }

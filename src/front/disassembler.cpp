@@ -1,5 +1,7 @@
 #include "front/disassembler.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -99,6 +101,24 @@ bool hasShorterEncoding(const LineRecord& line) {
   return line.length == 4 && line.code[0] == 0xED && (line.code[1] == 0x63 || line.code[1] == 0x6B);
 }
 
+// IN F,(C), OUT (C),0 and the indexed rotates and bit operations that name a
+// register as well have no spelling that assemblers agree on.
+bool hasNoCommonSpelling(const LineRecord& line) {
+  const bool edForm = line.length == 2 && line.code[0] == 0xED && (line.code[1] == 0x70 || line.code[1] == 0x71);
+  const bool indexedWithRegister = line.length == 4 && (line.code[0] == 0xDD || line.code[0] == 0xFD) &&
+                                   line.code[1] == 0xCB && (line.code[3] & 7) != 6;
+  return edForm || indexedWithRegister;
+}
+
+// A relative jump across 0000H/FFFFH: assemblers reject a target that lies
+// more than 128 bytes away in their flat address space.
+bool jumpsAroundTheEnd(const LineRecord& line) {
+  const OpcodeEntry* row = findOpcode(MAIN_OPCODES, line.code[0]);
+  if (row == nullptr || row->kind != KIND_RELATIVE || line.length != 2) return false;
+  const std::int64_t target = std::int64_t{line.address} + 2 + static_cast<std::int8_t>(line.code[1]);
+  return target < 0 || target > 0xFFFF;
+}
+
 // Writes the decoded line, as an instruction or as the bytes it covers.
 void writeDecodedLine(Run& run) {
   const RunOptions& o = run.options;
@@ -119,14 +139,16 @@ void writeDecodedLine(Run& run) {
   }
   if (o.sourceMode != 0) {
     // Source must assemble into exactly the image's bytes: a prefix without
-    // an instruction, an instruction that runs past the image and one that
-    // assembles shorter are written as the bytes they cover.
+    // an instruction, an ED pair without one, an instruction that runs past
+    // the image, one that assembles shorter and one that assemblers spell
+    // differently or refuse are written as the bytes they cover.
     const bool pastImage = line.address + line.length - 1 > run.image.end;
     if (line.mnemonic.empty()) {
-      writeByteLines(run, first, last);
+      const bool edPair = line.length == 2 && line.code[0] == 0xED && !pastImage;
+      writeByteLines(run, first, last, edPair ? unlistedEdText(line.code[1]) : std::string());
       return;
     }
-    if (pastImage || hasShorterEncoding(line)) {
+    if (pastImage || hasShorterEncoding(line) || hasNoCommonSpelling(line) || jumpsAroundTheEnd(line)) {
       writeByteLines(run, first, last, instructionText(line));
       return;
     }
@@ -174,6 +196,7 @@ bool finishOutput(Run& run) {
   bool ok = outputWritten(run);
   if (ok && !run.outputFile.close()) {
     say(run, "File Write Error.\n");
+    sayFileDetail(run, run.outputFile.name(), run.outputFile.error());
     ok = false;
   }
   run.outputFile.discard();
@@ -224,12 +247,20 @@ bool assembleSourceFile(Run& run, SourceBody& bodyFile) {
   const bool outputIsBody = sameExistingFile(run.options.outputName, SOURCE_TEMPORARY_NAME);
   if (outputIsBody || !run.outputFile.open(run.options.outputName)) {
     say(run, "File Create Error.\n");
+    if (outputIsBody) {
+      sayDetail(run, run.options.outputName + ": it is the temporary file " + SOURCE_TEMPORARY_NAME);
+    } else {
+      sayFileDetail(run, run.options.outputName, run.outputFile.error());
+    }
     return false;
   }
   writeSourceHeader(run);
+  errno = 0;
   std::FILE* body = std::fopen(SOURCE_TEMPORARY_NAME, "rb");
   if (!body) {
+    const int error = errno;
     say(run, "File Create Error.\n");
+    sayFileDetail(run, SOURCE_TEMPORARY_NAME, error);
     run.outputFile.discard();
     return false;
   }
@@ -241,6 +272,7 @@ bool assembleSourceFile(Run& run, SourceBody& bodyFile) {
     run.outputFile.write(block.data(), got);
     if (!run.outputFile.flush()) {
       say(run, "List File Write Error.\n");
+      sayFileDetail(run, run.outputFile.name(), run.outputFile.error());
       copied = false;
       break;
     }
@@ -268,6 +300,7 @@ int disassembleImage(Run& run) {
   const bool source = o.sourceMode != 0;
   if (!run.outputFile.open(source ? SOURCE_TEMPORARY_NAME : o.outputName)) {
     say(run, "File Create Error.\n");
+    sayFileDetail(run, run.outputFile.name(), run.outputFile.error());
     return 1;
   }
   if (!source) {
@@ -295,9 +328,14 @@ int disassemble(Run& run) {
   int result = runSequence(run);
   if (result != 0) {
     release(run);
-    return run.succeeded ? 0 : 1;
+    result = run.succeeded ? 0 : 1;
+  } else {
+    result = disassembleImage(run);
+    release(run);
   }
-  result = disassembleImage(run);
-  release(run);
+  if (run.symbolFileFailed) {
+    say(run, "Symbol file had errors.\n");
+    result = 1;
+  }
   return result;
 }

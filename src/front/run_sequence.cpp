@@ -1,5 +1,7 @@
 #include "front/run_sequence.h"
 
+#include <cerrno>
+
 #include "common/file_identity.h"
 #include "common/run_context.h"
 #include "front/disassembler.h"
@@ -33,6 +35,7 @@ void resetRunState(Run& run) {
   run.symbols.reset();
   run.filesRead.clear();
   run.succeeded = false;
+  run.symbolFileFailed = false;
 }
 
 namespace {
@@ -118,7 +121,9 @@ int runSequence(Run& run) {
   if (!skipsSymbolFile(o)) {
     const int symbols = readSymbolFile(run);
     if (symbols == SYMBOL_FILE_READ_ERROR) return 1;
-    if (symbols != 1) say(run, "No Symbol file.\n");
+    // The reader has reported the error; the run goes on with what it read
+    // and says at its end that it failed.
+    if (symbols != 1) run.symbolFileFailed = true;
   }
 
   o.inputFormat = inputFormatOf(o.sourceName);
@@ -132,13 +137,17 @@ int runSequence(Run& run) {
                                    (o.sourceName == SOURCE_TEMPORARY_NAME || sameAsAnyFile(SOURCE_TEMPORARY_NAME, run.filesRead));
   if (o.outputName == o.sourceName || sameAsAnyFile(o.outputName, run.filesRead) || readFileIsTemporary) {
     say(run, "Invalid Source File Name.\n");
+    sayDetail(run, (readFileIsTemporary ? std::string(SOURCE_TEMPORARY_NAME) : o.outputName) +
+                       ": the output would be the input file");
     return 1;
   }
 
   say(run, "Input : %s \n", o.sourceName.c_str());
   run.inputFile = openFileForReading(o.sourceName);
   if (!run.inputFile) {
+    const int error = errno;
     say(run, "Invalid File Name.\n");
+    sayFileDetail(run, o.sourceName, error);
     return 1;
   }
 
@@ -167,6 +176,7 @@ int runSequence(Run& run) {
 
   if (!run.outputFile.open(o.outputName)) {
     say(run, "File Create Error.\n");
+    sayFileDetail(run, o.outputName, run.outputFile.error());
     return 1;
   }
   for (const WriterRow& row : WriterTable) {
@@ -177,6 +187,7 @@ int runSequence(Run& run) {
   bool closed = run.outputFile.close();
   if (result == 0 && !closed) {
     say(run, "File Write Error.\n");
+    sayFileDetail(run, o.outputName, run.outputFile.error());
     result = 1;
   }
   run.succeeded = result == 0;

@@ -131,8 +131,14 @@ class CassetteSplitter {
   // Opens the next piece; false after a reported failure. A file the run
   // read may stand under the piece's name (a link), and is never overwritten.
   bool openPiece(OutputFile& piece, const std::string& name) {
-    if (sameAsAnyFile(name, run_.filesRead) || !piece.open(name)) {
+    const bool isInput = sameAsAnyFile(name, run_.filesRead);
+    if (isInput || !piece.open(name)) {
       say(run_, "File open error.\n");
+      if (isInput) {
+        sayDetail(run_, name + ": it is the input file");
+      } else {
+        sayFileDetail(run_, name, piece.error());
+      }
       return false;
     }
     return true;
@@ -142,6 +148,7 @@ class CassetteSplitter {
   bool closePiece(OutputFile& piece) {
     if (piece.close()) return true;
     say(run_, "File Write Error.\n");
+    sayFileDetail(run_, piece.name(), piece.error());
     return false;
   }
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 #include "common/output_check.h"
 #include "common/run_context.h"
@@ -17,6 +16,25 @@ constexpr std::uint32_t BYTES_PER_RECORD = 16;
 constexpr std::uint32_t LAST_ADDRESS = 0xFFFF;
 constexpr std::uint32_t TYPE_DATA = 0;
 constexpr std::uint32_t TYPE_END_OF_FILE = 1;
+constexpr std::uint32_t TYPE_LAST_KNOWN = 5;
+
+// The records beside data and end of file that other tools write: an
+// extended base (segment or upper linear address) that only zero keeps in
+// the 64 KB space, or a start address.
+enum class Meaning { BASE, START };
+struct RecordShape {
+  Meaning meaning;
+  std::uint32_t count;          // value bytes the record holds
+  std::uint32_t segmentFactor;  // weight of the first word (segment or high half)
+};
+// Indexed by record type; types 0 and 1 are read on their own.
+constexpr RecordShape SHAPES[TYPE_LAST_KNOWN + 1] = {
+    {Meaning::BASE, 0, 0},     {Meaning::BASE, 0, 0},
+    {Meaning::BASE, 2, 16},    // extended segment address: base = segment * 16
+    {Meaning::START, 4, 16},   // start segment address: CS * 16 + IP
+    {Meaning::BASE, 2, 65536}, // extended linear address: base = upper half << 16
+    {Meaning::START, 4, 65536} // start linear address: 32 bits
+};
 
 // Positions of the fields in a packed record line.
 constexpr std::size_t COUNT_AT = 1;
@@ -24,54 +42,89 @@ constexpr std::size_t ADDRESS_AT = 3;
 constexpr std::size_t TYPE_AT = 7;
 constexpr std::size_t DATA_AT = 9;
 
-// What one reading of the records found: the address range, the bytes at
-// their addresses and the first record whose bytes or checksum are bad. That
-// record is reported only when the range is sound, as a second reading would.
-struct Records {
+enum class Pass { RANGE, STORE };
+
+struct Range {
   std::uint32_t lowest = LAST_ADDRESS;
   std::uint32_t highest = 0;
-  std::uint32_t stopType = TYPE_DATA;  // the type of the record that ended the reading
+  std::uint32_t stopType = TYPE_DATA;  // the type of the record that ended the pass
   std::string lastLine;                // the packed line read last
-  std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(ADDRESS_SPACE, 0);
-  bool badRecord = false;
-  std::string badRecordReport;  // the console text of the bad record
+  bool hasStart = false;               // a start address record was read
+  std::uint64_t start = 0;
 };
 
 std::uint32_t checksumOf(std::uint32_t sum) { return (0x100 - sum % 256) % 256; }
 
-// Puts the data bytes of a record at their addresses and checks its checksum;
-// false when the record is bad, with its report kept.
-bool storeRecord(Records& records, const std::string& line, std::uint32_t count, std::uint32_t address) {
-  std::uint32_t sum = count + (address >> 8) + address % 256;
-  for (std::uint32_t i = 0; i < count; ++i) {
+bool overflow(Run& run, const std::string& line) {
+  say(run, "%s\n", line.c_str());
+  say(run, "Buffer over flow.\n");
+  return false;
+}
+
+// Reads the bytes and the checksum of a record and checks the sum; false
+// after a reported failure.
+bool readRecordBytes(Run& run, const std::string& line, std::uint32_t count, std::uint32_t address,
+                     std::uint32_t type, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  std::uint32_t sum = count + (address >> 8) + address % 256 + type;
+  for (std::uint32_t i = 0; i <= count; ++i) {
     std::uint32_t value = 0;
     if (!readHexField(line, DATA_AT + 2 * i, 2, value)) {
-      records.badRecordReport = line + "Illigal data\n";
+      say(run, "%s", line.c_str());
+      say(run, "Illigal data\n");
       return false;
     }
-    // A record that runs past the address space fails on its range.
-    if (address + i < ADDRESS_SPACE) records.bytes[address + i] = static_cast<std::uint8_t>(value);
+    if (i == count) {
+      std::uint32_t expected = checksumOf(sum);
+      if (expected != value) {
+        say(run, "%s\n", line.c_str());
+        say(run, "Sum Error. %d %x %x\n", static_cast<int>(count), expected, value);
+        return false;
+      }
+      break;
+    }
+    bytes.push_back(static_cast<std::uint8_t>(value));
     sum += value;
-  }
-  std::uint32_t found = 0;
-  if (!readHexField(line, DATA_AT + 2 * count, 2, found)) {
-    records.badRecordReport = line + "Illigal data\n";
-    return false;
-  }
-  std::uint32_t expected = checksumOf(sum);
-  if (expected != found) {
-    records.badRecordReport =
-        line + "\n" + format("Sum Error. %d %x %x\n", static_cast<int>(count), expected, found);
-    return false;
   }
   return true;
 }
 
-// Reads the records from the file's current position up to the first record
-// that is not data; false after a failure (a line that is no record fails
-// without a message).
-bool readRecords(Run& run, Records& records) {
-  std::string& line = records.lastLine;
+// Copies the data bytes of a record into the image; false after a reported
+// failure.
+bool storeRecord(Run& run, const std::string& line, std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
+  MemoryImage& image = run.image;
+  for (std::uint32_t i = 0; i < bytes.size(); ++i) {
+    std::uint32_t index = address - image.start + i;
+    // Only a file that changed between the two passes gets here.
+    if (address < image.start || index >= image.length) return overflow(run, line);
+    image.data[index] = bytes[i];
+  }
+  return true;
+}
+
+// The value of a base or start address record: the first word weighted by
+// the shape, plus the second word; false (reported) when its fields are
+// unreadable or it has the wrong size.
+bool readRecordValue(Run& run, const std::string& line, std::uint32_t count, const RecordShape& shape,
+                     std::uint64_t& value) {
+  std::uint32_t first = 0, second = 0;
+  const bool readable = count == shape.count && readHexField(line, DATA_AT, 4, first) &&
+                        (count < 4 || readHexField(line, DATA_AT + 4, 4, second));
+  if (!readable) {
+    say(run, "%s\n", line.c_str());
+    say(run, "Illigal data\n");
+    return false;
+  }
+  value = count == 2 ? std::uint64_t{first} * shape.segmentFactor
+                     : std::uint64_t{first} * shape.segmentFactor + second;
+  return true;
+}
+
+// One reading of the file from its current position. The range pass finds the
+// address range, the store pass fills the image; false after a failure
+// (a line that is no record fails without a message).
+bool readRecords(Run& run, Pass pass, Range& range) {
+  std::string& line = range.lastLine;
   int result = DATA_LINE_READ;
   while (result == DATA_LINE_READ) {
     result = readDataLine(run, line);
@@ -89,8 +142,8 @@ bool readRecords(Run& run, Records& records) {
       say(run, "Illigal type\n");
       return false;
     }
-    if (type != TYPE_DATA) {
-      records.stopType = type;
+    if (type == TYPE_END_OF_FILE || type > TYPE_LAST_KNOWN) {
+      range.stopType = type;
       return true;
     }
     if (!readHexField(line, ADDRESS_AT, 4, address)) {
@@ -98,11 +151,26 @@ bool readRecords(Run& run, Records& records) {
       say(run, "Illigal address\n");
       return false;
     }
-    if (address < records.lowest) records.lowest = address;
-    std::uint32_t last = address + count - 1;  // a count of 0 at 0 wraps: out of range
-    if (last > records.highest) records.highest = last;
-    // Records after a bad one still count for the range, which is checked first.
-    if (!records.badRecord && !storeRecord(records, line, count, address)) records.badRecord = true;
+    if (pass == Pass::STORE) {
+      std::vector<std::uint8_t> bytes;
+      if (!readRecordBytes(run, line, count, address, type, bytes)) return false;
+      if (type == TYPE_DATA && !storeRecord(run, line, address, bytes)) return false;
+      continue;
+    }
+    if (type == TYPE_DATA) {
+      if (address < range.lowest) range.lowest = address;
+      std::uint32_t last = address + count - 1;  // a count of 0 at 0 wraps: out of range
+      if (last > range.highest) range.highest = last;
+      continue;
+    }
+    const RecordShape& shape = SHAPES[type];
+    std::uint64_t value = 0;
+    if (!readRecordValue(run, line, count, shape, value)) return false;
+    if (shape.meaning == Meaning::BASE && value != 0) return overflow(run, line);
+    if (shape.meaning == Meaning::START) {
+      range.hasStart = true;
+      range.start = value;
+    }
   }
   return true;
 }
@@ -120,32 +188,35 @@ int loadIntelHex(Run& run) {
   if (run.options.addressCount != 0) image.exec = run.options.address(0);
   image.length = 0;
 
-  Records records;
-  if (!readRecords(run, records)) return 1;
-  if (records.stopType > TYPE_END_OF_FILE) {
-    say(run, "%s\n", records.lastLine.c_str());
-    say(run, "Illigal Type = %02x\n", records.stopType);
+  Range range;
+  if (!readRecords(run, Pass::RANGE, range)) return 1;
+  if (range.stopType > TYPE_END_OF_FILE) {
+    say(run, "%s\n", range.lastLine.c_str());
+    say(run, "Illigal Type = %02x\n", range.stopType);
     return 1;
   }
-  if (records.highest > LAST_ADDRESS) {
-    say(run, "%s\n", records.lastLine.c_str());
+  if (range.highest > LAST_ADDRESS) {
+    say(run, "%s\n", range.lastLine.c_str());
     say(run, "Illigal Address\n");
     return 1;
   }
-  if (records.highest + 1 < records.lowest) {
+  if (range.highest + 1 < range.lowest) {
     say(run, "Output Buffer Not Allocated.\n");
     return 1;
   }
-  if (records.badRecord) {
-    sayText(run, records.badRecordReport);
-    return 1;
-  }
-  image.start = records.lowest;
-  image.end = records.highest;
+  image.start = range.lowest;
+  image.end = range.highest;
   std::uint32_t length = image.end - image.start + 1;
   image.allocate(length + 1);
   image.length = length;
-  std::copy(records.bytes.begin() + image.start, records.bytes.begin() + image.end + 1, image.data.begin());
+
+  if (!rewind(run)) return 1;
+  if (!readRecords(run, Pass::STORE, range)) return 1;
+  // A start address beyond the 64 KB space is outside the image and, like
+  // any execute address there, not kept.
+  if (run.options.addressCount == 0 && range.hasStart) {
+    image.exec = range.start <= LAST_ADDRESS ? static_cast<std::uint32_t>(range.start) : 0;
+  }
   return 0;
 }
 

@@ -31,10 +31,12 @@ void startDataLine(Run& run, std::uint32_t offset, const char* mnemonic) {
   line.mnemonic = mnemonic;
 }
 
-// The quote cannot stand inside a quoted operand; control codes and the
-// graphic ranges would not survive an editor.
-bool isTextByte(std::uint8_t byte) {
+// The quote cannot stand inside a quoted operand, and in source neither can
+// the backslash, which most assemblers read as an escape; control codes and
+// the graphic ranges would not survive an editor.
+bool isTextByte(std::uint8_t byte, bool source) {
   if (byte == 0x22 || byte < 0x20) return false;
+  if (source && byte == 0x5C) return false;
   if (byte >= 0x80 && byte <= 0x9F) return false;
   return byte <= 0xE0;
 }
@@ -114,11 +116,12 @@ class TextRun {
 
 void writeStrings(Run& run, std::uint32_t cur, std::uint32_t n) {
   TextRun text(run);
+  const bool source = run.options.sourceMode != 0;
   std::uint32_t pendingFrom = cur;
   std::uint32_t pendingCount = 0;
   for (std::uint32_t offset = cur; offset < cur + n; ++offset) {
     const std::uint8_t byte = run.image.data[offset];
-    if (!isTextByte(byte)) {
+    if (!isTextByte(byte, source)) {
       if (text.isOpen()) text.close();
       if (pendingCount == 0) pendingFrom = offset;
       ++pendingCount;

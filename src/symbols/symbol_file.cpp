@@ -171,17 +171,21 @@ int includeStatement(Run& run) {
   const std::string fileName = name.substr(1, name.size() - 2);
   std::FILE* file = openFileForReading(fileName);
   if (file == nullptr) {
-    if (errno == EMFILE || errno == ENFILE) {
+    const int error = errno;
+    if (error == EMFILE || error == ENFILE) {
       // The file is there, but no more files can be open at once: the
       // nesting ends here, not the name.
       say(run, "File open error.\n");
+      sayFileDetail(run, fileName, error);
       return STATUS_INCLUDE_TOO_DEEP;
     }
     say(run, "Invalid Include File Name.\n");
+    sayFileDetail(run, fileName, error);
     return STATUS_INVALID_INCLUDE;
   }
   run.filesRead.push_back(fileName);
   s.includeStack.push_back(file);
+  s.positions.push_back({fileName, 0});
   ++s.includeDepth;
   say(run, "%s%s\n", run.line.operand1.c_str(), name.c_str());
   return STATUS_OK;
@@ -295,6 +299,7 @@ int readSymbolFile(Run& run) {
   if (s.symbolFile == nullptr) return 1;
   run.filesRead.push_back(SYMBOL_FILE_NAME);
   say(run, "Read Symbol file.\n");
+  s.positions.push_back({SYMBOL_FILE_NAME, 0});
 
   int result = STATUS_OK;
   std::string text;
@@ -308,6 +313,7 @@ int readSymbolFile(Run& run) {
       closeFiles(run);
       return SYMBOL_FILE_READ_ERROR;
     }
+    if (r != LINE_END_OF_FILE) ++s.positions.back().line;
     if (r == LINE_END_OF_FILE) {
       // A last line without a line end is not a line.
       if (s.includeStack.empty()) {
@@ -316,6 +322,7 @@ int readSymbolFile(Run& run) {
       }
       std::fclose(s.includeStack.back());
       s.includeStack.pop_back();
+      s.positions.pop_back();
       --s.includeDepth;
       continue;
     }
@@ -329,6 +336,8 @@ int readSymbolFile(Run& run) {
   if (result != STATUS_END_OF_FILE) {
     say(run, "ERROR CODE:%03d %s\n", result, messageText(result));
     say(run, " %s\n", text.c_str());
+    const SymbolReaderState::Position& where = s.positions.back();
+    sayDetail(run, format("%s line %u", where.name.c_str(), where.line));
   }
   closeFiles(run);
   return result;

@@ -144,12 +144,17 @@ int decodeLine(Run& run) {
     } else {
       const OpcodeTable& table =
           window[0] == 0xDD ? DD_OPCODES : window[0] == 0xFD ? FD_OPCODES : ED_OPCODES;
-      // A prefix without a row for its second byte stands alone; the next
-      // line starts at that byte.
+      // A DD or FD prefix without a row for its second byte stands alone; the
+      // processor runs that byte as an instruction of its own. An ED pair
+      // without a row is one two-byte instruction with no statement.
       if (const OpcodeEntry* row = findOpcode(table, window[1])) {
         length = row->length;
         mark = row->kind;
         decodeRow(run, table, *row, {window[2], window[3]});
+      } else if (window[0] == 0xED) {
+        length = 2;
+        mark = KIND_IMPLIED;
+        if (options.comments != 0) line.comment = unlistedEdText(window[1]);
       }
     }
     if (mark == KIND_RELATIVE) mark = 0;

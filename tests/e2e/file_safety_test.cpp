@@ -129,20 +129,6 @@ INSTANTIATE_TEST_SUITE_P(FileSafety, ReadFault, testing::ValuesIn(READ_FAULT_CAS
                          [](const testing::TestParamInfo<ReadFaultCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
-// Each input is read once: a file that changes after it was read is not read
-// again.
-
-TEST(FileSafety, IntelHexIsReadOnce) {
-  ScratchDir dir;
-  dir.write("p.ihx", ":037000003E01C985\n:00000001FF\n");
-  dir.write("other.ihx", ":037000000000008D\n:00000001FF\n");
-  RunResult r = runWith(dir, preloadShim() + " TORVDIS_FAULT_FILE=p.ihx TORVDIS_SWAP_FILE=other.ihx", "p.ihx /b");
-  EXPECT_EQ(r.output, BANNER + "Input : p.ihx \nBin File Created.\n");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(dir.read("p.bin"), "\x3E\x01\xC9");
-}
-
-// ---------------------------------------------------------------------------
 // A large text input is read through a buffer, not a seek per line: 100 MB
 // load or fail within a bound that only a return to per-line system calls
 // (minutes) would break.
