@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/file_identity.h"
 #include "common/output_file.h"
 #include "front/run_options.h"
 #include "image/memory_image.h"
@@ -27,7 +28,7 @@ struct Run {
   std::FILE* inputFile = nullptr;  // open while a loader reads it
   // Every file the run has read (input, symbol file, includes): no output may
   // be written over any of them.
-  std::vector<std::string> filesRead;
+  std::vector<FileRead> filesRead;
   OutputFile outputFile;           // conversion output, listing or source
   bool warnedNoMoreLabels = false;
   // Names the final pass wrote as line labels; any other label that an

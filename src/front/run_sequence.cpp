@@ -130,24 +130,27 @@ int runSequence(Run& run) {
   if (o.splitCmt && o.inputFormat != INPUT_CMT) o.splitCmt = 0;
 
   o.outputName = outputNameFor(o, o.sourceName);
-  run.filesRead.push_back(o.sourceName);
+  run.filesRead.push_back({o.sourceName, "the input file"});
   // Source is assembled through a temporary file in the current directory,
   // which would overwrite a file of that name before the run ends.
-  const bool readFileIsTemporary = o.sourceMode != 0 && !isConversion(o) &&
-                                   (o.sourceName == SOURCE_TEMPORARY_NAME || sameAsAnyFile(SOURCE_TEMPORARY_NAME, run.filesRead));
-  if (o.outputName == o.sourceName || sameAsAnyFile(o.outputName, run.filesRead) || readFileIsTemporary) {
+  const bool needsTemporary = o.sourceMode != 0 && !isConversion(o);
+  const FileRead* underTemporary = needsTemporary ? fileReadAt(SOURCE_TEMPORARY_NAME, run.filesRead) : nullptr;
+  if (needsTemporary && o.sourceName == SOURCE_TEMPORARY_NAME) underTemporary = &run.filesRead.back();
+  const FileRead* underOutput =
+      o.outputName == o.sourceName ? &run.filesRead.back() : fileReadAt(o.outputName, run.filesRead);
+  if (underOutput || underTemporary) {
     say(run, "Invalid Source File Name.\n");
-    sayDetail(run, (readFileIsTemporary ? std::string(SOURCE_TEMPORARY_NAME) : o.outputName) +
-                       ": the output would be the input file");
+    sayDetail(run, (underTemporary ? std::string(SOURCE_TEMPORARY_NAME) : o.outputName) + ": the output would be " +
+                       (underTemporary ? underTemporary : underOutput)->role);
     return 1;
   }
 
   say(run, "Input : %s \n", o.sourceName.c_str());
-  run.inputFile = openFileForReading(o.sourceName);
+  int error = 0;
+  run.inputFile = openFileForReading(o.sourceName, error);
   if (!run.inputFile) {
-    const int error = errno;
     say(run, "Invalid File Name.\n");
-    sayFileDetail(run, o.sourceName, error);
+    sayDetail(run, o.sourceName + ": " + readOpenFailureText(error));
     return 1;
   }
 

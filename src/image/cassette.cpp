@@ -131,11 +131,11 @@ class CassetteSplitter {
   // Opens the next piece; false after a reported failure. A file the run
   // read may stand under the piece's name (a link), and is never overwritten.
   bool openPiece(OutputFile& piece, const std::string& name) {
-    const bool isInput = sameAsAnyFile(name, run_.filesRead);
-    if (isInput || !piece.open(name)) {
+    const FileRead* read = fileReadAt(name, run_.filesRead);
+    if (read || !piece.open(name)) {
       say(run_, "File open error.\n");
-      if (isInput) {
-        sayDetail(run_, name + ": it is the input file");
+      if (read) {
+        sayDetail(run_, name + ": it is " + read->role);
       } else {
         sayFileDetail(run_, name, piece.error());
       }

@@ -79,7 +79,7 @@ int writeBitmapArea(Run& run, std::uint32_t offset, std::uint32_t count, std::ui
   OutputFile file;
   // The input or a file of the symbol file may have the same name: no file
   // the run read is ever overwritten.
-  if (sameAsAnyFile(name, run.filesRead) || !file.open(name)) {
+  if (fileReadAt(name, run.filesRead) != nullptr || !file.open(name)) {
     say(run, "Bitmap File [%s] not crated.\n", name.c_str());
     return 1;
   }

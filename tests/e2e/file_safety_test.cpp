@@ -129,6 +129,32 @@ INSTANTIATE_TEST_SUITE_P(FileSafety, ReadFault, testing::ValuesIn(READ_FAULT_CAS
                          [](const testing::TestParamInfo<ReadFaultCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
+// Each input is read once: a file that changes after it was read is not read
+// again, with or without base and start address records.
+
+TEST(FileSafety, IntelHexIsReadOnce) {
+  struct Case {
+    std::string records;  // the file as the run finds it
+    std::string rewritten;  // what it turns into once it was read
+  };
+  const Case cases[] = {
+      {":037000003E01C985\n:00000001FF\n", ":037000000000008D\n:00000001FF\n"},
+      {":020000040000FA\n:037000003E01C985\n:040000050000700087\n:00000001FF\n",
+       ":020000040000FA\n:037000000000008D\n:040000050000700087\n:00000001FF\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.write("p.ihx", c.records);
+    dir.write("other.ihx", c.rewritten);
+    RunResult r =
+        runWith(dir, preloadShim() + " TORVDIS_FAULT_FILE=p.ihx TORVDIS_SWAP_FILE=other.ihx", "p.ihx /b");
+    EXPECT_EQ(r.output, BANNER + "Input : p.ihx \nBin File Created.\n") << c.records;
+    EXPECT_EQ(r.status, 0) << c.records;
+    EXPECT_EQ(dir.read("p.bin"), "\x3E\x01\xC9") << c.records;
+  }
+}
+
+// ---------------------------------------------------------------------------
 // A large text input is read through a buffer, not a seek per line: 100 MB
 // load or fail within a bound that only a return to per-line system calls
 // (minutes) would break.
@@ -281,18 +307,23 @@ E2ECase refused(const std::string& name, std::vector<FileSpec> inputs, std::vect
   return {name, std::move(inputs), {"p.bin", "/adr", "7000H"}, console, std::move(kept), 1, {}, std::move(links)};
 }
 
-const std::string REFUSED = BANNER + "Read Symbol file.\nInvalid Source File Name.\n";
-const std::string REFUSED_AFTER_INCLUDE = BANNER + "Read Symbol file.\n#INCLUDE(p.lst)\nInvalid Source File Name.\n";
+// The refusal names the file in the way and what it was to the run.
+std::string refusal(const std::string& detail) {
+  return BANNER + "Read Symbol file.\nInvalid Source File Name.\n  " + detail + "\n";
+}
 
 const E2ECase PROTECTED_INPUT_CASES[] = {
     refused("ListingIsTheIncludedFile", {{"p.bin", "\xC9"}, {"symbol.h", "#INCLUDE(p.lst)\n"}, {"p.lst", "A EQU 1\n"}},
-            {}, REFUSED_AFTER_INCLUDE, {{"p.lst", "A EQU 1\n"}}),
+            {},
+            BANNER + "Read Symbol file.\n#INCLUDE(p.lst)\nInvalid Source File Name.\n"
+                     "  p.lst: the output would be the included file p.lst\n",
+            {{"p.lst", "A EQU 1\n"}}),
     refused("ListingLinksToTheSymbolFile", {{"p.bin", "\xC9"}, {"symbol.h", "A EQU 1\n"}}, {{"p.lst", "symbol.h"}},
-            REFUSED, {{"symbol.h", "A EQU 1\n"}}),
+            refusal("p.lst: the output would be the symbol file symbol.h"), {{"symbol.h", "A EQU 1\n"}}),
     {"SourceTemporaryLinksToTheSymbolFile",
      {{"p.bin", "\xC9"}, {"symbol.h", "A EQU 1\n"}},
      {"p.bin", "/adr", "7000H", "/nc"},
-     REFUSED,
+     refusal("_torv_nc.tmp: the output would be the symbol file symbol.h"),
      {{"symbol.h", "A EQU 1\n"}},
      1,
      {"p.s"},
@@ -300,7 +331,7 @@ const E2ECase PROTECTED_INPUT_CASES[] = {
     {"SplitPieceLinksToTheSymbolFile",
      {{"t.cmt", hexBytes("3A 70 00 90 3A 01 C9 37 3A 00 00")}, {"symbol.h", "A EQU 1\n"}},
      {"t.cmt", "/spl"},
-     BANNER + "Read Symbol file.\nInput : t.cmt \nFile open error.\nDone.\n",
+     BANNER + "Read Symbol file.\nInput : t.cmt \nFile open error.\n  t.bin01.cmt: it is the symbol file symbol.h\nDone.\n",
      {{"symbol.h", "A EQU 1\n"}},
      1,
      {},
@@ -329,19 +360,18 @@ TEST(FileSafety, OnlyRegularFilesAreRead) {
     std::string console;
     int status;
   };
+  const std::string notRegularInclude =
+      "Read Symbol file.\nInvalid Include File Name.\n  sub.h: not a regular file\n"
+      "ERROR CODE:017 Invalid Include File Name\n #INCLUDE(sub.h)\n  symbol.h line 1\n"
+      "Input : p.bin \n PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\nSymbol file had errors.\n";
   const Case cases[] = {
-      {"sub.h", "fifo", "#INCLUDE(sub.h)\n", "p.bin /adr 7000H",
-       "Read Symbol file.\nInvalid Include File Name.\nERROR CODE:017 Invalid Include File Name\n #INCLUDE(sub.h)\n"
-       "No Symbol file.\nInput : p.bin \n PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n",
-       0},
-      {"sub.h", "/dev/zero", "#INCLUDE(sub.h)\n", "p.bin /adr 7000H",
-       "Read Symbol file.\nInvalid Include File Name.\nERROR CODE:017 Invalid Include File Name\n #INCLUDE(sub.h)\n"
-       "No Symbol file.\nInput : p.bin \n PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n",
-       0},
+      {"sub.h", "fifo", "#INCLUDE(sub.h)\n", "p.bin /adr 7000H", notRegularInclude, 1},
+      {"sub.h", "/dev/zero", "#INCLUDE(sub.h)\n", "p.bin /adr 7000H", notRegularInclude, 1},
       {"symbol.h", "/dev/zero", "", "p.bin /adr 7000H",
        "Input : p.bin \n PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n", 0},
-      {"q.bin", "fifo", "", "q.bin /adr 7000H", "Input : q.bin \nInvalid File Name.\n", 1},
-      {"q.bin", "/dev/zero", "", "q.bin /adr 7000H", "Input : q.bin \nInvalid File Name.\n", 1},
+      {"q.bin", "fifo", "", "q.bin /adr 7000H", "Input : q.bin \nInvalid File Name.\n  q.bin: not a regular file\n", 1},
+      {"q.bin", "/dev/zero", "", "q.bin /adr 7000H",
+       "Input : q.bin \nInvalid File Name.\n  q.bin: not a regular file\n", 1},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -368,12 +398,14 @@ TEST(FileSafety, IncludeWithoutFreeDescriptorsNamesTheCause) {
   dir.write("p.bin", "\xC9");
   dir.write("symbol.h", "#INCLUDE(symbol.h)\n");
   RunResult r = runWith(dir, "ulimit -n 32;", "p.bin /adr 7000H");
-  EXPECT_NE(r.output.find("#INCLUDE(symbol.h)\nFile open error.\nERROR CODE:018 Could Not Nest Include\n"),
+  EXPECT_NE(r.output.find("#INCLUDE(symbol.h)\nFile open error.\n  symbol.h: Too many open files\n"
+                          "ERROR CODE:018 Could Not Nest Include\n #INCLUDE(symbol.h)\n  symbol.h line 1\n"),
             std::string::npos)
       << r.output;
   EXPECT_EQ(r.output.find("Invalid Include File Name"), std::string::npos) << r.output;
-  // The symbol file's error does not stop the disassembly.
-  EXPECT_NE(r.output.find("No Symbol file.\nInput : p.bin \n"), std::string::npos) << r.output;
-  EXPECT_EQ(r.status, 0);
+  // The symbol file's error does not stop the disassembly, but fails the run.
+  EXPECT_NE(r.output.find("  symbol.h line 1\nInput : p.bin \n"), std::string::npos) << r.output;
+  EXPECT_TRUE(r.output.ends_with("DISASSEMBLY COMPLETE\nSymbol file had errors.\n")) << r.output;
+  EXPECT_EQ(r.status, 1);
 }
 }  // namespace
