@@ -7,7 +7,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr std::size_t FLUSH_THRESHOLD = 1 << 16;
 // More links than this in a row are a loop; the name is then taken as it is.
 constexpr int LINK_LIMIT = 40;
 // Tries of temporary names before giving up; each try is exclusive, so a
@@ -78,24 +77,6 @@ bool OutputFile::openTemporary(const std::string& name) {
     fs::permissions(temporaryName_, status.permissions(), error);
   }
   return true;
-}
-
-void OutputFile::write(std::string_view text) {
-  if (!file_) {
-    failed_ = true;
-    return;
-  }
-  buffer_.append(text);
-  if (buffer_.size() >= FLUSH_THRESHOLD) flush();
-}
-
-void OutputFile::write(const void* bytes, std::size_t count) {
-  write(std::string_view(static_cast<const char*>(bytes), count));
-}
-
-void OutputFile::put(std::uint8_t byte) {
-  char c = static_cast<char>(byte);
-  write(std::string_view(&c, 1));
 }
 
 bool OutputFile::flush() {

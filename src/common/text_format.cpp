@@ -1,5 +1,7 @@
 #include "common/text_format.h"
 
+#include "common/hex_text.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -151,3 +153,6 @@ std::string cutText(std::string text, std::size_t n) {
   if (text.size() > n) text.resize(n);
   return text;
 }
+
+// "%04XH" below A000H, "%05XH" from A000H up, through the digit table.
+std::string hexAddress(std::uint32_t address) { return addressNumberText(address); }

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "common/file_identity.h"
-#include "common/output_check.h"
-#include "common/run_context.h"
+#include "front/output_check.h"
+#include "front/run.h"
 #include "common/text_format.h"
 #include "front/banner.h"
+#include "front/code_start_memo.h"
 #include "front/run_sequence.h"
 #include "labels/label_table.h"
 #include "listing/data_output.h"
@@ -39,6 +40,48 @@ void startPassAt(Run& run, std::uint32_t address) {
   run.options.currentOffset = address - run.image.start;
 }
 
+// Decodes one analysis pass from the current address and returns what it
+// did to the start of the code. The start itself is held aside: during the
+// pass the label table sees a start that no target can lie above, so after
+// each line the value it left is exactly that line's step (an address in a
+// data area is an area's last address, assigned; any other is a minimum).
+CodeStartEffect decodeAnalysisPass(Run& run, CodeStartMemo* memo) {
+  RunOptions& o = run.options;
+  struct Step {
+    std::uint32_t offset;
+    CodeStartEffect effect;
+  };
+  std::vector<Step> steps;
+  CodeStartEffect decoded;  // the steps in order, when there is no memo
+  CodeStartEffect rest;     // what the memo knows about the rest of the pass
+  for (;;) {
+    if (memo && memo->known(o.currentOffset)) {
+      rest = memo->restFrom(o.currentOffset);
+      break;
+    }
+    const std::uint32_t offset = o.currentOffset;
+    o.codeStart = UINT32_MAX;
+    const int done = decodeLine(run);
+    CodeStartEffect step;
+    if (o.codeStart != UINT32_MAX) {
+      DataArea area;
+      step = {findDataArea(run.dataAreas, o.codeStart, area) == 0, o.codeStart};
+    }
+    if (memo) {
+      steps.push_back({offset, step});
+    } else {
+      decoded = decoded.then(step);
+    }
+    if (done != 0) break;
+  }
+  if (!memo) return decoded;
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+    rest = it->effect.then(rest);
+    memo->record(it->offset, rest);
+  }
+  return rest;
+}
+
 // Runs analysis passes until the start of the code stops moving; returns the
 // number of passes. A start that an earlier pass of the same phase already
 // used ends the phase: jumps into data areas raise the start while others
@@ -53,14 +96,22 @@ int runAnalysisPasses(Run& run, bool leading) {
     startPassAt(run, image.start);
     o.collectLabels = 1;
   }
-  o.codeStart = image.exec != 0 ? image.exec : image.end;
+  std::uint32_t codeStart = image.exec != 0 ? image.exec : image.end;
+  // Passes with /s may each walk back only a little; the memo keeps them
+  // from decoding the same rest of the image over and over. While labels
+  // are collected, a repeat is free of effects only without data areas:
+  // a label added since could become the base of an area's relative texts.
+  CodeStartMemo memo;
+  const std::uint32_t span = image.end - image.start + 1;
+  if (leading) memo.reset(span);
   std::set<std::uint32_t> phaseStarts;
   int passes = 0;
   for (;;) {
     phaseStarts.insert(o.currentOffset);
     o.finalPass = 0;
-    while (decodeLine(run) == 0) {
-    }
+    const bool useMemo = leading && (o.collectLabels == 0 || run.dataAreas.entries.empty());
+    codeStart = decodeAnalysisPass(run, useMemo ? &memo : nullptr).applyTo(codeStart);
+    o.codeStart = codeStart;
     ++passes;
     say(run, " PASS %d END \n", passes);
     startPassAt(run, leading ? o.codeStart : image.start);
@@ -68,11 +119,14 @@ int runAnalysisPasses(Run& run, bool leading) {
     if (o.collectLabels != 0) break;
     o.collectLabels = 1;
     phaseStarts.clear();
+    if (leading) memo.reset(span);
   }
   return passes;
 }
 
-bool labelAt(Run& run, std::uint32_t address) {
+// Whether a label stands at the address; finding it marks it used, so it
+// gets an equate in the source header when no line defines it.
+bool markLabelUsedAt(Run& run, std::uint32_t address) {
   std::string name;
   return findLabelByAddress(run, address, name) == 0;
 }
@@ -132,7 +186,7 @@ void writeDecodedLine(Run& run) {
   if (o.overlapAsData && line.kindMark != KIND_IMPLIED) {
     const std::uint8_t prefix = line.code[0];
     const std::uint32_t n = (prefix == 0xDD || prefix == 0xED || prefix == 0xFD) ? 2 : 1;
-    if (labelAt(run, line.address + n)) {
+    if (markLabelUsedAt(run, line.address + n)) {
       writeDataRange(run, first, last);
       return;
     }

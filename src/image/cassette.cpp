@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/file_identity.h"
-#include "common/output_check.h"
-#include "common/run_context.h"
+#include "front/output_check.h"
+#include "front/run.h"
 #include "common/text_format.h"
 
 namespace {

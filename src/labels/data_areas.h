@@ -4,8 +4,6 @@
 #include <map>
 #include <vector>
 
-struct Run;
-
 enum DataAreaKind : std::uint8_t {
   AREA_BYTES = 0,
   AREA_WORDS = 1,
@@ -30,6 +28,7 @@ class DataAreaList {
   void clear() {
     entries.clear();
     owners_.clear();
+    covered_.clear();
   }
   // Index into entries of the first area holding the address, or -1.
   long ownerOf(std::uint32_t address) const;
@@ -45,8 +44,16 @@ class DataAreaList {
     std::size_t owner;
   };
   std::map<std::uint64_t, Piece> owners_;
+  // The same union as merged disjoint intervals (first address -> exclusive
+  // end). A new area visits only the intervals it touches and merges them
+  // into one, so it costs the gaps it fills rather than every piece that
+  // earlier areas left inside its range.
+  std::map<std::uint64_t, std::uint64_t> covered_;
 };
 
-int addDataArea(Run& run, DataAreaKind kind, std::uint32_t start, std::uint32_t length,
+// Adds an area unless one already holds its start: 0, 16 (an area holds the
+// start) or 15 (no memory).
+int addDataArea(DataAreaList& areas, DataAreaKind kind, std::uint32_t start, std::uint32_t length,
                 std::uint32_t elementSize);
-int findDataArea(const Run& run, std::uint32_t address, DataArea& area);
+// 0 and the first area holding the address, or 1 and `area` unchanged.
+int findDataArea(const DataAreaList& areas, std::uint32_t address, DataArea& area);
