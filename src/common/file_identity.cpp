@@ -1,6 +1,7 @@
 #include "common/file_identity.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -9,12 +10,32 @@ bool sameExistingFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, error) && !error;
 }
 
-std::FILE* openFileForReading(const std::string& name) {
-  std::error_code error;
-  if (std::filesystem::is_directory(name, error)) {
-    errno = EISDIR;
+const FileRead* fileReadAt(const std::string& name, const std::vector<FileRead>& files) {
+  for (const FileRead& file : files) {
+    if (sameExistingFile(name, file.name)) return &file;
+  }
+  return nullptr;
+}
+
+std::FILE* openFileForReading(const std::string& name, int& error) {
+  std::error_code status;
+  const std::filesystem::file_type type = std::filesystem::status(name, status).type();
+  if (type == std::filesystem::file_type::directory) {
+    error = EISDIR;
+    return nullptr;
+  }
+  // A missing file is left to the open, which names the cause.
+  if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found) {
+    error = status ? status.value() : NOT_A_REGULAR_FILE;
     return nullptr;
   }
   errno = 0;
-  return std::fopen(name.c_str(), "rb");
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  error = file ? 0 : errno;
+  return file;
+}
+
+std::string readOpenFailureText(int error) {
+  if (error == NOT_A_REGULAR_FILE) return "not a regular file";
+  return error != 0 ? std::strerror(error) : "cannot be opened";
 }

@@ -1,6 +1,30 @@
 #include "common/output_file.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+// More links than this in a row are a loop; the name is then taken as it is.
+constexpr int LINK_LIMIT = 40;
+// Tries of temporary names before giving up; each try is exclusive, so a
+// name another process holds is passed over, never opened.
+constexpr int TEMPORARY_TRIES = 1000;
+
+// The file a name leads to after following its links.
+fs::path linkTarget(const std::string& name) {
+  fs::path path = name;
+  std::error_code error;
+  for (int i = 0; i < LINK_LIMIT && fs::is_symlink(path, error); ++i) {
+    fs::path target = fs::read_symlink(path, error);
+    if (error) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return path;
+}
+}  // namespace
 
 OutputFile::~OutputFile() { discard(); }
 
@@ -9,16 +33,50 @@ bool OutputFile::open(const std::string& name) {
   name_ = name;
   failed_ = false;
   error_ = 0;
-  buffer_.clear();
   errno = 0;
-  file_ = std::fopen(name.c_str(), "wb");
-  if (!file_) fail();
-  return file_ != nullptr;
+  const bool opened = openTemporary(name);
+  if (!opened) fail();
+  return opened;
 }
 
 void OutputFile::fail() {
   if (!failed_) error_ = errno;
   failed_ = true;
+}
+
+bool OutputFile::openTemporary(const std::string& name) {
+  const fs::path target = linkTarget(name);
+  std::error_code error;
+  const fs::file_status status = fs::status(target, error);
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    if (fs::is_directory(status)) {
+      errno = EISDIR;
+      return false;
+    }
+    file_ = std::fopen(target.c_str(), "wb");
+    return file_ != nullptr;
+  }
+  if (fs::is_regular_file(status)) {
+    // A file that may not be written is not replaced either; opening it to
+    // append changes nothing in it.
+    std::FILE* probe = std::fopen(target.c_str(), "ab");
+    if (!probe) return false;
+    std::fclose(probe);
+  }
+  for (int i = 0; i < TEMPORARY_TRIES && !file_; ++i) {
+    const std::string candidate = target.string() + ".~" + std::to_string(i);
+    // "x": created here and now, never an existing file or a link.
+    file_ = std::fopen(candidate.c_str(), "wbx");
+    if (file_) temporaryName_ = candidate;
+    else if (errno != EEXIST) break;
+  }
+  if (!file_) return false;
+  finalName_ = target.string();
+  if (fs::is_regular_file(status)) {
+    // The replacement keeps the access rights of the file it replaces.
+    fs::permissions(temporaryName_, status.permissions(), error);
+  }
+  return true;
 }
 
 bool OutputFile::flush() {
@@ -39,6 +97,11 @@ bool OutputFile::close() {
   errno = 0;
   if (std::fclose(file_) != 0) fail();
   file_ = nullptr;
+  if (!temporaryName_.empty()) {
+    if (!failed_ && std::rename(temporaryName_.c_str(), finalName_.c_str()) != 0) fail();
+    if (failed_) std::remove(temporaryName_.c_str());
+    temporaryName_.clear();
+  }
   return !failed_;
 }
 
@@ -46,4 +109,6 @@ void OutputFile::discard() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
   buffer_.clear();
+  if (!temporaryName_.empty()) std::remove(temporaryName_.c_str());
+  temporaryName_.clear();
 }

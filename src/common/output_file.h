@@ -1,6 +1,8 @@
 #pragma once
-// An output file that remembers whether every write reached the disk, so that
-// no caller reports a file as created after a failed write or close.
+// An output file that is written whole or not at all. The bytes go to a
+// temporary file beside the final name, which takes that name only after
+// every write and the close succeeded; until then a file of that name stays
+// as it was, and a failed or abandoned output leaves nothing behind.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -15,7 +17,10 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();
 
-  // Creates (truncates) the file; false when it cannot be created.
+  // Creates the temporary file for `name`; false when it cannot be created.
+  // A name that is a symbolic link is written through to the file the link
+  // leads to. A name that leads to something other than a regular file (a
+  // device) is written in place: there is no content there to keep.
   bool open(const std::string& name);
   bool isOpen() const { return file_ != nullptr; }
 
@@ -47,10 +52,12 @@ class OutputFile {
 
   // Pushes everything written so far to the file; false when any write failed.
   bool flush();
-  // Flushes and closes; false when any write or the close failed.
-  // Closing a file that is not open succeeds.
+  // Flushes, closes and puts the file in place under its final name; false
+  // when any write, the close or the renaming failed (nothing is then left
+  // under either name). Closing a file that is not open succeeds.
   bool close();
-  // Closes without caring about errors (used on paths that already failed).
+  // Drops the output without caring about errors (used on paths that already
+  // failed); the final name keeps whatever it held before.
   void discard();
 
   bool failed() const { return failed_; }
@@ -68,10 +75,13 @@ class OutputFile {
     if (buffer_.size() >= FLUSH_THRESHOLD) flush();
   }
   void fail();
+  bool openTemporary(const std::string& name);
 
   std::FILE* file_ = nullptr;
   std::string name_;
   int error_ = 0;
   std::string buffer_;
+  std::string finalName_;
+  std::string temporaryName_;  // empty when the output is written in place
   bool failed_ = false;
 };

@@ -274,9 +274,28 @@ void writeSourceHeader(Run& run) {
   if (image.exec != 0) out.write(";START\tSTART\n;\n");
 }
 
+// Removes the body of the source when it goes out of scope, so that no path
+// out of the run (a failure, an allocation that could not be had) leaves it.
+class SourceBody {
+ public:
+  SourceBody() = default;
+  SourceBody(const SourceBody&) = delete;
+  SourceBody& operator=(const SourceBody&) = delete;
+  ~SourceBody() { remove(); }
+  // The body has been written under its name and is this run's to remove.
+  void keep() { kept_ = true; }
+  void remove() {
+    if (kept_) std::remove(SOURCE_TEMPORARY_NAME);
+    kept_ = false;
+  }
+
+ private:
+  bool kept_ = false;
+};
+
 // Puts the header in front of the body the final pass left in the
 // temporary file, then removes that file.
-bool assembleSourceFile(Run& run) {
+bool assembleSourceFile(Run& run, SourceBody& bodyFile) {
   // An output that is the temporary file under another name (a link) would
   // be emptied by its own creation, and the body with it.
   const bool outputIsBody = sameExistingFile(run.options.outputName, SOURCE_TEMPORARY_NAME);
@@ -296,7 +315,7 @@ bool assembleSourceFile(Run& run) {
     const int error = errno;
     say(run, "File Create Error.\n");
     sayFileDetail(run, SOURCE_TEMPORARY_NAME, error);
-    run.outputFile.close();
+    run.outputFile.discard();
     return false;
   }
   std::vector<char> block(COPY_BLOCK);
@@ -318,7 +337,7 @@ bool assembleSourceFile(Run& run) {
     copied = false;
   }
   std::fclose(body);
-  std::remove(SOURCE_TEMPORARY_NAME);
+  bodyFile.remove();
   if (!copied) {
     run.outputFile.discard();
     return false;
@@ -349,11 +368,10 @@ int disassembleImage(Run& run) {
     writeListingTrailer(run);
     if (!finishOutput(run)) return 1;
   } else {
-    if (!finishOutput(run)) {
-      std::remove(SOURCE_TEMPORARY_NAME);
-      return 1;
-    }
-    if (!assembleSourceFile(run)) return 1;
+    SourceBody body;
+    if (!finishOutput(run)) return 1;
+    body.keep();
+    if (!assembleSourceFile(run, body)) return 1;
   }
   say(run, "DISASSEMBLY COMPLETE\n");
   return 0;

@@ -6,7 +6,9 @@
 #include <iostream>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
+#include "common/file_identity.h"
 #include "common/output_file.h"
 #include "front/run_options.h"
 #include "image/memory_image.h"
@@ -24,6 +26,9 @@ struct Run {
   SymbolReaderState symbols;
 
   std::FILE* inputFile = nullptr;  // open while a loader reads it
+  // Every file the run has read (input, symbol file, includes): no output may
+  // be written over any of them.
+  std::vector<FileRead> filesRead;
   OutputFile outputFile;           // conversion output, listing or source
   bool warnedNoMoreLabels = false;
   // Names the final pass wrote as line labels; any other label that an

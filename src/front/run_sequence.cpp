@@ -26,6 +26,7 @@ void resetRunState(Run& run) {
   run.labels.clear();
   run.dataAreas.clear();
   run.symbols.reset();
+  run.filesRead.clear();
   run.succeeded = false;
   run.symbolFileFailed = false;
 }
@@ -113,33 +114,38 @@ int runSequence(Run& run) {
   resetRunState(run);
 
   if (!skipsSymbolFile(o)) {
+    const int symbols = readSymbolFile(run);
+    if (symbols == SYMBOL_FILE_READ_ERROR) return 1;
     // The reader has reported the error; the run goes on with what it read
     // and says at its end that it failed.
-    if (readSymbolFile(run) != 1) run.symbolFileFailed = true;
+    if (symbols != 1) run.symbolFileFailed = true;
   }
 
   o.inputFormat = inputFormatOf(o.sourceName);
   if (o.splitCmt && o.inputFormat != INPUT_CMT) o.splitCmt = 0;
 
   o.outputName = outputNameFor(o, o.sourceName);
+  run.filesRead.push_back({o.sourceName, "the input file"});
   // Source is assembled through a temporary file in the current directory,
-  // which would overwrite an input of that name before the run ends.
-  const bool inputIsTemporary =
-      o.sourceMode != 0 && !isConversion(o) &&
-      (o.sourceName == SOURCE_TEMPORARY_NAME || sameExistingFile(SOURCE_TEMPORARY_NAME, o.sourceName));
-  if (o.outputName == o.sourceName || sameExistingFile(o.outputName, o.sourceName) || inputIsTemporary) {
+  // which would overwrite a file of that name before the run ends.
+  const bool needsTemporary = o.sourceMode != 0 && !isConversion(o);
+  const FileRead* underTemporary = needsTemporary ? fileReadAt(SOURCE_TEMPORARY_NAME, run.filesRead) : nullptr;
+  if (needsTemporary && o.sourceName == SOURCE_TEMPORARY_NAME) underTemporary = &run.filesRead.back();
+  const FileRead* underOutput =
+      o.outputName == o.sourceName ? &run.filesRead.back() : fileReadAt(o.outputName, run.filesRead);
+  if (underOutput || underTemporary) {
     say(run, "Invalid Source File Name.\n");
-    sayDetail(run, (inputIsTemporary ? std::string(SOURCE_TEMPORARY_NAME) : o.outputName) +
-                       ": the output would be the input file");
+    sayDetail(run, (underTemporary ? std::string(SOURCE_TEMPORARY_NAME) : o.outputName) + ": the output would be " +
+                       (underTemporary ? underTemporary : underOutput)->role);
     return 1;
   }
 
   say(run, "Input : %s \n", o.sourceName.c_str());
-  run.inputFile = openFileForReading(o.sourceName);
+  int error = 0;
+  run.inputFile = openFileForReading(o.sourceName, error);
   if (!run.inputFile) {
-    const int error = errno;
     say(run, "Invalid File Name.\n");
-    sayFileDetail(run, o.sourceName, error);
+    sayDetail(run, o.sourceName + ": " + readOpenFailureText(error));
     return 1;
   }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "common/file_identity.h"
 #include "front/output_check.h"
@@ -33,7 +34,7 @@ int loadProgram(Run& run) {
   MemoryImage& image = run.image;
   std::uint8_t header[4];
   if (std::fread(header, 1, sizeof header, in) != sizeof header) {
-    say(run, "Read to end of file.\n");
+    say(run, std::ferror(in) ? "File read error.\n" : "Read to end of file.\n");
     return 1;
   }
   if (header[0] != CMT_MARK) {
@@ -67,6 +68,10 @@ int loadProgram(Run& run) {
     std::uint32_t n = head[1];
     if (n == 0) {
       std::fgetc(in);  // the trailer's last byte; a file may end without it
+      if (std::ferror(in)) {
+        say(run, "File read error.\n");
+        return 1;
+      }
       break;
     }
     // The block checksum is read with the data but deliberately not checked.
@@ -90,28 +95,47 @@ int loadProgram(Run& run) {
 // Copies the programs of a cassette image into one file each.
 class CassetteSplitter {
  public:
-  explicit CassetteSplitter(Run& run) : run_(run), in_(run.inputFile) {}
+  explicit CassetteSplitter(Run& run) : run_(run) {}
 
   int split() {
-    int byte = std::fgetc(in_);
+    // The whole tape is read before the first piece is written, so that a
+    // tape that cannot be read to its end gives no pieces at all.
+    if (!readTape()) {
+      say(run_, "File read error.\n");
+      return 1;
+    }
+    int byte = next();
     while (byte != EOF) {
       // The byte that ends a machine-code program may begin a BASIC one.
       if (byte == CMT_MARK && copyMachineCode(byte) != 0) return 1;
       if (byte == BASIC_MARK && copyBasic() != 0) return 1;
-      byte = std::fgetc(in_);
+      byte = next();
     }
     return 0;
   }
 
  private:
-  // Opens the next piece; false after a reported failure. The input itself
-  // may stand under the piece's name (a link), and is never overwritten.
+  bool readTape() {
+    std::FILE* in = run_.inputFile;
+    std::vector<std::uint8_t> block(1 << 16);
+    for (;;) {
+      const std::size_t got = std::fread(block.data(), 1, block.size(), in);
+      tape_.insert(tape_.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
+      if (got < block.size()) return std::ferror(in) == 0;
+    }
+  }
+
+  // The next byte of the tape, EOF after its last.
+  int next() { return position_ < tape_.size() ? tape_[position_++] : EOF; }
+
+  // Opens the next piece; false after a reported failure. A file the run
+  // read may stand under the piece's name (a link), and is never overwritten.
   bool openPiece(OutputFile& piece, const std::string& name) {
-    const bool isInput = sameExistingFile(name, run_.options.sourceName);
-    if (isInput || !piece.open(name)) {
+    const FileRead* read = fileReadAt(name, run_.filesRead);
+    if (read || !piece.open(name)) {
       say(run_, "File open error.\n");
-      if (isInput) {
-        sayDetail(run_, name + ": it is the input file");
+      if (read) {
+        sayDetail(run_, name + ": it is " + read->role);
       } else {
         sayFileDetail(run_, name, piece.error());
       }
@@ -131,9 +155,9 @@ class CassetteSplitter {
   // On return `last` holds the byte that ended the program (EOF at the end of
   // the input), which the caller examines for a BASIC program.
   int copyMachineCode(int& last) {
-    int high = std::fgetc(in_);
-    int low = std::fgetc(in_);
-    int stored = std::fgetc(in_);
+    int high = next();
+    int low = next();
+    int stored = next();
     if (stored == EOF) {
       // A lone mark at the end of the input: no program to copy.
       say(run_, "Detect unknown data.\n");
@@ -157,14 +181,14 @@ class CassetteSplitter {
     const std::uint32_t first = address;
 
     for (;;) {
-      last = std::fgetc(in_);
+      last = next();
       if (last == EOF || last != CMT_MARK) {
         if (last != EOF) piece.put(static_cast<std::uint8_t>(last));
         say(run_, "Detect unknown data.\n");
         return closePiece(piece) ? 0 : 1;
       }
       piece.put(CMT_MARK);
-      int n = std::fgetc(in_);
+      int n = next();
       if (n == EOF) {
         last = EOF;
         say(run_, "Detect unknown data.\n");
@@ -172,7 +196,7 @@ class CassetteSplitter {
       }
       piece.put(static_cast<std::uint8_t>(n));
       for (int i = 0; i < n; ++i) {
-        last = std::fgetc(in_);
+        last = next();
         if (last == EOF) {
           say(run_, "Detect unknown data.\n");
           return closePiece(piece) ? 0 : 1;
@@ -180,7 +204,7 @@ class CassetteSplitter {
         piece.put(static_cast<std::uint8_t>(last));
         ++address;
       }
-      last = std::fgetc(in_);  // the block checksum, or the trailer's last byte
+      last = next();  // the block checksum, or the trailer's last byte
       if (last != EOF) piece.put(static_cast<std::uint8_t>(last));
       if (n == 0) {
         say(run_, "[$%04X-$%04X]\n", first, (address - 1) & 0xFFFF);
@@ -201,7 +225,7 @@ class CassetteSplitter {
     piece.put(BASIC_MARK);
     int zeros = 0;
     while (zeros < BASIC_END_ZEROS) {
-      int byte = std::fgetc(in_);
+      int byte = next();
       if (byte == EOF) break;
       piece.put(static_cast<std::uint8_t>(byte));
       zeros = byte == 0 ? zeros + 1 : 0;
@@ -210,7 +234,8 @@ class CassetteSplitter {
   }
 
   Run& run_;
-  std::FILE* in_;
+  std::vector<std::uint8_t> tape_;
+  std::size_t position_ = 0;
   int machineCodeCount_ = 0;
   int basicCount_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "image/intel_hex.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -10,6 +11,7 @@
 #include "common/text_format.h"
 #include "image/data_line.h"
 #include "image/hex_fields.h"
+#include "image/memory_image.h"
 
 namespace {
 constexpr std::uint32_t BYTES_PER_RECORD = 16;
@@ -42,15 +44,21 @@ constexpr std::size_t ADDRESS_AT = 3;
 constexpr std::size_t TYPE_AT = 7;
 constexpr std::size_t DATA_AT = 9;
 
-enum class Pass { RANGE, STORE };
-
-struct Range {
+// What one reading of the records found: the address range, the bytes at
+// their addresses, the start address, and the first record whose bytes or
+// checksum are bad. That record is reported only after the whole range proved
+// sound, so the messages come in the order of a range reading followed by a
+// storing one.
+struct Records {
   std::uint32_t lowest = LAST_ADDRESS;
   std::uint32_t highest = 0;
-  std::uint32_t stopType = TYPE_DATA;  // the type of the record that ended the pass
+  std::uint32_t stopType = TYPE_DATA;  // the type of the record that ended the reading
   std::string lastLine;                // the packed line read last
   bool hasStart = false;               // a start address record was read
   std::uint64_t start = 0;
+  std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(ADDRESS_SPACE, 0);
+  bool badRecord = false;
+  std::string badRecordReport;  // the console text of the bad record
 };
 
 std::uint32_t checksumOf(std::uint32_t sum) { return (0x100 - sum % 256) % 256; }
@@ -62,23 +70,22 @@ bool overflow(Run& run, const std::string& line) {
 }
 
 // Reads the bytes and the checksum of a record and checks the sum; false
-// after a reported failure.
-bool readRecordBytes(Run& run, const std::string& line, std::uint32_t count, std::uint32_t address,
+// when the record is bad, with its report kept for later.
+bool readRecordBytes(Records& records, const std::string& line, std::uint32_t count, std::uint32_t address,
                      std::uint32_t type, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
   std::uint32_t sum = count + (address >> 8) + address % 256 + type;
   for (std::uint32_t i = 0; i <= count; ++i) {
     std::uint32_t value = 0;
     if (!readHexField(line, DATA_AT + 2 * i, 2, value)) {
-      say(run, "%s", line.c_str());
-      say(run, "Illigal data\n");
+      records.badRecordReport = line + "Illigal data\n";
       return false;
     }
     if (i == count) {
       std::uint32_t expected = checksumOf(sum);
       if (expected != value) {
-        say(run, "%s\n", line.c_str());
-        say(run, "Sum Error. %d %x %x\n", static_cast<int>(count), expected, value);
+        records.badRecordReport =
+            line + "\n" + format("Sum Error. %d %x %x\n", static_cast<int>(count), expected, value);
         return false;
       }
       break;
@@ -89,17 +96,13 @@ bool readRecordBytes(Run& run, const std::string& line, std::uint32_t count, std
   return true;
 }
 
-// Copies the data bytes of a record into the image; false after a reported
-// failure.
-bool storeRecord(Run& run, const std::string& line, std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
-  MemoryImage& image = run.image;
+// Puts the data bytes of a record at their addresses; a later record wins
+// where records overlap.
+void storeRecord(Records& records, std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
   for (std::uint32_t i = 0; i < bytes.size(); ++i) {
-    std::uint32_t index = address - image.start + i;
-    // Only a file that changed between the two passes gets here.
-    if (address < image.start || index >= image.length) return overflow(run, line);
-    image.data[index] = bytes[i];
+    // A record that runs past the address space fails on its range.
+    if (address + i < ADDRESS_SPACE) records.bytes[address + i] = bytes[i];
   }
-  return true;
 }
 
 // The value of a base or start address record: the first word weighted by
@@ -120,11 +123,12 @@ bool readRecordValue(Run& run, const std::string& line, std::uint32_t count, con
   return true;
 }
 
-// One reading of the file from its current position. The range pass finds the
-// address range, the store pass fills the image; false after a failure
-// (a line that is no record fails without a message).
-bool readRecords(Run& run, Pass pass, Range& range) {
-  std::string& line = range.lastLine;
+// Reads the records from the file's current position up to the end of the
+// file or the first record that ends the reading; false after a reported
+// failure (a line that is no record fails without a message).
+bool readRecords(Run& run, Records& records) {
+  std::string& line = records.lastLine;
+  std::vector<std::uint8_t> bytes;
   int result = DATA_LINE_READ;
   while (result == DATA_LINE_READ) {
     result = readDataLine(run, line);
@@ -143,7 +147,7 @@ bool readRecords(Run& run, Pass pass, Range& range) {
       return false;
     }
     if (type == TYPE_END_OF_FILE || type > TYPE_LAST_KNOWN) {
-      range.stopType = type;
+      records.stopType = type;
       return true;
     }
     if (!readHexField(line, ADDRESS_AT, 4, address)) {
@@ -151,16 +155,15 @@ bool readRecords(Run& run, Pass pass, Range& range) {
       say(run, "Illigal address\n");
       return false;
     }
-    if (pass == Pass::STORE) {
-      std::vector<std::uint8_t> bytes;
-      if (!readRecordBytes(run, line, count, address, type, bytes)) return false;
-      if (type == TYPE_DATA && !storeRecord(run, line, address, bytes)) return false;
-      continue;
-    }
+    // Records after a bad one still count for the range and its checks,
+    // which come first.
+    const bool sound = !records.badRecord && readRecordBytes(records, line, count, address, type, bytes);
+    if (!records.badRecord && !sound) records.badRecord = true;
     if (type == TYPE_DATA) {
-      if (address < range.lowest) range.lowest = address;
+      if (address < records.lowest) records.lowest = address;
       std::uint32_t last = address + count - 1;  // a count of 0 at 0 wraps: out of range
-      if (last > range.highest) range.highest = last;
+      if (last > records.highest) records.highest = last;
+      if (sound) storeRecord(records, address, bytes);
       continue;
     }
     const RecordShape& shape = SHAPES[type];
@@ -168,8 +171,8 @@ bool readRecords(Run& run, Pass pass, Range& range) {
     if (!readRecordValue(run, line, count, shape, value)) return false;
     if (shape.meaning == Meaning::BASE && value != 0) return overflow(run, line);
     if (shape.meaning == Meaning::START) {
-      range.hasStart = true;
-      range.start = value;
+      records.hasStart = true;
+      records.start = value;
     }
   }
   return true;
@@ -188,34 +191,36 @@ int loadIntelHex(Run& run) {
   if (run.options.addressCount != 0) image.exec = run.options.address(0);
   image.length = 0;
 
-  Range range;
-  if (!readRecords(run, Pass::RANGE, range)) return 1;
-  if (range.stopType > TYPE_END_OF_FILE) {
-    say(run, "%s\n", range.lastLine.c_str());
-    say(run, "Illigal Type = %02x\n", range.stopType);
+  Records records;
+  if (!readRecords(run, records)) return 1;
+  if (records.stopType > TYPE_END_OF_FILE) {
+    say(run, "%s\n", records.lastLine.c_str());
+    say(run, "Illigal Type = %02x\n", records.stopType);
     return 1;
   }
-  if (range.highest > LAST_ADDRESS) {
-    say(run, "%s\n", range.lastLine.c_str());
+  if (records.highest > LAST_ADDRESS) {
+    say(run, "%s\n", records.lastLine.c_str());
     say(run, "Illigal Address\n");
     return 1;
   }
-  if (range.highest + 1 < range.lowest) {
+  if (records.highest + 1 < records.lowest) {
     say(run, "Output Buffer Not Allocated.\n");
     return 1;
   }
-  image.start = range.lowest;
-  image.end = range.highest;
+  if (records.badRecord) {
+    sayText(run, records.badRecordReport);
+    return 1;
+  }
+  image.start = records.lowest;
+  image.end = records.highest;
   std::uint32_t length = image.end - image.start + 1;
   image.allocate(length + 1);
   image.length = length;
-
-  if (!rewind(run)) return 1;
-  if (!readRecords(run, Pass::STORE, range)) return 1;
+  std::copy(records.bytes.begin() + image.start, records.bytes.begin() + image.end + 1, image.data.begin());
   // A start address beyond the 64 KB space is outside the image and, like
   // any execute address there, not kept.
-  if (run.options.addressCount == 0 && range.hasStart) {
-    image.exec = range.start <= LAST_ADDRESS ? static_cast<std::uint32_t>(range.start) : 0;
+  if (run.options.addressCount == 0 && records.hasStart) {
+    image.exec = records.start <= LAST_ADDRESS ? static_cast<std::uint32_t>(records.start) : 0;
   }
   return 0;
 }

@@ -2,12 +2,16 @@
 
 namespace {
 constexpr int END_OF_TEXT = 0x1A;
-}
+
+// The result for a character that ends the text: a read error is no end.
+int endOfText(std::FILE* file) { return std::ferror(file) ? LINE_READ_ERROR : LINE_END_OF_FILE; }
+}  // namespace
 
 int readLine(std::FILE* file, std::string& line) {
   for (int taken = 0; taken < LINE_LIMIT; ++taken) {
     int c = std::getc(file);
-    if (c == EOF || c == END_OF_TEXT) return LINE_END_OF_FILE;
+    if (c == EOF) return endOfText(file);
+    if (c == END_OF_TEXT) return LINE_END_OF_FILE;
     if (c == '\n') return LINE_READ;
     if (c == '\r') continue;
     line.push_back(static_cast<char>(c));
@@ -15,13 +19,22 @@ int readLine(std::FILE* file, std::string& line) {
   return LINE_TOO_LONG;
 }
 
-int readPackedLine(std::FILE* file, std::string& line) {
+int readPackedLine(std::FILE* file, std::string& line, int& ending) {
   for (int taken = 0; taken < LINE_LIMIT; ++taken) {
     int c = std::getc(file);
-    if (c == EOF || c == END_OF_TEXT) return LINE_END_OF_FILE;
-    if (c == '\n' || c == '\r' || c == '\'' || c == ';') return LINE_READ;
+    if (c == EOF) return endOfText(file);
+    if (c == END_OF_TEXT) return LINE_END_OF_FILE;
+    if (c == '\n' || c == '\r' || c == '\'' || c == ';') {
+      ending = c;
+      return LINE_READ;
+    }
     if (c == ' ' || c == '\t') continue;
     line.push_back(static_cast<char>(c));
   }
   return LINE_TOO_LONG;
+}
+
+int readPackedLine(std::FILE* file, std::string& line) {
+  int ending = 0;
+  return readPackedLine(file, line, ending);
 }

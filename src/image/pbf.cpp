@@ -116,7 +116,12 @@ std::string headerName(const std::string& outputName, std::uint32_t exec) {
 int loadPbf(Run& run) {
   MemoryImage& image = run.image;
   std::string header;
-  if (readLine(run.inputFile, header) != LINE_READ || !readHeader(header, image)) {
+  const int headerRead = readLine(run.inputFile, header);
+  if (headerRead == LINE_READ_ERROR) {
+    say(run, "File read error.\n");
+    return 1;
+  }
+  if (headerRead != LINE_READ || !readHeader(header, image)) {
     say(run, "PBF File Read Error.\n");
     return 1;
   }

@@ -73,7 +73,10 @@ int loadBinary(Run& run) {
 int loadHexText(Run& run) {
   std::FILE* in = run.inputFile;
   std::string first;
-  readPackedLine(in, first);
+  if (readPackedLine(in, first) == LINE_READ_ERROR) {
+    say(run, "File read error.\n");
+    return 1;
+  }
   if (!first.empty() && first[0] == ':') return loadIntelHex(run);
   if (std::fseek(in, 0, SEEK_SET) != 0) {
     say(run, "File seek error.\n");
@@ -86,13 +89,18 @@ int loadHexText(Run& run) {
   takeAddresses(run);
   run.image.allocate(ADDRESS_SPACE - run.image.start);
   int result = LINE_READ;
+  std::string line;
   while (result == LINE_READ) {
-    std::string line;
+    line.clear();
     result = readPackedLine(in, line);
     if (result == LINE_TOO_LONG) {
       // Cutting the line here would drop the rest of the file unnoticed.
       say(run, "%s\n", line.c_str());
       say(run, "Line Length is Too Long\n");
+      return 1;
+    }
+    if (result == LINE_READ_ERROR) {
+      say(run, "File read error.\n");
       return 1;
     }
     if (line.empty()) continue;

@@ -77,16 +77,15 @@ int writeBitmapArea(Run& run, std::uint32_t offset, std::uint32_t count, std::ui
                    image.data.data() + offset, count);
 
   OutputFile file;
-  // The input may be a bitmap of the same name: it is never overwritten.
-  if (sameExistingFile(name, run.options.sourceName) || !file.open(name)) {
+  // The input or a file of the symbol file may have the same name: no file
+  // the run read is ever overwritten.
+  if (fileReadAt(name, run.filesRead) != nullptr || !file.open(name)) {
     say(run, "Bitmap File [%s] not crated.\n", name.c_str());
     return 1;
   }
   file.write(header.data(), header.size());
   file.write(pixels.data(), pixels.size());
   if (!file.close()) {
-    // A cut picture must not stay behind an INCBIN that is no longer written.
-    std::remove(name.c_str());
     say(run, "Bitmap File [%s] not crated.\n", name.c_str());
     return 1;
   }

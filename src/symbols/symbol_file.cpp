@@ -169,13 +169,21 @@ int includeStatement(Run& run) {
     return STATUS_INVALID_INCLUDE;
   }
   const std::string fileName = name.substr(1, name.size() - 2);
-  std::FILE* file = openFileForReading(fileName);
+  int error = 0;
+  std::FILE* file = openFileForReading(fileName, error);
   if (file == nullptr) {
-    const int error = errno;
+    if (error == EMFILE || error == ENFILE) {
+      // The file is there, but no more files can be open at once: the
+      // nesting ends here, not the name.
+      say(run, "File open error.\n");
+      sayDetail(run, fileName + ": " + readOpenFailureText(error));
+      return STATUS_INCLUDE_TOO_DEEP;
+    }
     say(run, "Invalid Include File Name.\n");
-    sayFileDetail(run, fileName, error);
+    sayDetail(run, fileName + ": " + readOpenFailureText(error));
     return STATUS_INVALID_INCLUDE;
   }
+  run.filesRead.push_back({fileName, "the included file " + fileName});
   s.includeStack.push_back(file);
   s.positions.push_back({fileName, 0});
   ++s.includeDepth;
@@ -287,8 +295,10 @@ int tokenizeLine(Run& run, const std::string& text) {
 int readSymbolFile(Run& run) {
   SymbolReaderState& s = run.symbols;
   s.reset();
-  s.symbolFile = openFileForReading(SYMBOL_FILE_NAME);
+  int error = 0;
+  s.symbolFile = openFileForReading(SYMBOL_FILE_NAME, error);
   if (s.symbolFile == nullptr) return 1;
+  run.filesRead.push_back({SYMBOL_FILE_NAME, std::string("the symbol file ") + SYMBOL_FILE_NAME});
   say(run, "Read Symbol file.\n");
   s.positions.push_back({SYMBOL_FILE_NAME, 0});
 
@@ -299,6 +309,11 @@ int readSymbolFile(Run& run) {
     text.clear();
     std::FILE* file = s.includeStack.empty() ? s.symbolFile : s.includeStack.back();
     const int r = readLine(file, text);
+    if (r == LINE_READ_ERROR) {
+      say(run, "File read error.\n");
+      closeFiles(run);
+      return SYMBOL_FILE_READ_ERROR;
+    }
     if (r != LINE_END_OF_FILE) ++s.positions.back().line;
     if (r == LINE_END_OF_FILE) {
       // A last line without a line end is not a line.

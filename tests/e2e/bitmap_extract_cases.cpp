@@ -88,14 +88,15 @@ const std::vector<E2ECase> extractionCases = {
      BANNER + "Read Symbol file.\nInput : p.bin \n PASS 1 END \nBitmap File [Img8000.bmp] not crated.\n PASS 2 END\n"
               "DISASSEMBLY COMPLETE\n",
      {{"p.s", source("\tDB\t00000001B\n\tDB\t10000000B\n\tRET\t\n")}}},
-    {"FailedWriteFallsBackAndLeavesNoPicture",
+    // What had the picture's name is kept (checked in file_safety_test).
+    {"FailedWriteFallsBack",
      {{"p.bin", hexBytes("01 80 C9")}, {"symbol.h", " SAB 8000H,8001H\n"}},
      SOURCE_RUN,
      BANNER + "Read Symbol file.\nInput : p.bin \n PASS 1 END \nBitmap File [Img8000.bmp] not crated.\n PASS 2 END\n"
               "DISASSEMBLY COMPLETE\n",
      {{"p.s", source("\tDB\t00000001B\n\tDB\t10000000B\n\tRET\t\n")}},
      0,
-     {"Img8000.bmp"},
+     {},
      {{"Img8000.bmp", "/dev/full"}}},
     {"ElementSizeNoBitmapCanHoldStaysBinary",
      // An element size of FFFFFFF0H: a picture wider than a bitmap's signed width.

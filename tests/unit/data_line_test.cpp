@@ -9,11 +9,12 @@
 
 #include "front/run.h"
 #include "image/hex_fields.h"
+#include "file_faults.h"
 #include "line_reads.h"
 
 namespace {
 std::vector<Read> readAll(const std::string& content, std::string* console = nullptr) {
-  Run run;
+  ::Run run;
   std::ostringstream out;
   run.console = &out;
   run.inputFile = fileWith(content);
@@ -48,6 +49,40 @@ TEST(ReadDataLine, LineAtTheLimitFailsWithMessage) {
   auto reads = readAll(line + " \n", &console);
   expectReads(reads, {{DATA_LINE_FAILED, line}});
   EXPECT_EQ(console, line + "\nLine Length is Too Long\n");
+}
+
+TEST(ReadDataLine, ReadsWithoutSettingThePosition) {
+  FaultyText text{"12\r\n34\r\n\r\n56\r"};
+  ::Run run;
+  std::ostringstream out;
+  run.console = &out;
+  run.inputFile = openFaulty(text);
+  std::vector<Read> reads;
+  std::string line;
+  int result = DATA_LINE_READ;
+  while (result == DATA_LINE_READ) {
+    result = readDataLine(run, line);
+    reads.push_back({result, line});
+  }
+  expectReads(reads, {{0, "12"}, {0, "34"}, {0, ""}, {0, "56"}, {1, ""}});
+  EXPECT_EQ(text.seeks, 0);
+}
+
+TEST(ReadDataLine, ReadErrorFailsWithMessage) {
+  // Also when the error comes right after a carriage return.
+  for (std::size_t failAt : {4u, 3u}) {
+    FaultyText text{"12\r\n34\n", 0, failAt};
+    ::Run run;
+    std::ostringstream out;
+    run.console = &out;
+    run.inputFile = openFaulty(text);
+    std::string line;
+    if (failAt == 4) {
+      EXPECT_EQ(readDataLine(run, line), DATA_LINE_READ);
+    }
+    EXPECT_EQ(readDataLine(run, line), DATA_LINE_FAILED) << failAt;
+    EXPECT_EQ(out.str(), "File read error.\n") << failAt;
+  }
 }
 
 TEST(HexFields, LeadingDigitsWithinTheWidth) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image/line_reader.h"
+#include "file_faults.h"
 #include "line_reads.h"
 
 namespace {
@@ -49,5 +50,32 @@ TEST(ReadPackedLine, BlanksCountTowardLimit) {
   auto reads = readAll(std::string(256, ' ') + "x\n", readPackedLine);
   EXPECT_EQ(reads[0].result, LINE_TOO_LONG);
   EXPECT_EQ(reads[0].text, "");
+}
+TEST(LineReaders, ReadErrorIsNoEndOfFile) {
+  // The error comes in the middle of the second line; what was read stays.
+  for (auto reader : {readLine, static_cast<int (*)(std::FILE*, std::string&)>(readPackedLine)}) {
+    FaultyText text{"12\n34\n56\n", 0, 4};
+    std::FILE* f = openFaulty(text);
+    ASSERT_NE(f, nullptr);
+    std::string line;
+    EXPECT_EQ(reader(f, line), LINE_READ);
+    EXPECT_EQ(line, "12");
+    line.clear();
+    EXPECT_EQ(reader(f, line), LINE_READ_ERROR);
+    EXPECT_EQ(line, "3");
+    std::fclose(f);
+  }
+}
+
+TEST(ReadPackedLine, TellsTheCharacterThatEndedTheLine) {
+  std::FILE* f = fileWith("a\rb;c'd\n");
+  const int expected[] = {'\r', ';', '\'', '\n'};
+  for (int e : expected) {
+    std::string line;
+    int ending = 0;
+    EXPECT_EQ(readPackedLine(f, line, ending), LINE_READ);
+    EXPECT_EQ(ending, e);
+  }
+  std::fclose(f);
 }
 }  // namespace

@@ -1,0 +1,98 @@
+#include "common/output_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+class OutputFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "torvdis-output-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    name_ = (dir_ / "out.lst").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void put(const std::string& text) { std::ofstream(name_, std::ios::binary) << text; }
+  std::string content() {
+    std::ifstream in(name_, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::set<std::string> names() {
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir_)) found.insert(entry.path().filename().string());
+    return found;
+  }
+
+  fs::path dir_;
+  std::string name_;
+};
+
+TEST_F(OutputFileTest, OldContentStaysUntilTheClose) {
+  put("old");
+  OutputFile out;
+  ASSERT_TRUE(out.open(name_));
+  out.write("new text");
+  ASSERT_TRUE(out.flush());
+  EXPECT_EQ(content(), "old");
+  EXPECT_EQ(names().size(), 2u) << "the temporary file sits beside the output";
+  ASSERT_TRUE(out.close());
+  EXPECT_EQ(content(), "new text");
+  EXPECT_EQ(names(), std::set<std::string>{"out.lst"});
+}
+
+TEST_F(OutputFileTest, DiscardedOrAbandonedOutputLeavesTheOldFile) {
+  put("old");
+  {
+    OutputFile out;
+    ASSERT_TRUE(out.open(name_));
+    out.write("half");
+    out.discard();
+  }
+  {
+    OutputFile out;
+    ASSERT_TRUE(out.open(name_));
+    out.write("half");
+  }
+  EXPECT_EQ(content(), "old");
+  EXPECT_EQ(names(), std::set<std::string>{"out.lst"});
+}
+
+TEST_F(OutputFileTest, DirectoryOrMissingDirectoryCannotBeOpened) {
+  OutputFile out;
+  fs::create_directory(dir_ / "sub");
+  EXPECT_FALSE(out.open((dir_ / "sub").string()));
+  EXPECT_FALSE(out.open((dir_ / "none" / "x.lst").string()));
+  EXPECT_EQ(names(), std::set<std::string>{"sub"});
+}
+
+TEST_F(OutputFileTest, FileThatMayNotBeWrittenIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
+  put("old");
+  fs::permissions(name_, fs::perms::owner_read);
+  OutputFile out;
+  EXPECT_FALSE(out.open(name_));
+  EXPECT_EQ(content(), "old");
+  EXPECT_EQ(names(), std::set<std::string>{"out.lst"});
+}
+
+TEST_F(OutputFileTest, FailedWriteToADeviceKeepsTheLink) {
+  fs::create_symlink("/dev/full", name_);
+  OutputFile out;
+  ASSERT_TRUE(out.open(name_));
+  out.write("bytes");
+  EXPECT_FALSE(out.close());
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(name_)));
+  EXPECT_EQ(names(), std::set<std::string>{"out.lst"});
+}
+}  // namespace
