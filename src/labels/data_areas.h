@@ -47,6 +47,15 @@ class DataAreaList {
   std::map<std::uint64_t, Piece> owners_;
 };
 
+// The bytes a string area writes as text: the quote cannot stand inside a
+// quoted operand; control codes and the graphic ranges would not survive an
+// editor.
+inline bool isTextByte(std::uint8_t byte) {
+  if (byte == 0x22 || byte < 0x20) return false;
+  if (byte >= 0x80 && byte <= 0x9F) return false;
+  return byte <= 0xE0;
+}
+
 int addDataArea(Run& run, DataAreaKind kind, std::uint32_t start, std::uint32_t length,
                 std::uint32_t elementSize);
 int findDataArea(const Run& run, std::uint32_t address, DataArea& area);
