@@ -139,6 +139,8 @@ const std::vector<OptionRow>& optionTable() {
       {"/ntab", "/NTAB", false, [](RunOptions& o, auto&, auto&) { o.useTabs = 0; }},
       {"/c", "/C", false, [](RunOptions& o, auto&, auto&) { o.comments = 1; }},
       {"/img", "/IMG", false, [](RunOptions& o, auto&, auto&) { o.extractImages = 1; }},
+      {"/t", "/T", false, [](RunOptions& o, auto&, auto&) { o.traceFlow = 1; }},
+      {"/sym", "/SYM", false, [](RunOptions& o, auto&, auto&) { o.writeSymbols = 1; }},
   };
   return table;
 }
