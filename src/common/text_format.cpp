@@ -151,3 +151,7 @@ std::string cutText(std::string text, std::size_t n) {
   if (text.size() > n) text.resize(n);
   return text;
 }
+
+std::string hexAddress(std::uint32_t address) {
+  return address < 0xA000 ? format("%04XH", address) : format("%05XH", address);
+}

@@ -95,10 +95,6 @@ long LabelTable::firstBaseIn(std::uint32_t start, std::uint32_t length) {
   return best;
 }
 
-std::string hexAddress(std::uint32_t address) {
-  return address < 0xA000 ? format("%04XH", address) : format("%05XH", address);
-}
-
 int addAutoLabel(Run& run, ReferenceKind kind, std::uint32_t address) {
   RunOptions& o = run.options;
   if (address < run.image.start || address > run.image.end) return STATUS_COULD_NOT_DEFINE_LABEL;

@@ -9,14 +9,9 @@
 #include <vector>
 
 #include "labels/data_areas.h"
+#include "labels/reference_kind.h"
 
 struct Run;
-
-enum ReferenceKind : std::uint8_t {
-  JUMP_TARGET = 0,
-  CALL_TARGET = 1,
-  DATA_REFERENCE = 2,
-};
 
 struct Label {
   std::uint32_t address = 0;
@@ -74,5 +69,3 @@ int validateLabelName(const std::string& name);
 int findDataAreaLabel(Run& run, std::uint32_t address, DataArea& area, Label& label);
 int labelRelativeText(Run& run, std::uint32_t address, std::string& text);
 void setAddressOperand(Run& run, std::string& slot, ReferenceKind kind, std::uint32_t address);
-// "%04XH" below A000H, "%05XH" from A000H up.
-std::string hexAddress(std::uint32_t address);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/run_context.h"
+#include "common/text_format.h"
 #include "labels/label_table.h"
 #include "symbols/status.h"
 

@@ -1,0 +1,224 @@
+#include "z80/instruction.h"
+
+#include "common/text_format.h"
+
+namespace {
+
+// How control leaves each unprefixed opcode; opcodes not listed run on.
+struct FlowRow {
+  std::uint8_t opcode;
+  FlowKind kind;
+};
+
+constexpr FlowRow MAIN_FLOW_ROWS[] = {
+    {0x10, FLOW_CONDITIONAL_JUMP},   {0x18, FLOW_JUMP},
+    {0x20, FLOW_CONDITIONAL_JUMP},   {0x28, FLOW_CONDITIONAL_JUMP},
+    {0x30, FLOW_CONDITIONAL_JUMP},   {0x38, FLOW_CONDITIONAL_JUMP},
+    {0x76, FLOW_HALT},
+    {0xC0, FLOW_CONDITIONAL_RETURN}, {0xC2, FLOW_CONDITIONAL_JUMP},
+    {0xC3, FLOW_JUMP},               {0xC4, FLOW_CONDITIONAL_CALL},
+    {0xC7, FLOW_RESTART},            {0xC8, FLOW_CONDITIONAL_RETURN},
+    {0xC9, FLOW_RETURN},             {0xCA, FLOW_CONDITIONAL_JUMP},
+    {0xCC, FLOW_CONDITIONAL_CALL},   {0xCD, FLOW_CALL},
+    {0xCF, FLOW_RESTART},            {0xD0, FLOW_CONDITIONAL_RETURN},
+    {0xD2, FLOW_CONDITIONAL_JUMP},   {0xD4, FLOW_CONDITIONAL_CALL},
+    {0xD7, FLOW_RESTART},            {0xD8, FLOW_CONDITIONAL_RETURN},
+    {0xDA, FLOW_CONDITIONAL_JUMP},   {0xDC, FLOW_CONDITIONAL_CALL},
+    {0xDF, FLOW_RESTART},            {0xE0, FLOW_CONDITIONAL_RETURN},
+    {0xE2, FLOW_CONDITIONAL_JUMP},   {0xE4, FLOW_CONDITIONAL_CALL},
+    {0xE7, FLOW_RESTART},            {0xE8, FLOW_CONDITIONAL_RETURN},
+    {0xE9, FLOW_INDIRECT_JUMP},      {0xEA, FLOW_CONDITIONAL_JUMP},
+    {0xEC, FLOW_CONDITIONAL_CALL},   {0xEF, FLOW_RESTART},
+    {0xF0, FLOW_CONDITIONAL_RETURN}, {0xF2, FLOW_CONDITIONAL_JUMP},
+    {0xF4, FLOW_CONDITIONAL_CALL},   {0xF7, FLOW_RESTART},
+    {0xF8, FLOW_CONDITIONAL_RETURN}, {0xFA, FLOW_CONDITIONAL_JUMP},
+    {0xFC, FLOW_CONDITIONAL_CALL},   {0xFF, FLOW_RESTART},
+};
+
+template <std::size_t N>
+constexpr std::array<FlowKind, 256> flowIndex(const FlowRow (&rows)[N]) {
+  std::array<FlowKind, 256> index{};
+  for (const FlowRow& row : rows) index[row.opcode] = row.kind;
+  return index;
+}
+
+constexpr std::array<FlowKind, 256> MAIN_FLOW = flowIndex(MAIN_FLOW_ROWS);
+// Behind DD and FD only JP (IX) / JP (IY) leave the straight line.
+constexpr FlowRow INDEX_FLOW_ROWS[] = {{0xE9, FLOW_INDIRECT_JUMP}};
+constexpr std::array<FlowKind, 256> INDEX_FLOW = flowIndex(INDEX_FLOW_ROWS);
+// Behind ED: RETN, RETI and their undocumented mirrors (ED x5 / ED xD).
+constexpr FlowRow ED_FLOW_ROWS[] = {
+    {0x45, FLOW_RETURN}, {0x4D, FLOW_RETURN}, {0x55, FLOW_RETURN}, {0x5D, FLOW_RETURN},
+    {0x65, FLOW_RETURN}, {0x6D, FLOW_RETURN}, {0x75, FLOW_RETURN}, {0x7D, FLOW_RETURN},
+};
+constexpr std::array<FlowKind, 256> ED_FLOW = flowIndex(ED_FLOW_ROWS);
+
+struct FlowTraits {
+  bool fallsThrough;
+  bool takesTarget;  // the static target is the instruction's reference
+};
+
+// Indexed by FlowKind.
+constexpr FlowTraits FLOW_TRAITS[] = {
+    {true, false},   // FLOW_PLAIN
+    {false, true},   // FLOW_JUMP
+    {true, true},    // FLOW_CONDITIONAL_JUMP
+    {true, true},    // FLOW_CALL
+    {true, true},    // FLOW_CONDITIONAL_CALL
+    {false, false},  // FLOW_RETURN
+    {true, false},   // FLOW_CONDITIONAL_RETURN
+    {true, false},   // FLOW_RESTART (its target is in the opcode)
+    {false, false},  // FLOW_INDIRECT_JUMP
+    {true, false},   // FLOW_HALT
+};
+static_assert(std::size(FLOW_TRAITS) == FLOW_HALT + 1);
+
+// Unprefixed word operands name what they point at by their mnemonic: CALL
+// and JP rows make call and jump targets, the register-pair loads data.
+ReferenceKind wordReference(bool unprefixed, const OpcodeEntry& row) {
+  if (!unprefixed) return DATA_REFERENCE;
+  if (row.mnemonic[0] == 'C') return CALL_TARGET;
+  if (row.mnemonic[0] == 'J') return JUMP_TARGET;
+  return DATA_REFERENCE;
+}
+
+void takeRow(Instruction& in, const OpcodeEntry& row, bool unprefixed, std::uint8_t first,
+             std::uint8_t second) {
+  in.form = FORM_ROW;
+  in.row = &row;
+  in.length = row.length;
+  in.operandFirst = first;
+  in.operandSecond = second;
+  const std::uint32_t word = first + 256u * second;
+  switch (row.kind) {
+    case KIND_WORD:
+      in.hasReference = true;
+      in.reference = {wordReference(unprefixed, row), word};
+      break;
+    case KIND_ADDRESS:
+      in.hasReference = true;
+      in.reference = {DATA_REFERENCE, word};
+      break;
+    case KIND_RELATIVE:
+      // Wrapped to the 16-bit address space: a jump back from 0000H lands
+      // at the top of memory, as it does on the processor.
+      in.hasReference = true;
+      in.reference = {JUMP_TARGET,
+                      (in.address + 2 + static_cast<std::uint32_t>(static_cast<std::int8_t>(first))) &
+                          0xFFFFu};
+      break;
+    default:
+      break;
+  }
+}
+
+void setFlow(Instruction& in, FlowKind kind) {
+  const FlowTraits& traits = FLOW_TRAITS[kind];
+  in.flow.kind = kind;
+  in.flow.fallsThrough = traits.fallsThrough;
+  if (traits.takesTarget && in.hasReference) {
+    in.flow.hasTarget = true;
+    in.flow.target = static_cast<std::uint16_t>(in.reference.address);
+  } else if (kind == FLOW_RESTART) {
+    in.flow.hasTarget = true;
+    in.flow.target = static_cast<std::uint16_t>(in.bytes[0] & 0x38);
+  }
+}
+
+}  // namespace
+
+Instruction decodeInstruction(const std::array<std::uint8_t, 4>& bytes, std::uint32_t address) {
+  Instruction in;
+  in.address = address;
+  in.bytes = bytes;
+  const std::uint8_t b0 = bytes[0];
+  const std::uint8_t b1 = bytes[1];
+
+  if (const OpcodeEntry* row = findOpcode(MAIN_OPCODES, b0)) {
+    takeRow(in, *row, true, b1, bytes[2]);
+    setFlow(in, MAIN_FLOW[b0]);
+  } else if (b0 == 0xCB) {
+    in.form = FORM_CB;
+    in.length = 2;
+  } else if ((b0 == 0xDD || b0 == 0xFD) && b1 == 0xCB) {
+    in.form = FORM_INDEXED_CB;
+    in.length = 4;
+  } else {
+    const bool indexed = b0 == 0xDD || b0 == 0xFD;
+    const OpcodeTable& table = b0 == 0xDD ? DD_OPCODES : b0 == 0xFD ? FD_OPCODES : ED_OPCODES;
+    // A prefix without a row for its second byte stands alone; the next
+    // line starts at that byte.
+    if (const OpcodeEntry* row = findOpcode(table, b1)) {
+      takeRow(in, *row, false, bytes[2], bytes[3]);
+      setFlow(in, indexed ? INDEX_FLOW[b1] : ED_FLOW[b1]);
+    }
+  }
+  return in;
+}
+
+std::uint8_t overlapMark(const Instruction& in) {
+  switch (in.form) {
+    case FORM_ROW: return in.row->kind == KIND_RELATIVE ? 0 : in.row->kind;
+    case FORM_CB:
+    case FORM_INDEXED_CB: return CB_GROUP_MARK;
+    default: return 0;
+  }
+}
+
+InstructionText renderInstruction(const Instruction& in, const std::string& referenceText) {
+  InstructionText text;
+  const std::array<std::uint8_t, 4>& b = in.bytes;
+  switch (in.form) {
+    case FORM_NO_ROW:
+      break;
+    case FORM_CB:
+      text.mnemonic = CB_OPERATIONS[b[1] >> 3];
+      text.operand1 = CB_REGISTERS[b[1] & 7];
+      break;
+    case FORM_INDEXED_CB:
+      text.mnemonic = CB_OPERATIONS[b[3] >> 3];
+      text.operand1 = b[0] == 0xDD ? format("(IX+%d)", b[2]) : format("(IY+%d)", b[2]);
+      // The undocumented forms that also copy the result into a register.
+      if ((b[3] & 7) != 6) text.operand2 = format(",%s", CB_REGISTERS[b[3] & 7]);
+      break;
+    case FORM_ROW: {
+      const OpcodeEntry& row = *in.row;
+      const std::uint8_t n = in.operandFirst;
+      text.mnemonic = row.mnemonic;
+      switch (row.kind) {
+        case KIND_NO_ROW:
+        case KIND_IMPLIED:
+          text.comment = row.comment;
+          break;
+        case KIND_BYTE:
+          text.operand1 = format("%03XH", n);
+          text.comment = format(row.comment, n);
+          break;
+        case KIND_INLINE_BYTE:
+          text.mnemonic = format(row.mnemonic, n);
+          text.comment = format(row.comment, n);
+          break;
+        case KIND_INDEXED_BYTE:
+          text.mnemonic = format(row.mnemonic, n);
+          text.operand1 = format("%03XH", in.operandSecond);
+          text.comment = format(row.comment, n, in.operandSecond);
+          break;
+        case KIND_WORD:
+        case KIND_RELATIVE:
+          text.operand1 = referenceText;
+          text.comment = format(row.comment, in.reference.address);
+          break;
+        case KIND_ADDRESS:
+          text.mnemonic = format(row.mnemonic, referenceText.c_str());
+          text.comment = format(row.comment, referenceText.c_str());
+          break;
+      }
+      break;
+    }
+  }
+  return text;
+}
+
+InstructionText renderInstruction(const Instruction& in) {
+  return renderInstruction(in, in.hasReference ? hexAddress(in.reference.address) : std::string());
+}
