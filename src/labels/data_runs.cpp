@@ -3,6 +3,11 @@
 #include <algorithm>
 
 namespace {
+// Text that any assembler reads back as the same bytes: printable ASCII
+// without the quote and the backslash (an escape to some assemblers). The
+// graphic bytes that a declared string area shows as text stay numbers here.
+bool isPlainText(std::uint8_t byte) { return isTextByte(byte) && byte <= 0x7E && byte != '\\'; }
+
 void appendArea(std::vector<DataArea>& out, DataAreaKind kind, std::uint32_t start, std::uint32_t length) {
   if (length != 0) out.push_back(DataArea{kind, start, length, 0});
 }
@@ -13,12 +18,12 @@ void splitRun(const std::vector<std::uint8_t>& bytes, std::uint32_t start, std::
   std::size_t pending = first;  // first byte not yet in an area
   std::size_t i = first;
   while (i < end) {
-    if (!isTextByte(bytes[i])) {
+    if (!isPlainText(bytes[i])) {
       ++i;
       continue;
     }
     std::size_t textEnd = i;
-    while (textEnd < end && isTextByte(bytes[textEnd])) ++textEnd;
+    while (textEnd < end && isPlainText(bytes[textEnd])) ++textEnd;
     if (textEnd - i >= MIN_TEXT_RUN) {
       appendArea(out, AREA_BYTES, start + static_cast<std::uint32_t>(pending), static_cast<std::uint32_t>(i - pending));
       appendArea(out, AREA_STRING, start + static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(textEnd - i));

@@ -27,6 +27,8 @@ TEST(DataRuns, UnreachedRunsBecomeTextAndByteAreas) {
       {"four text bytes are text", "ABCD", "    ", {{AREA_STRING, 0x8000, 4, 0}}},
       {"text after bytes", "..WORD", "      ", {{AREA_BYTES, 0x8000, 2, 0}, {AREA_STRING, 0x8002, 4, 0}}},
       {"a quote ends a text run", "AB\"CD", "     ", {{AREA_BYTES, 0x8000, 5, 0}}},
+      {"a backslash ends a text run", "AB\\CD", "     ", {{AREA_BYTES, 0x8000, 5, 0}}},
+      {"graphic bytes are no plain text", "AB\xC1\xC2", "    ", {{AREA_BYTES, 0x8000, 4, 0}}},
       {"code splits runs", "TEXTxTEXT", "    c    ",
        {{AREA_STRING, 0x8000, 4, 0}, {AREA_STRING, 0x8005, 4, 0}}},
   };
