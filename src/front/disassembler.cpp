@@ -1,5 +1,6 @@
 #include "front/disassembler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -72,10 +73,17 @@ void traceImage(Run& run) {
   // label, and their tables print as DW lines naming them.
   run.options.collectLabels = 1;
   for (std::uint32_t address : trace.indirectEntries) addAutoLabel(run, JUMP_TARGET, address);
-  for (const RoutineTable& table : trace.tables) addDataArea(run, AREA_WORDS, table.address, 2 * table.words, 0);
-  for (const DataArea& area : dataRunAreas(bytes, image.start, trace.codeMask(), run.dataAreas)) {
-    addDataArea(run, area.kind, area.start, area.length, area.elementSize);
+  DataAreaList held = run.dataAreas;
+  std::vector<DataArea> found;
+  for (const RoutineTable& table : trace.tables) {
+    found.push_back(DataArea{AREA_WORDS, table.address, 2 * table.words, 0});
+    held.append(found.back());
   }
+  for (const DataArea& area : dataRunAreas(bytes, image.start, trace.codeMask(), held)) found.push_back(area);
+  // In address order, so that a symbol file written from them puts each
+  // area's first label on the area's line where it can.
+  std::sort(found.begin(), found.end(), [](const DataArea& a, const DataArea& b) { return a.start < b.start; });
+  for (const DataArea& area : found) addDataArea(run, area.kind, area.start, area.length, area.elementSize);
   say(run, "TRACE: %u code bytes, %u data bytes, %u entry points\n", trace.codeBytes, size - trace.codeBytes,
       trace.entryPoints);
 }

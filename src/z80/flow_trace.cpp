@@ -14,6 +14,14 @@ constexpr int DISPATCH_WINDOW = 12;
 constexpr std::uint32_t TABLE_LIMIT = 256;
 // Instructions a candidate routine may hold before it counts as implausible.
 constexpr std::size_t CANDIDATE_LIMIT = 4096;
+// Where the processor itself enters a program that holds address 0000H: the
+// restart vectors and the non-maskable interrupt.
+constexpr std::uint32_t HARDWARE_VECTORS[] = {0x08, 0x10, 0x18, 0x20, 0x28, 0x30, 0x38, 0x66};
+// JP nn, and how many in a row at three-byte steps make a table of jumps
+// (the entry vectors of a ROM).
+constexpr std::uint8_t JP_OPCODE = 0xC3;
+constexpr std::size_t JP_LENGTH = 3;
+constexpr int JUMP_ROW = 3;
 
 // The register pairs whose loaded value an indirect jump can use, with the
 // names by which an instruction touches them.
@@ -89,6 +97,8 @@ class Tracer {
   bool tryCandidate(std::uint32_t address);
   void examineLoad(std::size_t offset);
   void readTable(std::uint32_t address);
+  bool jumpAt(std::size_t offset) const;
+  void findJumpVectors();
 
   const std::vector<std::uint8_t>& bytes_;
   std::uint32_t start_;
@@ -248,6 +258,31 @@ void Tracer::examineLoad(std::size_t offset) {
   }
 }
 
+// An unreached JP nn whose target lies in the image.
+bool Tracer::jumpAt(std::size_t offset) const {
+  if (offset + JP_LENGTH > bytes_.size() || bytes_[offset] != JP_OPCODE) return false;
+  for (std::size_t i = offset; i < offset + JP_LENGTH; ++i) {
+    if (roles_[i] != ROLE_DATA) return false;
+  }
+  return holds(bytes_[offset + 1] + 256u * bytes_[offset + 2]);
+}
+
+// Rows of at least JUMP_ROW unreached JP instructions back to back: entry
+// vectors that other programs call. Each one is a candidate routine.
+void Tracer::findJumpVectors() {
+  std::size_t at = 0;
+  while (at < bytes_.size()) {
+    bool row = true;
+    for (int k = 0; k < JUMP_ROW && row; ++k) row = jumpAt(at + k * JP_LENGTH);
+    if (!row) {
+      ++at;
+      continue;
+    }
+    while (jumpAt(at) && tryCandidate(start_ + static_cast<std::uint32_t>(at))) at += JP_LENGTH;
+    ++at;
+  }
+}
+
 FlowTrace Tracer::run(const std::vector<std::uint32_t>& entries) {
   std::vector<bool> entered(bytes_.size(), false);
   for (std::uint32_t entry : entries) {
@@ -256,6 +291,10 @@ FlowTrace Tracer::run(const std::vector<std::uint32_t>& entries) {
     ++result_.entryPoints;
     follow(entry - start_, false);
   }
+  if (holds(0)) {
+    for (std::uint32_t vector : HARDWARE_VECTORS) tryCandidate(vector);
+  }
+  findJumpVectors();
   // Every instruction claimed so far, and each one a later step adds, is
   // looked at once for the references it makes and the loads it dispatches.
   for (std::size_t i = 0; i < claimed_.size(); ++i) {

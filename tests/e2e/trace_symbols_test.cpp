@@ -28,6 +28,122 @@ const std::string PROGRAM = hexBytes(
     "AF C9 "
     "3E 02 C9");
 
+const std::string TRACE_CONSOLE = BANNER + "Input : p.bin \n"
+                                            "TRACE: 37 code bytes, 13 data bytes, 1 entry points\n"
+                                            " PASS 1 END \n"
+                                            " PASS 2 END\n";
+
+const std::vector<E2ECase> traceCases = {
+    // Only traced instructions are decoded: the three bytes nobody reaches,
+    // the message and the table are data; the table names the handlers it
+    // leads to, and the areas keep their first labels.
+    {"TracedSourceAndSymbolFile",
+     {{"p.bin", PROGRAM}},
+     {"p.bin", "/adr", "8000H", "8000H", "/t", "/sym", "/nc"},
+     TRACE_CONSOLE + "Symbol File Created.\n" "DISASSEMBLY COMPLETE\n",
+     {{"p.s",
+       "\n"
+       ";[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n"
+       "\n"
+       "\n"
+       "ORG\t8000H\n"
+       ";\n"
+       ";START\tSTART\n"
+       ";\n"
+       "START:\t\n"
+       "\tLD\tHL,DAT8016\n"
+       "\tCALL\tMDL8010\n"
+       "\tLD\tA,001H\n"
+       "\tCALL\tMDL801C\n"
+       "\tJR\tSTART\n"
+       "\tDB\t012H,034H,0C3H\n"
+       "MDL8010:\n"
+       "\tLD\tA,(HL)\n"
+       "\tOR\tA\n"
+       "\tRET\tZ\n"
+       "\tINC\tHL\n"
+       "\tJR\tMDL8010\n"
+       "DAT8016:\n"
+       "\tDB\t\"HELLO\"\n"
+       "\tDB\t000H\n"
+       "MDL801C:\n"
+       "\tLD\tHL,DAT8029\n"
+       "\tADD\tA,A\n"
+       "\tLD\tE,A\n"
+       "\tLD\tD,000H\n"
+       "\tADD\tHL,DE\n"
+       "\tLD\tA,(HL)\n"
+       "\tINC\tHL\n"
+       "\tLD\tH,(HL)\n"
+       "\tLD\tL,A\n"
+       "\tJP\t(HL)\n"
+       "DAT8029:\n"
+       "\tDW\tLBL802D\n"
+       "\tDW\tLBL802F\n"
+       "LBL802D:\n"
+       "\tXOR\tA\n"
+       "\tRET\t\n"
+       "LBL802F:\n"
+       "\tLD\tA,002H\n"
+       "\tRET\t\n"},
+      {"p.sym",
+       ";[TORV] Z80 DISASSEMBLER Rev 0.15 - SYMBOLS OF [p.bin]\n"
+       "START\tEQU\t8000H\n"
+       "LBL802D\tEQU\t802DH\n"
+       "LBL802F\tEQU\t802FH\n"
+       "\tSA\t800DH,800FH\n"
+       "DAT8016:\tSAS\t8016H,801AH\n"
+       "MDL8010\tEQU\t8010H\n"
+       "MDL801C\tEQU\t801CH\n"
+       "\tSA\t801BH\n"
+       "DAT8029:\tSAW\t8029H,802CH\n"}},
+     0},
+    // A label of the symbol file is an entry point; an automatic data name
+    // is not.
+    {"SymbolLabelsAreEntryPoints",
+     {{"e.bin", hexBytes("C9 3C C9 3C C9")}, {"symbol.h", "ROUTINE EQU 8001H ;called\nDAT8003 EQU 8003H\n"}},
+     {"e.bin", "/adr", "8000H", "8000H", "/t", "/nc"},
+     BANNER + "Read Symbol file.\n" "Input : e.bin \n"
+              "TRACE: 3 code bytes, 2 data bytes, 2 entry points\n"
+              " PASS 1 END \n" " PASS 2 END\n" "DISASSEMBLY COMPLETE\n",
+     {{"e.s",
+       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [e.bin]\n\n\n"
+       "ORG\t8000H\n;\n;START\tSTART\n;\n"
+       "START:\t\n"
+       "\tRET\t\n"
+       "ROUTINE:\t\t\t\t; called\n"
+       "\tINC\tA\n"
+       "\tRET\t\n"
+       "DAT8003:\n"
+       "\tDB\t03CH,0C9H\n"}},
+     0},
+    // A conversion makes no passes: /t and /sym change nothing.
+    {"ConversionIgnoresTraceAndSymbols",
+     {{"p.bin", hexBytes("00 C9")}},
+     {"p.bin", "/adr", "8000H", "/t", "/sym", "/hex"},
+     BANNER + "Input : p.bin \n" "INTEL HEX format File Created.\n",
+     {{"p.ihx", ":0280000000C9B5\n:00000001FF\n"}},
+     0,
+     {"p.sym"}},
+    // The symbol file cannot be created: the run fails after the listing.
+    {"SymbolFileCannotBeCreated",
+     {{"p.bin", PROGRAM}, {"p.sym/keep", ""}},
+     {"p.bin", "/adr", "8000H", "8000H", "/t", "/sym"},
+     TRACE_CONSOLE + "File Create Error.\n",
+     {},
+     1},
+    // Every write to the symbol file fails.
+    {"SymbolFileWriteFails",
+     {{"p.bin", PROGRAM}},
+     {"p.bin", "/adr", "8000H", "8000H", "/t", "/sym"},
+     TRACE_CONSOLE + "File Write Error.\n",
+     {},
+     1,
+     {},
+     {{"p.sym", "/dev/full"}}},
+};
+INSTANTIATE_E2E(Trace, traceCases);
+
 struct Outputs {
   std::string listing;
   std::string source;
