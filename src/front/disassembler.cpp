@@ -1,6 +1,7 @@
 #include "front/disassembler.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -64,7 +65,7 @@ std::vector<std::uint32_t> traceEntries(const Run& run) {
 // output writes the rest.
 void traceImage(Run& run) {
   const MemoryImage& image = run.image;
-  const std::uint32_t size = imageSize(run);
+  const std::uint32_t size = std::min<std::uint32_t>(imageSize(run), static_cast<std::uint32_t>(image.data.size()));
   const std::vector<std::uint8_t> bytes(image.data.begin(), image.data.begin() + size);
   std::vector<bool> declared(size);
   for (std::uint32_t i = 0; i < size; ++i) declared[i] = run.dataAreas.ownerOf(image.start + i) >= 0;
@@ -155,6 +156,24 @@ bool hasShorterEncoding(const LineRecord& line) {
   return line.length == 4 && line.code[0] == 0xED && (line.code[1] == 0x63 || line.code[1] == 0x6B);
 }
 
+// IN F,(C), OUT (C),0 and the indexed rotates and bit operations that name a
+// register as well have no spelling that assemblers agree on.
+bool hasNoCommonSpelling(const LineRecord& line) {
+  const bool edForm = line.length == 2 && line.code[0] == 0xED && (line.code[1] == 0x70 || line.code[1] == 0x71);
+  const bool indexedWithRegister = line.length == 4 && (line.code[0] == 0xDD || line.code[0] == 0xFD) &&
+                                   line.code[1] == 0xCB && (line.code[3] & 7) != 6;
+  return edForm || indexedWithRegister;
+}
+
+// A relative jump across 0000H/FFFFH: assemblers reject a target that lies
+// more than 128 bytes away in their flat address space.
+bool jumpsAroundTheEnd(const LineRecord& line) {
+  const OpcodeEntry* row = findOpcode(MAIN_OPCODES, line.code[0]);
+  if (row == nullptr || row->kind != KIND_RELATIVE || line.length != 2) return false;
+  const std::int64_t target = std::int64_t{line.address} + 2 + static_cast<std::int8_t>(line.code[1]);
+  return target < 0 || target > 0xFFFF;
+}
+
 // Writes the decoded line, as an instruction or as the bytes it covers.
 void writeDecodedLine(Run& run) {
   const RunOptions& o = run.options;
@@ -175,14 +194,16 @@ void writeDecodedLine(Run& run) {
   }
   if (o.sourceMode != 0) {
     // Source must assemble into exactly the image's bytes: a prefix without
-    // an instruction, an instruction that runs past the image and one that
-    // assembles shorter are written as the bytes they cover.
+    // an instruction, an ED pair without one, an instruction that runs past
+    // the image, one that assembles shorter and one that assemblers spell
+    // differently or refuse are written as the bytes they cover.
     const bool pastImage = line.address + line.length - 1 > run.image.end;
     if (line.mnemonic.empty()) {
-      writeByteLines(run, first, last);
+      const bool edPair = line.length == 2 && line.code[0] == 0xED && !pastImage;
+      writeByteLines(run, first, last, edPair ? unlistedEdText(line.code[1]) : std::string());
       return;
     }
-    if (pastImage || hasShorterEncoding(line)) {
+    if (pastImage || hasShorterEncoding(line) || hasNoCommonSpelling(line) || jumpsAroundTheEnd(line)) {
       writeByteLines(run, first, last, instructionText(line));
       return;
     }

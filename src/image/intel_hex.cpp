@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/output_check.h"
 #include "common/run_context.h"
@@ -15,6 +16,25 @@ constexpr std::uint32_t BYTES_PER_RECORD = 16;
 constexpr std::uint32_t LAST_ADDRESS = 0xFFFF;
 constexpr std::uint32_t TYPE_DATA = 0;
 constexpr std::uint32_t TYPE_END_OF_FILE = 1;
+constexpr std::uint32_t TYPE_LAST_KNOWN = 5;
+
+// The records beside data and end of file that other tools write: an
+// extended base (segment or upper linear address) that only zero keeps in
+// the 64 KB space, or a start address.
+enum class Meaning { BASE, START };
+struct RecordShape {
+  Meaning meaning;
+  std::uint32_t count;          // value bytes the record holds
+  std::uint32_t segmentFactor;  // weight of the first word (segment or high half)
+};
+// Indexed by record type; types 0 and 1 are read on their own.
+constexpr RecordShape SHAPES[TYPE_LAST_KNOWN + 1] = {
+    {Meaning::BASE, 0, 0},     {Meaning::BASE, 0, 0},
+    {Meaning::BASE, 2, 16},    // extended segment address: base = segment * 16
+    {Meaning::START, 4, 16},   // start segment address: CS * 16 + IP
+    {Meaning::BASE, 2, 65536}, // extended linear address: base = upper half << 16
+    {Meaning::START, 4, 65536} // start linear address: 32 bits
+};
 
 // Positions of the fields in a packed record line.
 constexpr std::size_t COUNT_AT = 1;
@@ -29,44 +49,74 @@ struct Range {
   std::uint32_t highest = 0;
   std::uint32_t stopType = TYPE_DATA;  // the type of the record that ended the pass
   std::string lastLine;                // the packed line read last
+  bool hasStart = false;               // a start address record was read
+  std::uint64_t start = 0;
 };
 
 std::uint32_t checksumOf(std::uint32_t sum) { return (0x100 - sum % 256) % 256; }
 
-// Reads the data bytes and the checksum of a record into the image;
-// false after a reported failure.
-bool storeRecord(Run& run, const std::string& line, std::uint32_t count, std::uint32_t address) {
-  MemoryImage& image = run.image;
-  std::uint32_t sum = count + (address >> 8) + address % 256;
-  for (std::uint32_t i = 0; i < count; ++i) {
+bool overflow(Run& run, const std::string& line) {
+  say(run, "%s\n", line.c_str());
+  say(run, "Buffer over flow.\n");
+  return false;
+}
+
+// Reads the bytes and the checksum of a record and checks the sum; false
+// after a reported failure.
+bool readRecordBytes(Run& run, const std::string& line, std::uint32_t count, std::uint32_t address,
+                     std::uint32_t type, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  std::uint32_t sum = count + (address >> 8) + address % 256 + type;
+  for (std::uint32_t i = 0; i <= count; ++i) {
     std::uint32_t value = 0;
     if (!readHexField(line, DATA_AT + 2 * i, 2, value)) {
       say(run, "%s", line.c_str());
       say(run, "Illigal data\n");
       return false;
     }
-    std::uint32_t index = address - image.start + i;
-    if (address < image.start || index >= image.length) {
-      // Only a file that changed between the two passes gets here.
-      say(run, "%s\n", line.c_str());
-      say(run, "Buffer over flow.\n");
-      return false;
+    if (i == count) {
+      std::uint32_t expected = checksumOf(sum);
+      if (expected != value) {
+        say(run, "%s\n", line.c_str());
+        say(run, "Sum Error. %d %x %x\n", static_cast<int>(count), expected, value);
+        return false;
+      }
+      break;
     }
-    image.data[index] = static_cast<std::uint8_t>(value);
+    bytes.push_back(static_cast<std::uint8_t>(value));
     sum += value;
   }
-  std::uint32_t found = 0;
-  if (!readHexField(line, DATA_AT + 2 * count, 2, found)) {
-    say(run, "%s", line.c_str());
+  return true;
+}
+
+// Copies the data bytes of a record into the image; false after a reported
+// failure.
+bool storeRecord(Run& run, const std::string& line, std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
+  MemoryImage& image = run.image;
+  for (std::uint32_t i = 0; i < bytes.size(); ++i) {
+    std::uint32_t index = address - image.start + i;
+    // Only a file that changed between the two passes gets here.
+    if (address < image.start || index >= image.length) return overflow(run, line);
+    image.data[index] = bytes[i];
+  }
+  return true;
+}
+
+// The value of a base or start address record: the first word weighted by
+// the shape, plus the second word; false (reported) when its fields are
+// unreadable or it has the wrong size.
+bool readRecordValue(Run& run, const std::string& line, std::uint32_t count, const RecordShape& shape,
+                     std::uint64_t& value) {
+  std::uint32_t first = 0, second = 0;
+  const bool readable = count == shape.count && readHexField(line, DATA_AT, 4, first) &&
+                        (count < 4 || readHexField(line, DATA_AT + 4, 4, second));
+  if (!readable) {
+    say(run, "%s\n", line.c_str());
     say(run, "Illigal data\n");
     return false;
   }
-  std::uint32_t expected = checksumOf(sum);
-  if (expected != found) {
-    say(run, "%s\n", line.c_str());
-    say(run, "Sum Error. %d %x %x\n", static_cast<int>(count), expected, found);
-    return false;
-  }
+  value = count == 2 ? std::uint64_t{first} * shape.segmentFactor
+                     : std::uint64_t{first} * shape.segmentFactor + second;
   return true;
 }
 
@@ -92,7 +142,7 @@ bool readRecords(Run& run, Pass pass, Range& range) {
       say(run, "Illigal type\n");
       return false;
     }
-    if (type != TYPE_DATA) {
+    if (type == TYPE_END_OF_FILE || type > TYPE_LAST_KNOWN) {
       range.stopType = type;
       return true;
     }
@@ -101,12 +151,25 @@ bool readRecords(Run& run, Pass pass, Range& range) {
       say(run, "Illigal address\n");
       return false;
     }
-    if (pass == Pass::RANGE) {
+    if (pass == Pass::STORE) {
+      std::vector<std::uint8_t> bytes;
+      if (!readRecordBytes(run, line, count, address, type, bytes)) return false;
+      if (type == TYPE_DATA && !storeRecord(run, line, address, bytes)) return false;
+      continue;
+    }
+    if (type == TYPE_DATA) {
       if (address < range.lowest) range.lowest = address;
       std::uint32_t last = address + count - 1;  // a count of 0 at 0 wraps: out of range
       if (last > range.highest) range.highest = last;
-    } else if (!storeRecord(run, line, count, address)) {
-      return false;
+      continue;
+    }
+    const RecordShape& shape = SHAPES[type];
+    std::uint64_t value = 0;
+    if (!readRecordValue(run, line, count, shape, value)) return false;
+    if (shape.meaning == Meaning::BASE && value != 0) return overflow(run, line);
+    if (shape.meaning == Meaning::START) {
+      range.hasStart = true;
+      range.start = value;
     }
   }
   return true;
@@ -148,7 +211,13 @@ int loadIntelHex(Run& run) {
   image.length = length;
 
   if (!rewind(run)) return 1;
-  return readRecords(run, Pass::STORE, range) ? 0 : 1;
+  if (!readRecords(run, Pass::STORE, range)) return 1;
+  // A start address beyond the 64 KB space is outside the image and, like
+  // any execute address there, not kept.
+  if (run.options.addressCount == 0 && range.hasStart) {
+    image.exec = range.start <= LAST_ADDRESS ? static_cast<std::uint32_t>(range.start) : 0;
+  }
+  return 0;
 }
 
 int writeIntelHex(Run& run) {

@@ -47,11 +47,13 @@ class DataAreaList {
   std::map<std::uint64_t, Piece> owners_;
 };
 
-// The bytes a string area writes as text: the quote cannot stand inside a
-// quoted operand; control codes and the graphic ranges would not survive an
-// editor.
-inline bool isTextByte(std::uint8_t byte) {
+// The bytes a string area writes as text. The quote cannot stand inside a
+// quoted operand, and in source neither can the backslash, which most
+// assemblers read as an escape; control codes and the graphic ranges would
+// not survive an editor.
+inline bool isTextByte(std::uint8_t byte, bool source) {
   if (byte == 0x22 || byte < 0x20) return false;
+  if (source && byte == 0x5C) return false;
   if (byte >= 0x80 && byte <= 0x9F) return false;
   return byte <= 0xE0;
 }

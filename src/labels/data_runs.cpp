@@ -6,7 +6,7 @@ namespace {
 // Text that any assembler reads back as the same bytes: printable ASCII
 // without the quote and the backslash (an escape to some assemblers). The
 // graphic bytes that a declared string area shows as text stay numbers here.
-bool isPlainText(std::uint8_t byte) { return isTextByte(byte) && byte <= 0x7E && byte != '\\'; }
+bool isPlainText(std::uint8_t byte) { return isTextByte(byte, true) && byte <= 0x7E; }
 
 void appendArea(std::vector<DataArea>& out, DataAreaKind kind, std::uint32_t start, std::uint32_t length) {
   if (length != 0) out.push_back(DataArea{kind, start, length, 0});

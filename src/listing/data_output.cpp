@@ -106,11 +106,12 @@ class TextRun {
 
 void writeStrings(Run& run, std::uint32_t cur, std::uint32_t n) {
   TextRun text(run);
+  const bool source = run.options.sourceMode != 0;
   std::uint32_t pendingFrom = cur;
   std::uint32_t pendingCount = 0;
   for (std::uint32_t offset = cur; offset < cur + n; ++offset) {
     const std::uint8_t byte = run.image.data[offset];
-    if (!isTextByte(byte)) {
+    if (!isTextByte(byte, source)) {
       if (text.isOpen()) text.close();
       if (pendingCount == 0) pendingFrom = offset;
       ++pendingCount;

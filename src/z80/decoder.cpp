@@ -84,7 +84,9 @@ int decodeLine(Run& run) {
     line.operand2 = std::move(text.operand2);
     // With /c the row's own comment replaces any label comment the operand
     // brought along.
-    if (options.comments != 0 && instruction.form == FORM_ROW) line.comment = std::move(text.comment);
+    if (options.comments != 0 && (instruction.form == FORM_ROW || instruction.form == FORM_ED_PAIR)) {
+      line.comment = std::move(text.comment);
+    }
   }
 
   if (options.overlapAsData != 0) line.kindMark = mark & 0x0F;

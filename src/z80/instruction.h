@@ -41,6 +41,7 @@ enum InstructionForm : std::uint8_t {
   FORM_ROW = 1,
   FORM_CB = 2,
   FORM_INDEXED_CB = 3,
+  FORM_ED_PAIR = 4,  // ED and a byte without a row: two bytes, no statement
 };
 
 // An address operand, kept as a number so the caller can name it.

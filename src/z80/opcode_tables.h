@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 enum OperandKind : std::uint8_t {
   KIND_NO_ROW = 0,       // the lookup found no row
@@ -52,3 +53,8 @@ inline const OpcodeEntry* findOpcode(const OpcodeTable& table, std::uint8_t byte
   std::int16_t row = table.index[byte];
   return row < 0 ? nullptr : &table.rows[static_cast<std::size_t>(row)];
 }
+
+// What the processor does with an ED pair that has no row: most are a
+// two-byte no-operation, the repeated codes of NEG, RETN and IM act as the
+// instruction they repeat. "ED 4C: same as NEG", "ED 77: no operation".
+std::string unlistedEdText(std::uint8_t second);

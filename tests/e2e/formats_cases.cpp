@@ -11,6 +11,18 @@ std::string console(const std::string& input, const std::string& rest) {
   return BANNER + "Input : " + input + " \n" + rest;
 }
 
+// The listing of the two bytes 00 C9 at 7000H that starts at 7001H.
+std::string startListing(const std::string& exec) {
+  return "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n"
+         "7000: 00\t\" \"\t\tNOP\t\n"
+         "7001: \t\t\tSTART:\t\n"
+         "7001: C9\t\"\xC9\"\t\tRET\t\n"
+         "\nDISASSEMBLY COMPLETE\n\n"
+         " START ADDRESS   = 7000h\n"
+         " END ADDRESS     = 7001h\n"
+         " EXECUTE ADDRESS = " + exec + "\n";
+}
+
 std::string repeat(const std::string& piece, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += piece;
@@ -551,19 +563,73 @@ const std::vector<E2ECase> ihxReaderCases = {
      console("p.ihx", "Bin File Created.\n"),
      {{"p.bin", PROG}},
      0},
-    {"IhxExtendedAddressRecord",
-     {{"p.ihx", ":037000003E01C985\n:020000040000FA\n" + IHX_EOF}},
+    {"IhxZeroBaseRecordsChangeNothing",
+     {{"p.ihx", ":020000040000FA\n:037000003E01C985\n:020000020000FC\n" + IHX_EOF}},
      {"p.ihx", "/b"},
-     console("p.ihx", ":020000040000FA\nIlligal Type = 04\n"),
+     console("p.ihx", "Bin File Created.\n"),
+     {{"p.bin", PROG}},
+     0},
+    {"IhxLinearBaseBeyond64KOverflows",
+     {{"p.ihx", ":037000003E01C985\n:020000040001F9\n" + IHX_EOF}},
+     {"p.ihx", "/b"},
+     console("p.ihx", ":020000040001F9\nBuffer over flow.\n"),
      {},
      1,
      {"p.bin"}},
-    {"IhxTypeReportedBeforeChecksum",
+    {"IhxSegmentBaseReportedBeforeChecksum",
      {{"p.ihx", ":037000003E01C986\n:020000021000EC\n"}},
      {"p.ihx", "/b"},
-     console("p.ihx", ":020000021000EC\nIlligal Type = 02\n"),
+     console("p.ihx", ":020000021000EC\nBuffer over flow.\n"),
      {},
      1},
+    {"IhxBaseRecordOfWrongSize",
+     {{"p.ihx", ":037000003E01C985\n:0100000400FB\n" + IHX_EOF}},
+     {"p.ihx", "/b"},
+     console("p.ihx", ":0100000400FB\nIlligal data\n"),
+     {},
+     1},
+    {"IhxStartRecordSumError",
+     {{"p.ihx", ":037000003E01C985\n:040000030000700088\n" + IHX_EOF}},
+     {"p.ihx", "/b"},
+     console("p.ihx", ":040000030000700088\nSum Error. 4 89 88\n"),
+     {},
+     1},
+    {"IhxUnknownType",
+     {{"p.ihx", ":037000003E01C985\n:00000006FA\n" + IHX_EOF}},
+     {"p.ihx", "/b"},
+     console("p.ihx", ":00000006FA\nIlligal Type = 06\n"),
+     {},
+     1},
+    {"IhxSegmentStartAddressIsTheExecuteAddress",
+     {{"p.ihx", ":0270000000C9C5\n:040000030000700188\n" + IHX_EOF}},
+     {"p.ihx"},
+     console("p.ihx", " PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n"),
+     {{"p.lst", startListing("7001h")}},
+     0},
+    {"IhxLinearStartAddressIsTheExecuteAddress",
+     {{"p.ihx", ":040000050000700186\n:0270000000C9C5\n" + IHX_EOF}},
+     {"p.ihx"},
+     console("p.ihx", " PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n"),
+     {{"p.lst", startListing("7001h")}},
+     0},
+    {"IhxAdrOverridesTheStartAddress",
+     {{"p.ihx", ":0270000000C9C5\n:040000050000700087\n" + IHX_EOF}},
+     {"p.ihx", "/adr", "7001H"},
+     console("p.ihx", " PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n"),
+     {{"p.lst", startListing("7001h")}},
+     0},
+    {"IhxStartAddressBeyond64KIsNotKept",
+     {{"p.ihx", ":0270000000C9C5\n:0400000500010000F6\n" + IHX_EOF}},
+     {"p.ihx"},
+     console("p.ihx", " PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n"),
+     {{"p.lst", "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n"
+                "7000: 00\t\" \"\t\tNOP\t\n"
+                "7001: C9\t\"\xC9\"\t\tRET\t\n"
+                "\nDISASSEMBLY COMPLETE\n\n"
+                " START ADDRESS   = 7000h\n"
+                " END ADDRESS     = 7001h\n"
+                " EXECUTE ADDRESS = 0000h\n"}},
+     0},
     {"IhxSumError",
      {{"p.ihx", ":037000003E01C986\n" + IHX_EOF}},
      {"p.ihx", "/b"},

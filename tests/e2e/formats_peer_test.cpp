@@ -38,14 +38,42 @@ TEST(IntelHexPeer, SrecCatReadsWhatWeWrite) {
   EXPECT_EQ(out.substr(0x7000), image);
 }
 
-TEST(IntelHexPeer, SrecCatOutputLoads) {
-  ScratchDir dir;
+// The execute address a run found, from the address summary of its listing.
+std::string executeLine(const ScratchDir& dir, const std::string& listing) {
+  const std::string text = dir.read(listing);
+  const std::size_t at = text.find(" EXECUTE ADDRESS = ");
+  return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+}
+
+// Both tools with their default options: srec_cat begins with an extended
+// linear address record of base 0, objcopy ends with a start address record.
+TEST(IntelHexPeer, PeerOutputLoadsWithItsStartAddress) {
+  struct Peer {
+    const char* name;
+    const char* command;
+    const char* record;  // the record beside data and end that the tool writes
+    const char* exec;
+  };
+  const Peer peers[] = {
+      {"srec_cat", "srec_cat in.bin -binary -offset 0x8000 -o x.ihx -intel", ":020000040000FA", "0000h"},
+      {"srec_cat with start", "srec_cat in.bin -binary -offset 0x8000 -o x.ihx -intel -execution-start-address=0x8010",
+       ":040000050000801067", "8010h"},
+      {"objcopy", "z80-unknown-coff-objcopy -I binary -O ihex --change-addresses 0x8000 in.bin x.ihx",
+       ":040000030000800079", "8000h"},
+  };
   const std::string image = pattern(300);
-  dir.write("in.bin", image);
-  expectRun(runShell(dir.path(), "srec_cat in.bin -Binary -offset 0x8000 -o x.ihx -Intel -address-length=2"),
-            "srec_cat");
-  expectRun(runTorvdis(dir.path(), {"x.ihx", "/pj"}), "torvdis /pj");
-  EXPECT_EQ(dir.read("x.hex"), pjDumpOf(image, "8000H"));
+  const std::string expected = pjDumpOf(image, "8000H");
+  for (const Peer& peer : peers) {
+    SCOPED_TRACE(peer.name);
+    ScratchDir dir;
+    dir.write("in.bin", image);
+    expectRun(runShell(dir.path(), peer.command), peer.name);
+    ASSERT_NE(dir.read("x.ihx").find(peer.record), std::string::npos) << dir.read("x.ihx");
+    expectRun(runTorvdis(dir.path(), {"x.ihx", "/pj"}), "torvdis /pj");
+    EXPECT_EQ(dir.read("x.hex"), expected);
+    expectRun(runTorvdis(dir.path(), {"x.ihx"}), "torvdis");
+    EXPECT_EQ(executeLine(dir, "x.lst"), std::string(" EXECUTE ADDRESS = ") + peer.exec);
+  }
 }
 
 TEST(IntelHexPeer, ObjcopyOutputLoads) {
@@ -57,16 +85,16 @@ TEST(IntelHexPeer, ObjcopyOutputLoads) {
   EXPECT_EQ(dir.read("y.hex"), pjDumpOf(image, "0"));
 }
 
-// Past 64 KB objcopy writes an extended segment address record, which the
-// 16-bit reader refuses.
-TEST(IntelHexPeer, ObjcopyExtendedAddressRecordFails) {
+// Past 64 KB objcopy writes an extended segment address record with a base
+// beyond the 64 KB space, which fails the load.
+TEST(IntelHexPeer, ObjcopyBaseBeyond64KFails) {
   ScratchDir dir;
   dir.write("big.raw", pattern(0x10000 + 16));
   expectRun(runShell(dir.path(), "z80-unknown-coff-objcopy -I binary -O ihex big.raw big.ihx"), "objcopy");
   const std::string record = ":020000021000EC";
   ASSERT_NE(dir.read("big.ihx").find(record + "\r\n"), std::string::npos) << "objcopy wrote no type 02 record";
   RunResult r = runTorvdis(dir.path(), {"big.ihx", "/b"});
-  EXPECT_EQ(r.output, BANNER + "Input : big.ihx \n" + record + "\nIlligal Type = 02\n");
+  EXPECT_EQ(r.output, BANNER + "Input : big.ihx \n" + record + "\nBuffer over flow.\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_FALSE(dir.exists("big.bin"));
 }

@@ -201,7 +201,7 @@ const std::vector<E2ECase> listingCases = {
        " EXECUTE ADDRESS = 0000h\n"}},
      0},
     {"SourceWritesUnassemblableLinesAsBytes",
-     {{"n.bin", hexBytes("DD 00 ED 63 34 12 ED 00 C3")}},
+     {{"n.bin", hexBytes("DD 00 ED 63 34 12 ED 00 FD 64 ED 70 ED 71 DD CB 05 00 ED 54 C3")}},
      {"n.bin", "/adr", "8000H", "/nc"},
      BANNER + "Input : n.bin \n" " PASS 1 END \n" " PASS 2 END\nDISASSEMBLY COMPLETE\n",
      {{"n.s",
@@ -214,27 +214,68 @@ const std::vector<E2ECase> listingCases = {
        "\tDB\t0DDH\n"
        "\tNOP\t\n"
        "\tDB\t0EDH,063H,034H,012H\t; LD (1234H),HL\n"
-       "\tDB\t0EDH\n"
-       "\tNOP\t\n"
+       "\tDB\t0EDH,000H\t\t; ED 00: no operation\n"
+       "\tLD\tIYh,IYh\n"
+       "\tDB\t0EDH,070H\t\t; IN F,(C)\n"
+       "\tDB\t0EDH,071H\t\t; OUT (C),0\n"
+       "\tDB\t0DDH,0CBH,005H,000H\t; RLC (IX+5),B\n"
+       "\tDB\t0EDH,054H\t\t; ED 54: same as NEG\n"
        "\tDB\t0C3H\t\t\t; JP 0FFFFH\n"}},
      0},
     {"ListingKeepsThoseLinesAsDecoded",
-     {{"n.bin", hexBytes("DD 00 ED 63 34 12 ED 00 C3")}},
-     {"n.bin", "/adr", "8000H"},
+     {{"n.bin", hexBytes("DD 00 ED 63 34 12 ED 00 FD 64 ED 70 ED 71 DD CB 05 00 ED 54 C3")}},
+     {"n.bin", "/adr", "8000H", "/c"},
      BANNER + "Input : n.bin \n" " PASS 1 END \n" " PASS 2 END\nDISASSEMBLY COMPLETE\n",
      {{"n.lst",
        "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [n.bin]\n"
        "8000: DD\t\"\xDD""\"\t\t\t\n"
-       "8001: 00\t\" \"\t\tNOP\t\n"
-       "8002: ED633412\t\" c4 \"\t\tLD\t(1234H),HL\n"
-       "8006: ED\t\" \"\t\t\t\n"
-       "8007: 00\t\" \"\t\tNOP\t\n"
-       "8008: C30000\t\"\xC3""  \"\t\tJP\t0FFFFH\n"
+       "8001: 00\t\" \"\t\tNOP\t\t\t\t; NO OPERATION\n"
+       "8002: ED633412\t\" c4 \"\t\tLD\t(1234H),HL\t\t; (1234H)=HL\n"
+       "8006: ED00\t\"  \"\t\t\t\t\t\t; ED 00: no operation\n"
+       "8008: FD64\t\" d\"\t\tLD\tIYh,IYh\t\t\t; IYh=IYh\n"
+       "800A: ED70\t\" p\"\t\tIN\tF,(C)\t\t\t; Test Port(C)\n"
+       "800C: ED71\t\" q\"\t\tOUT\t(C),0\t\t\t; Port(C)=0\n"
+       "800E: DDCB0500\t\"\xDD\xCB""  \"\t\tRLC\t(IX+5),B\n"
+       "8012: ED54\t\" T\"\t\t\t\t\t\t; ED 54: same as NEG\n"
+       "8014: C30000\t\"\xC3""  \"\t\tJP\t0FFFFH\t\t\t; JUMP FFFFh\n"
        "\n"
        "DISASSEMBLY COMPLETE\n"
        "\n"
        " START ADDRESS   = 8000h\n"
-       " END ADDRESS     = 8008h\n"
+       " END ADDRESS     = 8014h\n"
+       " EXECUTE ADDRESS = 0000h\n"}},
+     0},
+    {"SourceWritesJumpsAroundTheEndAsBytes",
+     {{"w.bin", hexBytes("18 FC 10 FA 38 02 C9")}},
+     {"w.bin", "/adr", "0", "/nc"},
+     BANNER + "Input : w.bin \n" " PASS 1 END \n" " PASS 2 END\nDISASSEMBLY COMPLETE\n",
+     {{"w.s",
+       "\n"
+       ";[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [w.bin]\n"
+       "\n"
+       "\n"
+       "ORG\t0000H\n"
+       ";\n"
+       "\tDB\t018H,0FCH\t\t; JR 0FFFEH\n"
+       "\tDB\t010H,0FAH\t\t; DJNZ 0FFFEH\n"
+       "\tJR\tC,0008H\n"
+       "\tRET\t\n"}},
+     0},
+    {"ListingShowsJumpsAroundTheEndAsInstructions",
+     {{"w.bin", hexBytes("18 FC 10 FA 38 02 C9")}},
+     {"w.bin", "/adr", "0"},
+     BANNER + "Input : w.bin \n" " PASS 1 END \n" " PASS 2 END\nDISASSEMBLY COMPLETE\n",
+     {{"w.lst",
+       "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [w.bin]\n"
+       "0000: 18FC\t\"  \"\t\tJR\t0FFFEH\n"
+       "0002: 10FA\t\"  \"\t\tDJNZ\t0FFFEH\n"
+       "0004: 3802\t\"8 \"\t\tJR\tC,0008H\n"
+       "0006: C9\t\"\xC9""\"\t\tRET\t\n"
+       "\n"
+       "DISASSEMBLY COMPLETE\n"
+       "\n"
+       " START ADDRESS   = 0000h\n"
+       " END ADDRESS     = 0006h\n"
        " EXECUTE ADDRESS = 0000h\n"}},
      0},
     {"AlternatingCodeStartsEndTheAnalysis",

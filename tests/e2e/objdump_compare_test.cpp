@@ -203,7 +203,7 @@ struct OwnLine {
 bool hasRow(std::uint8_t prefix, std::uint8_t second) {
   static const std::string INDEX_ROWS =
       "09 19 21 22 23 24 25 26 29 2A 2B 2C 2D 2E 34 35 36 39 44 45 46 4C 4D 4E 54 55 56 5C 5D "
-      "5E 60 61 62 63 66 67 68 69 6A 6B 6E 6F 70 71 72 73 74 75 77 7C 7D 7E 84 85 86 8C 8D 8E "
+      "5E 60 61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F 70 71 72 73 74 75 77 7C 7D 7E 84 85 86 8C 8D 8E "
       "94 95 96 9C 9D 9E A4 A5 A6 AC AD AE B4 B5 B6 BC BD BE CB E1 E3 E5 E9 F9";
   static const std::string ED_ROWS =
       "40 41 42 43 44 45 46 47 48 49 4A 4B 4D 4F 50 51 52 53 56 57 58 59 5A 5B 5E 5F 60 61 62 "
@@ -216,14 +216,22 @@ bool hasRow(std::uint8_t prefix, std::uint8_t second) {
 }
 
 const std::vector<OwnLine> OWN_LINES = {
-    {"prefix without a row",
-     "a DD, FD or ED prefix whose second byte has no row (the repeated codes of NEG, RETN and "
-     "IM, the index forms of instructions without H, L or (HL), ED 77, ED 7F, unused codes) is "
-     "a one-byte line without text; the next line starts at the second byte. objdump writes "
-     "such pairs as DEFB or decodes them",
+    {"index prefix without a row",
+     "a DD or FD prefix whose second byte has no row (the index forms of instructions without "
+     "H, L or (HL), unused codes) is a one-byte line without text; the next line starts at the "
+     "second byte, which the processor runs as an instruction of its own. objdump writes such "
+     "pairs as DEFB or decodes them",
      [](const std::vector<std::uint8_t>& bytes, const Line& ours) {
-       return bytes.size() >= 2 && (bytes[0] == 0xDD || bytes[0] == 0xFD || bytes[0] == 0xED) &&
-              !hasRow(bytes[0], bytes[1]) && ours.length == 1 && ours.text.empty();
+       return bytes.size() >= 2 && (bytes[0] == 0xDD || bytes[0] == 0xFD) && !hasRow(bytes[0], bytes[1]) &&
+              ours.length == 1 && ours.text.empty();
+     }},
+    {"ED pair without a row",
+     "an ED prefix whose second byte has no row (the repeated codes of NEG, RETN and IM, ED 77, "
+     "ED 7F, unused codes) is one two-byte line without a statement, as the processor runs it; "
+     "objdump writes such pairs as DEFB or decodes the repeated codes",
+     [](const std::vector<std::uint8_t>& bytes, const Line& ours) {
+       return bytes.size() >= 2 && bytes[0] == 0xED && !hasRow(bytes[0], bytes[1]) && ours.length == 2 &&
+              ours.text.empty();
      }},
 };
 

@@ -1,6 +1,9 @@
 // Assembler source written by torvdis must assemble (with pasmo) back into
 // exactly the bytes it was disassembled from.
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -22,52 +25,6 @@ Bytes roundTrip(const ScratchDir& dir, const std::vector<std::string>& args) {
   return dir.exists("p.out") ? dir.read("p.out") : Bytes();
 }
 
-std::uint8_t byteAt(const std::string& hex, std::size_t i) {
-  return static_cast<std::uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
-}
-
-// What pasmo cannot express although the instruction is sound: IN F,(C),
-// OUT (C),0, the DD CB/FD CB forms that also copy into a register, and a
-// relative jump whose target wraps around the 64 KB space.
-bool beyondPasmo(std::uint32_t address, const std::string& hex) {
-  const std::size_t n = hex.size() / 2;
-  if (n < 2) return false;
-  const std::uint8_t b0 = byteAt(hex, 0);
-  const std::uint8_t b1 = byteAt(hex, 1);
-  if (b0 == 0xED && (b1 == 0x70 || b1 == 0x71)) return true;
-  if (n == 4 && (b0 == 0xDD || b0 == 0xFD) && b1 == 0xCB && (byteAt(hex, 3) & 7) != 6) return true;
-  const bool relative = b0 == 0x10 || b0 == 0x18 || b0 == 0x20 || b0 == 0x28 || b0 == 0x30 || b0 == 0x38;
-  if (n == 2 && relative) {
-    const long target = static_cast<long>(address) + 2 + static_cast<std::int8_t>(b1);
-    return target < 0 || target > 0xFFFF;
-  }
-  return false;
-}
-
-// Overwrites with 00 every instruction pasmo cannot express, as the address
-// comments of an /ac source show them; returns how many there were.
-int clearBeyondPasmo(const ScratchDir& dir, Bytes& image, std::uint32_t start, const std::string& address) {
-  RunResult run = runTorvdis(dir.path(), {"p.bin", "/adr", address, "/ac"});
-  EXPECT_EQ(run.status, 0) << run.output;
-  std::istringstream source(dir.read("p.s"));
-  std::string line;
-  int cleared = 0;
-  while (std::getline(source, line)) {
-    if (line.rfind("\tDB\t", 0) == 0 || line.empty() || line[0] != '\t') continue;
-    const std::size_t semicolon = line.find(';');
-    if (semicolon == std::string::npos || line.size() < semicolon + 7 || line[semicolon + 5] != ':') continue;
-    const std::uint32_t lineAddress = static_cast<std::uint32_t>(std::stoul(line.substr(semicolon + 1, 4), nullptr, 16));
-    const std::size_t hexStart = semicolon + 7;
-    const std::size_t hexEnd = line.find('\t', hexStart);
-    const std::string hex = line.substr(hexStart, hexEnd - hexStart);
-    if (!beyondPasmo(lineAddress, hex)) continue;
-    for (std::size_t i = 0; i < hex.size() / 2; ++i) image[lineAddress - start + i] = '\0';
-    ++cleared;
-  }
-  dir.write("p.bin", image);
-  return cleared;
-}
-
 struct RandomImage {
   const char* name;
   std::uint32_t seed;
@@ -86,8 +43,6 @@ TEST_P(RandomRoundTrip, SourceAssemblesIntoTheSameBytes) {
   dir.write("p.bin", image);
   char address[8];
   std::snprintf(address, sizeof address, "%05XH", c.start);
-  int rounds = 0;
-  while (clearBeyondPasmo(dir, image, c.start, address) != 0) ASSERT_LT(++rounds, 20);
   // Traced, the same bytes are mostly data between a few paths of code.
   const std::vector<std::vector<std::string>> modes = {{"/nc"}, {"/ac"}, {"/nc", "/t"}, {"/ac", "/t"}};
   for (const auto& mode : modes) {
@@ -104,11 +59,72 @@ INSTANTIATE_TEST_SUITE_P(Pasmo, RandomRoundTrip,
                                          RandomImage{"FiveKAtC000", 4, 0xC000, 0x1400}),
                          [](const testing::TestParamInfo<RandomImage>& info) { return std::string(info.param.name); });
 
+// Real programs: the ROMs of Debian's cbios and opense-basic packages, at
+// their own address and, for the 16 KB BASIC, at C000H too, where three of
+// its relative jumps reach around the top of memory.
+struct RomImage {
+  const char* name;
+  const char* path;
+  const char* address;
+  const char* exec;
+  const char* symbols;  // symbol.h, empty for none
+};
+
+class RomRoundTrip : public testing::TestWithParam<RomImage> {};
+
+TEST_P(RomRoundTrip, SourceAssemblesIntoTheSameBytes) {
+  const RomImage& c = GetParam();
+  if (!std::filesystem::exists(c.path)) GTEST_SKIP() << c.path << " is not installed";
+  std::ifstream in(c.path, std::ios::binary);
+  const Bytes image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(image.empty());
+  ScratchDir dir;
+  dir.write("p.bin", image);
+  if (*c.symbols != '\0') dir.write("symbol.h", c.symbols);
+  // Traced, the ROM's tables and texts are data around the code it reaches.
+  const std::vector<std::vector<std::string>> modes = {{"/nc"}, {"/ac"}, {"/nc", "/t"}, {"/ac", "/t"}};
+  for (const auto& mode : modes) {
+    std::vector<std::string> args{"p.bin", "/adr", c.address, c.exec, "/c"};
+    args.insert(args.end(), mode.begin(), mode.end());
+    SCOPED_TRACE(args.back());
+    EXPECT_TRUE(roundTrip(dir, args) == image);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pasmo, RomRoundTrip,
+                         testing::Values(
+                             // With its keyboard table (a backslash among the keys) as text.
+                             RomImage{"CbiosMainAt0000", "/usr/share/cbios/cbios_main_msx1.rom", "0", "0",
+                                      "KEYS: SAS 268FH,26A3H\n"},
+                             RomImage{"CbiosBasicAt4000", "/usr/share/cbios/cbios_basic.rom", "4000H", "0", ""},
+                             RomImage{"OpenseAt0000", "/usr/share/spectrum-roms/opense.rom", "0", "0", ""},
+                             RomImage{"OpenseAtC000", "/usr/share/spectrum-roms/opense.rom", "0C000H", "0C000H", ""}),
+                         [](const testing::TestParamInfo<RomImage>& info) { return std::string(info.param.name); });
+
+// The pieces of real programs that assemblers read differently: quoted text
+// with a backslash in it (a keyboard table) is written with the backslash
+// outside the quotes.
+TEST(PasmoProgram, BackslashInTextStaysOneByte) {
+  ScratchDir dir;
+  const Bytes image = hexBytes("30 31 2D 3D 5C 5B 5D 3B 27 60 2C 2E 2F 00");
+  dir.write("p.bin", image);
+  dir.write("symbol.h", "KEYS: SAS 8000H,800DH\n");
+  for (const char* mode : {"/nc", "/ac"}) {
+    SCOPED_TRACE(mode);
+    EXPECT_TRUE(roundTrip(dir, {"p.bin", "/adr", "8000H", "0", mode}) == image);
+    const std::string source = dir.read("p.s");
+    EXPECT_NE(source.find("\tDB\t\"01-=\""), std::string::npos) << source;
+    EXPECT_NE(source.find("\tDB\t05CH"), std::string::npos) << source;
+    EXPECT_NE(source.find("\tDB\t\"[];'`,./\""), std::string::npos) << source;
+  }
+}
+
 // A program of every instruction group, with leading data, data areas of the
 // four kinds, labels outside the image and inside instructions, and the
 // byte sequences no instruction can say: a prefix without an instruction,
-// ED 63/ED 6B (assemblers pick the shorter 22/2A forms) and a jump cut off
-// by the end of the image.
+// ED pairs without an instruction, ED 63/ED 6B (assemblers pick the shorter
+// 22/2A forms), the undocumented forms without a common spelling and a jump
+// cut off by the end of the image.
 const char* PROGRAM = R"(WORK	EQU	0F800H
 	ORG	8000H
 	DB	01H,02H,41H,42H
@@ -223,6 +239,14 @@ LOOP:	DJNZ	LOOP
 	NOP
 	DB	0EDH
 	NOP
+	DB	0EDH,70H
+	DB	0EDH,71H
+	DB	0EDH,54H
+	DB	0EDH,77H
+	DB	0DDH,0CBH,5,0
+	DB	0FDH,0CBH,80H,0C7H
+	LD	IXH,IXL
+	LD	IYL,IYL
 NEXT:	JP	Z,START
 	JP	(HL)
 	JP	(IX)
@@ -311,7 +335,8 @@ TEST(PasmoProgram, EveryInstructionGroupAndDataAreaRoundTrips) {
       EXPECT_NE(source.find("\tDB\t0DDH,0E9H,0FDH,0E9H"), std::string::npos) << source;
       continue;
     }
-    for (const char* piece : {"0EDH,063H,000H,0F8H", "0EDH,06BH,"}) {
+    for (const char* piece : {"0EDH,063H,000H,0F8H", "0EDH,06BH,", "0EDH,070H", "0EDH,054H", "0DDH,0CBH,005H,000H",
+                              "IXh,IXl"}) {
       EXPECT_NE(source.find(piece), std::string::npos) << piece;
     }
     // A jump into the middle of an instruction names a label that no line

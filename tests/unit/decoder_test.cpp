@@ -79,10 +79,10 @@ const std::vector<LineCase> LINE_CASES = {
     {"2A 34 12", 3, "LD\tHL,(1234H)", "", "", "HL=(1234H)"},
     {"32 00 C0", 3, "LD\t(0C000H),A", "", "", "(0C000H)=A"},
     {"18 FE", 2, "JR", "8000H", "", "JUMP 8000h"},
-    {"10 80", 2, "DJNZ", "7F82H", "", "IF Z=0 JUMP 7F82h"},
+    {"10 80", 2, "DJNZ", "7F82H", "", "B=B-1,IF B<>0 JUMP 7F82h"},
     {"38 7F", 2, "JR\tC,", "8081H", "", "IF C=1 JUMP 8081h"},
     {"DD 7E FF", 3, "LD\tA,(IX+255)", "", "", "A=(IX+255)"},
-    {"DD 36 05 20", 4, "LD\t(IX+5),", "020H", "", "(IX+5)=32"},
+    {"DD 36 05 20", 4, "LD\t(IX+5),", "020H", "", "(IX+5)=20h"},
     {"DD 34 85", 3, "INC\t(IX+133)", "", "", "(IX+133)+1"},
     {"FD 21 34 12", 4, "LD\tIY,", "1234H", "", "IY=1234h"},
     {"FD 2A 34 12", 4, "LD\tIY,(1234H)", "", "", "IY=(1234H)"},
@@ -100,9 +100,14 @@ const std::vector<LineCase> LINE_CASES = {
     {"DD CB 05 40", 4, "BIT\t0,", "(IX+5)", ",B", ""},
     {"FD CB 80 FF", 4, "SET\t7,", "(IY+128)", ",A", ""},
     {"DD 00", 1, "", "", "", ""},
-    {"FD 6C", 1, "", "", "", ""},
-    {"ED 00", 1, "", "", "", ""},
-    {"ED 77", 1, "", "", "", ""},
+    {"FD 6C", 2, "LD\tIYl,IYh", "", "", "IYl=IYh"},
+    {"DD 64", 2, "LD\tIXh,IXh", "", "", "IXh=IXh"},
+    {"FD 40", 1, "", "", "", ""},
+    {"ED 00", 2, "", "", "", "ED 00: no operation"},
+    {"ED 77", 2, "", "", "", "ED 77: no operation"},
+    {"ED 54", 2, "", "", "", "ED 54: same as NEG"},
+    {"CE 50", 2, "ADC\tA,", "050H", "", "A=A+50h+CY"},
+    {"E5", 1, "PUSH\tHL", "", "", "SP=SP-2,(SP)=HL"},
     {"DD DD 21", 1, "", "", "", ""},
 };
 
@@ -130,8 +135,8 @@ TEST_F(Decoder, DecodesEachKindOfLine) {
   }
 }
 
-// A prefix without a row is a line of its own; the next line starts at the
-// byte behind it.
+// A DD prefix without a row is a line of its own and the next line starts at
+// the byte behind it; an ED pair without a row is one line of two bytes.
 TEST_F(Decoder, LinesFollowEachOtherToTheImageEnd) {
   load(0x8000, "DD 00 ED 00 DD 21 34 12 C9");
   struct Expect {
@@ -141,8 +146,8 @@ TEST_F(Decoder, LinesFollowEachOtherToTheImageEnd) {
     int result;
   };
   const std::vector<Expect> lines = {
-      {0x8000, 1, "", 0},     {0x8001, 1, "NOP", 0}, {0x8002, 1, "", 0},
-      {0x8003, 1, "NOP", 0},  {0x8004, 4, "LD\tIX,", 0}, {0x8008, 1, "RET", 1},
+      {0x8000, 1, "", 0},     {0x8001, 1, "NOP", 0}, {0x8002, 2, "", 0},
+      {0x8004, 4, "LD\tIX,", 0}, {0x8008, 1, "RET", 1},
   };
   run.options.finalPass = 1;
   for (const Expect& e : lines) {
@@ -331,7 +336,7 @@ TEST_F(Decoder, OverlapMarkIsTheRowKindExceptForRelativeJumps) {
   const std::vector<Case> cases = {
       {"00", KIND_IMPLIED},       {"3E 01", KIND_BYTE},          {"D3 01", KIND_INLINE_BYTE},
       {"DD 36 01 02", KIND_INDEXED_BYTE}, {"21 00 00", KIND_WORD}, {"ED 43 00 00", KIND_ADDRESS},
-      {"18 00", 0},               {"DD 00", 0},                  {"CB 46", CB_GROUP_MARK},
+      {"18 00", 0},               {"DD 00", 0},                  {"ED 00", KIND_IMPLIED},                  {"CB 46", CB_GROUP_MARK},
       {"DD CB 01 46", CB_GROUP_MARK}, {"FD CB 01 C6", CB_GROUP_MARK}, {"DD 24", KIND_IMPLIED},
   };
   for (const Case& c : cases) {

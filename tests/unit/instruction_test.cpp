@@ -28,21 +28,22 @@ TEST(InstructionCore, BytesGiveLengthTextAndComment) {
       {{0x3E, 0xFF, 0x00, 0x00}, 0x8000, 2, "LD\tA,|0FFH|", "A=FFh"},
       {{0xD3, 0xFE, 0x00, 0x00}, 0x8000, 2, "OUT\t(254),A||", "A-> Port(254)"},
       {{0xDD, 0x7E, 0xFF, 0x00}, 0x8000, 3, "LD\tA,(IX+255)||", "A=(IX+255)"},
-      {{0xDD, 0x36, 0x05, 0x20}, 0x8000, 4, "LD\t(IX+5),|020H|", "(IX+5)=32"},
+      {{0xDD, 0x36, 0x05, 0x20}, 0x8000, 4, "LD\t(IX+5),|020H|", "(IX+5)=20h"},
       {{0xCD, 0x10, 0x4A, 0x00}, 0x8000, 3, "CALL|4A10H|", "CALL 4A10h"},
       {{0x21, 0x00, 0xA0, 0x00}, 0x8000, 3, "LD\tHL,|0A000H|", "HL=A000h"},
       {{0x2A, 0x34, 0x12, 0x00}, 0x8000, 3, "LD\tHL,(1234H)||", "HL=(1234H)"},
       {{0xED, 0x43, 0x00, 0xC0}, 0x8000, 4, "LD\t(0C000H),BC||", "(0C000H)=BC"},
       {{0x18, 0xFE, 0x00, 0x00}, 0x8000, 2, "JR|8000H|", "JUMP 8000h"},
-      {{0x10, 0x80, 0x00, 0x00}, 0x8000, 2, "DJNZ|7F82H|", "IF Z=0 JUMP 7F82h"},
+      {{0x10, 0x80, 0x00, 0x00}, 0x8000, 2, "DJNZ|7F82H|", "B=B-1,IF B<>0 JUMP 7F82h"},
       // A jump back from the bottom of memory wraps to its top.
       {{0x18, 0xFC, 0x00, 0x00}, 0x0000, 2, "JR|0FFFEH|", "JUMP FFFEh"},
       {{0xCB, 0x7E, 0x00, 0x00}, 0x8000, 2, "BIT\t7,|(HL)|", ""},
       {{0xDD, 0xCB, 0xFE, 0x16}, 0x8000, 4, "RL|(IX+254)|", ""},
       {{0xFD, 0xCB, 0x05, 0x40}, 0x8000, 4, "BIT\t0,|(IY+5)|,B", ""},
-      // A prefix whose second byte has no row stands alone.
+      // A DD or FD prefix whose second byte has no row stands alone; an ED
+      // pair without a row is one two-byte line without a statement.
       {{0xDD, 0x00, 0x00, 0x00}, 0x8000, 1, "||", ""},
-      {{0xED, 0x00, 0x00, 0x00}, 0x8000, 1, "||", ""},
+      {{0xED, 0x00, 0x00, 0x00}, 0x8000, 2, "||", "ED 00: no operation"},
       // Past the image the window reads FFH.
       {{0xC3, 0xFF, 0xFF, 0xFF}, 0x8000, 3, "JP|0FFFFH|", "JUMP FFFFh"},
   };
@@ -159,7 +160,7 @@ TEST(InstructionCore, OverlapMarkFollowsTheRowKind) {
       {{0x18, 0, 0, 0}, 0},
       {{0xCB, 0x00, 0, 0}, CB_GROUP_MARK},
       {{0xFD, 0xCB, 0, 0}, CB_GROUP_MARK},
-      {{0xED, 0x00, 0, 0}, 0},
+      {{0xED, 0x00, 0, 0}, KIND_IMPLIED},
   };
   for (const auto& c : cases) EXPECT_EQ(overlapMark(decodeInstruction(c.bytes, 0)), c.mark);
 }

@@ -28,7 +28,7 @@ std::set<int> opcodesWithRow(const OpcodeTable& table) {
 
 const std::string INDEX_OPCODES =
     "09 19 21 22 23 24 25 26 29 2A 2B 2C 2D 2E 34 35 36 39 44 45 46 4C 4D 4E 54 55 56 5C 5D 5E "
-    "60 61 62 63 66 67 68 69 6A 6B 6E 6F 70 71 72 73 74 75 77 7C 7D 7E 84 85 86 8C 8D 8E 94 95 "
+    "60 61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F 70 71 72 73 74 75 77 7C 7D 7E 84 85 86 8C 8D 8E 94 95 "
     "96 9C 9D 9E A4 A5 A6 AC AD AE B4 B5 B6 BC BD BE E1 E3 E5 E9 F9";
 
 std::set<int> edOpcodes() {
@@ -58,8 +58,8 @@ std::vector<TableShape> shapes() {
   }
   return {
       {"MAIN", &MAIN_OPCODES, 252, all, 1, 3, {1, 2, 3, 5, 6, 7}},
-      {"DD", &DD_OPCODES, 81, hexSet(INDEX_OPCODES), 2, 4, {1, 2, 3, 4, 5, 6}},
-      {"FD", &FD_OPCODES, 81, hexSet(INDEX_OPCODES), 2, 4, {1, 2, 3, 4, 5, 6}},
+      {"DD", &DD_OPCODES, 85, hexSet(INDEX_OPCODES), 2, 4, {1, 2, 3, 4, 5, 6}},
+      {"FD", &FD_OPCODES, 85, hexSet(INDEX_OPCODES), 2, 4, {1, 2, 3, 4, 5, 6}},
       {"ED", &ED_OPCODES, 60, edOpcodes(), 2, 4, {1, 6}},
   };
 }
@@ -79,16 +79,16 @@ TEST(OpcodeTables, EachTableHasItsRowsInAscendingOrderAndFindsEveryOne) {
       EXPECT_LE(row.length, shape.maxLength) << std::hex << int(row.opcode);
       EXPECT_TRUE(shape.kinds.count(row.kind)) << std::hex << int(row.opcode);
       EXPECT_LE(std::string(row.mnemonic).size(), 18u);
-      EXPECT_LE(std::string(row.comment).size(), 18u);
+      EXPECT_LE(std::string(row.comment).size(), 31u);
     }
   }
 }
 
 TEST(OpcodeTables, BytesWithoutRowFindNothing) {
   for (int b : {0xCB, 0xDD, 0xED, 0xFD}) EXPECT_EQ(findOpcode(MAIN_OPCODES, b), nullptr);
-  EXPECT_EQ(findOpcode(DD_OPCODES, 0x64), nullptr);
-  EXPECT_EQ(findOpcode(DD_OPCODES, 0x6D), nullptr);
-  EXPECT_EQ(findOpcode(FD_OPCODES, 0x6C), nullptr);
+  EXPECT_EQ(findOpcode(DD_OPCODES, 0x00), nullptr);
+  EXPECT_EQ(findOpcode(DD_OPCODES, 0x40), nullptr);
+  EXPECT_EQ(findOpcode(FD_OPCODES, 0x7F), nullptr);
   EXPECT_EQ(findOpcode(ED_OPCODES, 0x4C), nullptr);
   EXPECT_EQ(findOpcode(ED_OPCODES, 0x77), nullptr);
   EXPECT_EQ(findOpcode(ED_OPCODES, 0x80), nullptr);
@@ -121,7 +121,7 @@ TEST(OpcodeTables, TemplatesHoldExactlyTheConversionsOfTheirKind) {
       {KIND_IMPLIED, {{}, {}}},
       {KIND_BYTE, {{}, {"%02Xh"}}},
       {KIND_INLINE_BYTE, {{"%d"}, {"%d"}}},
-      {KIND_INDEXED_BYTE, {{"%d"}, {"%d", "%d"}}},
+      {KIND_INDEXED_BYTE, {{"%d"}, {"%d", "%02Xh"}}},
       {KIND_WORD, {{}, {"%04Xh"}}},
       {KIND_ADDRESS, {{"%s"}, {"%s"}}},
       {KIND_RELATIVE, {{}, {"%04Xh"}}},
@@ -149,15 +149,15 @@ TEST(OpcodeTables, RowsReadAsTheInstructionSet) {
       {&MAIN_OPCODES, 0x00, 1, KIND_IMPLIED, "NOP", "NO OPERATION"},
       {&MAIN_OPCODES, 0x01, 3, KIND_WORD, "LD\tBC,", "BC=%04Xh"},
       {&MAIN_OPCODES, 0x08, 1, KIND_IMPLIED, "EX\tAF,AF'", "AF<-->AF'"},
-      {&MAIN_OPCODES, 0x10, 2, KIND_RELATIVE, "DJNZ", "IF Z=0 JUMP %04Xh"},
+      {&MAIN_OPCODES, 0x10, 2, KIND_RELATIVE, "DJNZ", "B=B-1,IF B<>0 JUMP %04Xh"},
       {&MAIN_OPCODES, 0x19, 1, KIND_IMPLIED, "ADD\tHL,DE", "HL=HL+DE"},
       {&MAIN_OPCODES, 0x2A, 3, KIND_ADDRESS, "LD\tHL,(%s)", "HL=(%s)"},
       {&MAIN_OPCODES, 0x38, 2, KIND_RELATIVE, "JR\tC,", "IF C=1 JUMP %04Xh"},
-      {&MAIN_OPCODES, 0x3F, 1, KIND_IMPLIED, "CCF", "C=0"},
+      {&MAIN_OPCODES, 0x3F, 1, KIND_IMPLIED, "CCF", "CY=not CY"},
       {&MAIN_OPCODES, 0x46, 1, KIND_IMPLIED, "LD\tB,(HL)", "B=(HL)"},
       {&MAIN_OPCODES, 0x76, 1, KIND_IMPLIED, "HALT", "HALT"},
-      {&MAIN_OPCODES, 0x8F, 1, KIND_IMPLIED, "ADC\tA,A", "A=A+A"},
-      {&MAIN_OPCODES, 0x9E, 1, KIND_IMPLIED, "SBC\tA,(HL)", "A=A-(HL)"},
+      {&MAIN_OPCODES, 0x8F, 1, KIND_IMPLIED, "ADC\tA,A", "A=A+A+CY"},
+      {&MAIN_OPCODES, 0x9E, 1, KIND_IMPLIED, "SBC\tA,(HL)", "A=A-(HL)-CY"},
       {&MAIN_OPCODES, 0xA8, 1, KIND_IMPLIED, "XOR\tB", "A=A xor B"},
       {&MAIN_OPCODES, 0xBE, 1, KIND_IMPLIED, "CP\t(HL)", "A=(HL)?"},
       {&MAIN_OPCODES, 0xC8, 1, KIND_IMPLIED, "RET\tZ", "IF Z=1 Return"},
@@ -165,16 +165,16 @@ TEST(OpcodeTables, RowsReadAsTheInstructionSet) {
       {&MAIN_OPCODES, 0xDC, 3, KIND_WORD, "CALL\tC,", "IF C=1 CALL %04Xh"},
       {&MAIN_OPCODES, 0xD3, 2, KIND_INLINE_BYTE, "OUT\t(%d),A", "A-> Port(%d)"},
       {&MAIN_OPCODES, 0xE3, 1, KIND_IMPLIED, "EX\t(SP),HL", "HL <--> (SP)"},
-      {&MAIN_OPCODES, 0xEA, 3, KIND_WORD, "JP\tPE,", "IF PE=1 JUMP %04Xh"},
-      {&MAIN_OPCODES, 0xF5, 1, KIND_IMPLIED, "PUSH\tAF", "AF->(SP),SP=SP-1"},
+      {&MAIN_OPCODES, 0xEA, 3, KIND_WORD, "JP\tPE,", "IF PV=1 JUMP %04Xh"},
+      {&MAIN_OPCODES, 0xF5, 1, KIND_IMPLIED, "PUSH\tAF", "SP=SP-2,(SP)=AF"},
       {&MAIN_OPCODES, 0xF9, 1, KIND_IMPLIED, "LD\tSP,HL", "SP = HL"},
       {&MAIN_OPCODES, 0xFE, 2, KIND_BYTE, "CP", "A= %02Xh ?"},
       {&MAIN_OPCODES, 0xFF, 1, KIND_IMPLIED, "RST\t38H", "Restart 38H"},
       {&DD_OPCODES, 0x21, 4, KIND_WORD, "LD\tIX,", "IX=%04Xh"},
       {&DD_OPCODES, 0x29, 2, KIND_IMPLIED, "ADD\tIX,IX", "IX=IX+IX"},
-      {&DD_OPCODES, 0x36, 4, KIND_INDEXED_BYTE, "LD\t(IX+%d),", "(IX+%d)=%d"},
+      {&DD_OPCODES, 0x36, 4, KIND_INDEXED_BYTE, "LD\t(IX+%d),", "(IX+%d)=%02Xh"},
       {&DD_OPCODES, 0x66, 3, KIND_INLINE_BYTE, "LD\tH,(IX+%d)", "H=(IX+%d)"},
-      {&DD_OPCODES, 0x8E, 3, KIND_INLINE_BYTE, "ADC\tA,(IX+%d)", "Check A+(IX+%d)"},
+      {&DD_OPCODES, 0x8E, 3, KIND_INLINE_BYTE, "ADC\tA,(IX+%d)", "A=A+(IX+%d)+CY"},
       {&DD_OPCODES, 0xB5, 2, KIND_IMPLIED, "OR\tIXl", "A=A or IXl"},
       {&DD_OPCODES, 0xBC, 2, KIND_IMPLIED, "CP\tIXh", "Check A=IXh"},
       {&DD_OPCODES, 0xE3, 2, KIND_IMPLIED, "EX\t(SP),IX", "(SP)<-->IX"},
@@ -182,11 +182,11 @@ TEST(OpcodeTables, RowsReadAsTheInstructionSet) {
       {&FD_OPCODES, 0x6E, 3, KIND_INLINE_BYTE, "LD\tL,(IY+%d)", "L=(IY+%d)"},
       {&FD_OPCODES, 0x2E, 3, KIND_BYTE, "LD\tIYl,", "IYl=%02Xh"},
       {&ED_OPCODES, 0x46, 2, KIND_IMPLIED, "IM\t0", "IM 0h"},
-      {&ED_OPCODES, 0x70, 2, KIND_IMPLIED, "IN\tF,(C)", "F=Port(C)"},
+      {&ED_OPCODES, 0x70, 2, KIND_IMPLIED, "IN\tF,(C)", "Test Port(C)"},
       {&ED_OPCODES, 0x71, 2, KIND_IMPLIED, "OUT\t(C),0", "Port(C)=0"},
       {&ED_OPCODES, 0x73, 4, KIND_ADDRESS, "LD\t(%s),SP", "(%s)=SP"},
       {&ED_OPCODES, 0x5B, 4, KIND_ADDRESS, "LD\tDE,(%s)", "DE=(%s)"},
-      {&ED_OPCODES, 0x6A, 2, KIND_IMPLIED, "ADC\tHL,HL", "Check HL+HL"},
+      {&ED_OPCODES, 0x6A, 2, KIND_IMPLIED, "ADC\tHL,HL", "HL=HL+HL+CY"},
       {&ED_OPCODES, 0xBB, 2, KIND_IMPLIED, "OTDR", "---"},
   };
   for (const Case& c : cases) {
@@ -199,6 +199,105 @@ TEST(OpcodeTables, RowsReadAsTheInstructionSet) {
     EXPECT_EQ(row->mnemonic, c.mnemonic);
     EXPECT_EQ(row->comment, c.comment);
   }
+}
+
+// Comments say what the processor does: the stack pointer moves by two,
+// DJNZ counts B down, the carry takes part in ADC and SBC, the conditions
+// P, M, PO and PE test the sign and parity flags, JP (HL) jumps to HL.
+TEST(OpcodeTables, CommentsStateWhatTheProcessorDoes) {
+  struct Case {
+    const OpcodeTable* table;
+    int opcode;
+    std::string comment;
+  };
+  const std::vector<Case> cases = {
+      {&MAIN_OPCODES, 0x10, "B=B-1,IF B<>0 JUMP %04Xh"},
+      {&MAIN_OPCODES, 0x37, "CY=1"},
+      {&MAIN_OPCODES, 0x3F, "CY=not CY"},
+      {&MAIN_OPCODES, 0x88, "A=A+B+CY"},
+      {&MAIN_OPCODES, 0x8E, "A=A+(HL)+CY"},
+      {&MAIN_OPCODES, 0x98, "A=A-B-CY"},
+      {&MAIN_OPCODES, 0xC1, "BC=(SP),SP=SP+2"},
+      {&MAIN_OPCODES, 0xC5, "SP=SP-2,(SP)=BC"},
+      {&MAIN_OPCODES, 0xCE, "A=A+%02Xh+CY"},
+      {&MAIN_OPCODES, 0xDE, "A=A-%02Xh-CY"},
+      {&MAIN_OPCODES, 0xE0, "IF PV=0 Return"},
+      {&MAIN_OPCODES, 0xE1, "HL=(SP),SP=SP+2"},
+      {&MAIN_OPCODES, 0xE2, "IF PV=0 JUMP %04Xh"},
+      {&MAIN_OPCODES, 0xE4, "IF PV=0 CALL %04Xh"},
+      {&MAIN_OPCODES, 0xE5, "SP=SP-2,(SP)=HL"},
+      {&MAIN_OPCODES, 0xE8, "IF PV=1 Return"},
+      {&MAIN_OPCODES, 0xE9, "JUMP HL"},
+      {&MAIN_OPCODES, 0xEC, "IF PV=1 CALL %04Xh"},
+      {&MAIN_OPCODES, 0xF0, "IF S=0 Return"},
+      {&MAIN_OPCODES, 0xF2, "IF S=0 JUMP %04Xh"},
+      {&MAIN_OPCODES, 0xF4, "IF S=0 CALL %04Xh"},
+      {&MAIN_OPCODES, 0xF8, "IF S=1 Return"},
+      {&MAIN_OPCODES, 0xFA, "IF S=1 JUMP %04Xh"},
+      {&MAIN_OPCODES, 0xFC, "IF S=1 CALL %04Xh"},
+      {&DD_OPCODES, 0x36, "(IX+%d)=%02Xh"},
+      {&DD_OPCODES, 0x64, "IXh=IXh"},
+      {&DD_OPCODES, 0x65, "IXh=IXl"},
+      {&DD_OPCODES, 0x6C, "IXl=IXh"},
+      {&DD_OPCODES, 0x6D, "IXl=IXl"},
+      {&DD_OPCODES, 0x8C, "A=A+IXh+CY"},
+      {&DD_OPCODES, 0x9E, "A=A-(IX+%d)-CY"},
+      {&DD_OPCODES, 0xE1, "IX=(SP),SP=SP+2"},
+      {&DD_OPCODES, 0xE5, "SP=SP-2,(SP)=IX"},
+      {&DD_OPCODES, 0xE9, "JUMP IX"},
+      {&FD_OPCODES, 0x65, "IYh=IYl"},
+      {&FD_OPCODES, 0x9D, "A=A-IYl-CY"},
+      {&FD_OPCODES, 0xE5, "SP=SP-2,(SP)=IY"},
+      {&ED_OPCODES, 0x42, "HL=HL-BC-CY"},
+      {&ED_OPCODES, 0x44, "A=0-A"},
+      {&ED_OPCODES, 0x5A, "HL=HL+DE+CY"},
+      {&ED_OPCODES, 0x67, "Rotate Right Decimal"},
+      {&ED_OPCODES, 0x6F, "Rotate Left Decimal"},
+      {&ED_OPCODES, 0x70, "Test Port(C)"},
+      {&ED_OPCODES, 0x72, "HL=HL-SP-CY"},
+  };
+  for (const Case& c : cases) {
+    const OpcodeEntry* row = findOpcode(*c.table, static_cast<std::uint8_t>(c.opcode));
+    ASSERT_NE(row, nullptr) << std::hex << c.opcode;
+    EXPECT_EQ(row->comment, c.comment) << row->mnemonic;
+  }
+}
+
+// Loads between the halves of one index register.
+TEST(OpcodeTables, IndexHalvesLoadFromEachOther) {
+  struct Case {
+    const OpcodeTable* table;
+    int opcode;
+    std::string mnemonic;
+  };
+  const std::vector<Case> cases = {
+      {&DD_OPCODES, 0x64, "LD\tIXh,IXh"}, {&DD_OPCODES, 0x65, "LD\tIXh,IXl"},
+      {&DD_OPCODES, 0x6C, "LD\tIXl,IXh"}, {&DD_OPCODES, 0x6D, "LD\tIXl,IXl"},
+      {&FD_OPCODES, 0x64, "LD\tIYh,IYh"}, {&FD_OPCODES, 0x65, "LD\tIYh,IYl"},
+      {&FD_OPCODES, 0x6C, "LD\tIYl,IYh"}, {&FD_OPCODES, 0x6D, "LD\tIYl,IYl"},
+  };
+  for (const Case& c : cases) {
+    const OpcodeEntry* row = findOpcode(*c.table, static_cast<std::uint8_t>(c.opcode));
+    ASSERT_NE(row, nullptr) << c.mnemonic;
+    EXPECT_EQ(row->length, 2);
+    EXPECT_EQ(row->kind, KIND_IMPLIED);
+    EXPECT_EQ(row->mnemonic, c.mnemonic);
+  }
+}
+
+TEST(OpcodeTables, UnlistedEdPairsSayWhatTheProcessorDoes) {
+  struct Case {
+    int second;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {0x00, "ED 00: no operation"},   {0x3F, "ED 3F: no operation"},  {0x77, "ED 77: no operation"},
+      {0x7F, "ED 7F: no operation"},   {0x80, "ED 80: no operation"},  {0xA4, "ED A4: no operation"},
+      {0xFF, "ED FF: no operation"},   {0x4C, "ED 4C: same as NEG"},   {0x7C, "ED 7C: same as NEG"},
+      {0x55, "ED 55: same as RETN"},   {0x7D, "ED 7D: same as RETN"},  {0x4E, "ED 4E: same as IM 0"},
+      {0x66, "ED 66: same as IM 0"},   {0x76, "ED 76: same as IM 1"},  {0x7E, "ED 7E: same as IM 2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(unlistedEdText(static_cast<std::uint8_t>(c.second)), c.text);
 }
 
 // The FD table is the DD table with IY for IX, in both templates.
