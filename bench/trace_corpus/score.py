@@ -32,9 +32,11 @@ CORPUS = [
     ("direct1", 11, "direct", 8),
     ("direct2", 12, "direct", 16),
     ("direct3", 13, "direct", 30),
+    ("direct4", 14, "direct", 90),
     ("table1", 21, "table", 10),
     ("table2", 22, "table", 20),
     ("table3", 23, "table", 36),
+    ("table4", 24, "table", 120),
 ]
 
 LINE = re.compile(r'^([0-9A-F]{4,5}): ([0-9A-F]*)\t"')
