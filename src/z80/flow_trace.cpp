@@ -136,11 +136,19 @@ void Tracer::claim(std::size_t offset, const Instruction& in) {
 bool Tracer::follow(std::size_t offset, bool tentative) {
   const std::size_t mark = claimed_.size();
   std::vector<std::size_t> pending{offset};
+  // The straight line being walked; when it fails, every start on it is
+  // refused, so that no later attempt walks it again (linear time).
+  std::vector<std::size_t> line;
   bool ok = true;
   while (ok && !pending.empty()) {
     std::size_t at = pending.back();
     pending.pop_back();
+    line.clear();
     for (;;) {
+      if (tentative && at < bytes_.size() && tried_[at] == REFUSED) {
+        ok = false;
+        break;
+      }
       if (at >= bytes_.size()) {
         ok = !tentative;  // ran off the image's end
         break;
@@ -160,6 +168,7 @@ bool Tracer::follow(std::size_t offset, bool tentative) {
         break;
       }
       claim(at, in);
+      line.push_back(at);
       if (in.flow.hasTarget && holds(in.flow.target)) {
         const std::size_t target = in.flow.target - start_;
         if (tentative && roles_[target] == ROLE_INSIDE) {
@@ -173,6 +182,7 @@ bool Tracer::follow(std::size_t offset, bool tentative) {
     }
   }
   if (ok) return true;
+  for (std::size_t at : line) tried_[at] = REFUSED;
   for (std::size_t i = mark; i < claimed_.size(); ++i) {
     const std::size_t at = claimed_[i];
     roles_[at] = ROLE_DATA;

@@ -144,4 +144,18 @@ TEST(FlowTrace, FullImageOfNops) {
   const FlowTrace trace = traceFlow(bytes, 0, {0}, std::vector<bool>(bytes.size()));
   EXPECT_EQ(trace.codeBytes, 0x10000u);
 }
+// Ten thousand entry vectors that all lead into NOPs running off the image:
+// each is refused, and the walk to the end is made once, not once a vector.
+TEST(FlowTrace, RefusedPathsAreNotWalkedAgain) {
+  std::vector<std::uint8_t> bytes(0x10000, 0x00);
+  bytes[0] = 0xC9;
+  for (std::size_t i = 1; i + 3 <= 30001; i += 3) {
+    bytes[i] = 0xC3;
+    bytes[i + 1] = 0x00;
+    bytes[i + 2] = 0x80;
+  }
+  const FlowTrace trace = traceFlow(bytes, 0, {0}, std::vector<bool>(bytes.size()));
+  EXPECT_EQ(trace.codeBytes, 1u);
+  EXPECT_TRUE(trace.indirectEntries.empty());
+}
 }  // namespace
