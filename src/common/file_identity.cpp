@@ -1,5 +1,6 @@
 #include "common/file_identity.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -10,6 +11,10 @@ bool sameExistingFile(const std::string& a, const std::string& b) {
 
 std::FILE* openFileForReading(const std::string& name) {
   std::error_code error;
-  if (std::filesystem::is_directory(name, error)) return nullptr;
+  if (std::filesystem::is_directory(name, error)) {
+    errno = EISDIR;
+    return nullptr;
+  }
+  errno = 0;
   return std::fopen(name.c_str(), "rb");
 }

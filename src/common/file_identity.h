@@ -10,5 +10,5 @@ bool sameExistingFile(const std::string& a, const std::string& b);
 
 // Opens a file for reading as bytes; nullptr when it cannot be opened. A
 // directory opens like a file on some systems and then reads as nothing, so
-// it counts as a file that cannot be opened.
+// it counts as a file that cannot be opened. errno tells why.
 std::FILE* openFileForReading(const std::string& name);

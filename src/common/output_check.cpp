@@ -5,5 +5,6 @@
 bool outputWritten(Run& run) {
   if (run.outputFile.flush()) return true;
   say(run, "File Write Error.\n");
+  sayFileDetail(run, run.outputFile.name(), run.outputFile.error());
   return false;
 }

@@ -1,5 +1,7 @@
 #include "common/output_file.h"
 
+#include <cerrno>
+
 namespace {
 constexpr std::size_t FLUSH_THRESHOLD = 1 << 16;
 }
@@ -8,10 +10,19 @@ OutputFile::~OutputFile() { discard(); }
 
 bool OutputFile::open(const std::string& name) {
   discard();
-  file_ = std::fopen(name.c_str(), "wb");
+  name_ = name;
   failed_ = false;
+  error_ = 0;
   buffer_.clear();
+  errno = 0;
+  file_ = std::fopen(name.c_str(), "wb");
+  if (!file_) fail();
   return file_ != nullptr;
+}
+
+void OutputFile::fail() {
+  if (!failed_) error_ = errno;
+  failed_ = true;
 }
 
 void OutputFile::write(std::string_view text) {
@@ -35,17 +46,20 @@ void OutputFile::put(std::uint8_t byte) {
 bool OutputFile::flush() {
   if (!file_) return !failed_;
   if (!buffer_.empty()) {
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+    errno = 0;
+    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) fail();
     buffer_.clear();
   }
-  if (std::fflush(file_) != 0) failed_ = true;
+  errno = 0;
+  if (std::fflush(file_) != 0) fail();
   return !failed_;
 }
 
 bool OutputFile::close() {
   if (!file_) return !failed_;
   flush();
-  if (std::fclose(file_) != 0) failed_ = true;
+  errno = 0;
+  if (std::fclose(file_) != 0) fail();
   file_ = nullptr;
   return !failed_;
 }

@@ -30,9 +30,16 @@ class OutputFile {
   void discard();
 
   bool failed() const { return failed_; }
+  const std::string& name() const { return name_; }
+  // The errno of the first failure of open, write or close; 0 when unknown.
+  int error() const { return error_; }
 
  private:
+  void fail();
+
   std::FILE* file_ = nullptr;
+  std::string name_;
+  int error_ = 0;
   std::string buffer_;
   bool failed_ = false;
 };

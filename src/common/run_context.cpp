@@ -1,6 +1,7 @@
 #include "common/run_context.h"
 
 #include <cstdarg>
+#include <cstring>
 #include <vector>
 
 void say(Run& run, const char* fmt, ...) {
@@ -19,3 +20,9 @@ void say(Run& run, const char* fmt, ...) {
 }
 
 void sayText(Run& run, const std::string& text) { run.console->write(text.data(), static_cast<std::streamsize>(text.size())); }
+
+void sayDetail(Run& run, const std::string& text) { sayText(run, "  " + text + "\n"); }
+
+void sayFileDetail(Run& run, const std::string& name, int error) {
+  sayDetail(run, name + ": " + (error != 0 ? std::strerror(error) : "write failed"));
+}

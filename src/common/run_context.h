@@ -30,6 +30,8 @@ struct Run {
   // operand names needs an equate in the source header.
   std::unordered_set<std::string> writtenLabels;
   bool succeeded = false;  // a conversion or split that ended the run went well
+  // The symbol file stopped at an error: whatever was written, the run failed.
+  bool symbolFileFailed = false;
 
   std::ostream* console = &std::cout;  // every message of the run goes here
 
@@ -45,3 +47,8 @@ struct Run {
 void say(Run& run, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 // Prints a text as it stands (no format interpretation).
 void sayText(Run& run, const std::string& text);
+// The indented line under a failure message that says which file or
+// argument it concerns and why.
+void sayDetail(Run& run, const std::string& text);
+// The same for a file: its name and the system's reason for `error` (an errno).
+void sayFileDetail(Run& run, const std::string& name, int error);

@@ -1,10 +1,13 @@
 #include "front/command_line.h"
 
-#include <functional>
+#include <cctype>
 
 #include "common/run_context.h"
 #include "front/banner.h"
 #include "front/disassembler.h"
+#include "front/option_table.h"
+#include "front/usage.h"
+#include "common/text_format.h"
 #include "image/hex_fields.h"
 #include "symbols/status.h"
 
@@ -15,7 +18,6 @@ void RunOptions::clearOutputFormats() {
 namespace {
 constexpr std::size_t MAX_ARGUMENTS = 8;
 constexpr std::size_t MAX_NUMBER_TEXT = 32;
-constexpr std::size_t MAX_ADDRESSES = 6;
 constexpr std::uint32_t VALUE_LIMIT = 0x10000;
 
 // Digits of one base; 6 on a stray character or no digit, 13 at 65536 or more.
@@ -70,85 +72,34 @@ int parseNumber(const std::string& token, std::uint32_t& value) {
 }
 
 namespace {
-// An operand as the command line offers it: a leading 0x becomes "$0".
-bool parseOperand(const std::string& argument, std::uint32_t& value) {
-  std::string work = argument.substr(0, 255);
-  if (work.size() >= 2 && work[0] == '0' && (work[1] == 'x' || work[1] == 'X')) {
-    work[0] = '$';
-    work[1] = '0';
+// Why an argument that no option row took was refused, for the line under
+// "Invalid Parameters.".
+std::string refusalReason(const std::string& argument) {
+  std::string folded = argument;
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const OptionRow& row : optionTable()) {
+    if (folded == row.lower) return "options are all lower or all upper case";
   }
-  std::uint32_t parsed = 0;
-  if (parseNumber(work, parsed) != STATUS_OK) return false;
-  // A quoted character can exceed the 64 KB space; no address can.
-  if (parsed >= VALUE_LIMIT) return false;
-  value = parsed;
-  return true;
-}
-
-struct OptionRow {
-  const char* lower;
-  const char* upper;
-  bool clearsFormats;
-  // Applies the option; may consume following arguments through `next`.
-  std::function<void(RunOptions&, const std::vector<std::string>&, std::size_t&)> apply;
-};
-
-void takeBmpAddress(RunOptions& o, const std::vector<std::string>& args, std::size_t& next) {
-  o.toBmp = 1;
-  if (next >= args.size()) return;
   std::uint32_t value = 0;
-  if (parseOperand(args[next], value)) {
-    o.bmpAddress = value;
-    ++next;
-  } else {
-    o.bmpAddress = 0;
-  }
+  int status = 0;
+  if (parseOperand(argument, value, status)) return "a number where an option is expected";
+  if (status == STATUS_OPERAND_RANGE_OVER) return "more than 65535";
+  return "no such option (torvdis --help lists them)";
 }
 
-const std::vector<OptionRow>& optionTable() {
-  static const std::vector<OptionRow> table = {
-      {"/cmt", "/CMT", true, [](RunOptions& o, auto&, auto&) { o.toCmt = 1; }},
-      {"/spl", "/SPL", true, [](RunOptions& o, auto&, auto&) { o.splitCmt = 1; }},
-      {"/hex", "/HEX", true, [](RunOptions& o, auto&, auto&) { o.toIntelHex = 1; }},
-      {"/pj", "/PJ", true, [](RunOptions& o, auto&, auto&) { o.toPjHex = 1; }},
-      {"/db", "/DB", true, [](RunOptions& o, auto&, auto&) { o.toDb = 1; }},
-      {"/bas", "/BAS", true, [](RunOptions& o, auto&, auto&) { o.toBasic = 1; }},
-      {"/p", "/P", true, [](RunOptions& o, auto&, auto&) { o.toPbf = 1; }},
-      {"/b", "/B", true, [](RunOptions& o, auto&, auto&) { o.toBin = 1; }},
-      {"/mono", "/MONO", true,
-       [](RunOptions& o, auto& args, auto& next) {
-         o.monoBmp = 1;
-         takeBmpAddress(o, args, next);
-       }},
-      {"/pb", "/PB", false, [](RunOptions& o, auto&, auto&) { o.pixelOrder = 1; }},
-      {"/p8", "/P8", false, [](RunOptions& o, auto&, auto&) { o.pixelOrder = 2; }},
-      {"/bmp", "/BMP", true, [](RunOptions& o, auto& args, auto& next) { takeBmpAddress(o, args, next); }},
-      {"/adr", "/ADR", false,
-       [](RunOptions& o, auto& args, auto& next) {
-         std::uint32_t value = 0;
-         while (next < args.size() && o.addresses.size() < MAX_ADDRESSES && parseOperand(args[next], value)) {
-           o.addresses.push_back(value);
-           o.addressCount = static_cast<std::uint32_t>(o.addresses.size());
-           ++next;
-         }
-       }},
-      {"/nc", "/NC", false, [](RunOptions& o, auto&, auto&) { o.sourceMode = 1; }},
-      {"/ac", "/AC", false, [](RunOptions& o, auto&, auto&) { o.sourceMode = 2; }},
-      {"/s", "/S", false, [](RunOptions& o, auto&, auto&) { o.leadingData = 1; }},
-      {"/d", "/D", false, [](RunOptions& o, auto&, auto&) { o.overlapAsData = 1; }},
-      {"/ntab", "/NTAB", false, [](RunOptions& o, auto&, auto&) { o.useTabs = 0; }},
-      {"/c", "/C", false, [](RunOptions& o, auto&, auto&) { o.comments = 1; }},
-      {"/img", "/IMG", false, [](RunOptions& o, auto&, auto&) { o.extractImages = 1; }},
-      {"/t", "/T", false, [](RunOptions& o, auto&, auto&) { o.traceFlow = 1; }},
-      {"/sym", "/SYM", false, [](RunOptions& o, auto&, auto&) { o.writeSymbols = 1; }},
-  };
-  return table;
+void refuse(Run& run, const std::string& detail) {
+  say(run, "Invalid Parameters.\n");
+  sayDetail(run, detail);
+}
+
+bool isHelpRequest(const std::string& argument) {
+  return argument == "--help" || argument == "-h" || argument == "/?";
 }
 }  // namespace
 
 bool parseArguments(Run& run, const std::vector<std::string>& arguments) {
   if (arguments.size() > MAX_ARGUMENTS) {
-    say(run, "Invalid Parameters.\n");
+    refuse(run, format("%zu arguments: at most %zu", arguments.size(), MAX_ARGUMENTS));
     return false;
   }
   if (arguments.empty()) {
@@ -169,7 +120,7 @@ bool parseArguments(Run& run, const std::vector<std::string>& arguments) {
       }
     }
     if (!row) {
-      say(run, "Invalid Parameters.\n");
+      refuse(run, argument + ": " + refusalReason(argument));
       return false;
     }
     if (row->clearsFormats) o.clearOutputFormats();
@@ -179,7 +130,16 @@ bool parseArguments(Run& run, const std::vector<std::string>& arguments) {
 }
 
 int runProgram(Run& run, const std::vector<std::string>& arguments) {
+  // Asked alone, these are questions about the program, not file names.
+  if (arguments.size() == 1 && isHelpRequest(arguments[0])) {
+    sayText(run, usageText());
+    return 0;
+  }
   say(run, "%s%s\n", PRODUCT_TEXT, VERSION_TEXT);
-  if (!parseArguments(run, arguments)) return 1;
+  if (arguments.size() == 1 && arguments[0] == "--version") return 0;
+  if (!parseArguments(run, arguments)) {
+    if (arguments.empty()) sayText(run, "\n" + usageText());
+    return 1;
+  }
   return disassemble(run);
 }

@@ -1,6 +1,7 @@
 #include "front/disassembler.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <set>
@@ -251,6 +252,7 @@ bool finishOutput(Run& run) {
   bool ok = outputWritten(run);
   if (ok && !run.outputFile.close()) {
     say(run, "File Write Error.\n");
+    sayFileDetail(run, run.outputFile.name(), run.outputFile.error());
     ok = false;
   }
   run.outputFile.discard();
@@ -282,12 +284,20 @@ bool assembleSourceFile(Run& run) {
   const bool outputIsBody = sameExistingFile(run.options.outputName, SOURCE_TEMPORARY_NAME);
   if (outputIsBody || !run.outputFile.open(run.options.outputName)) {
     say(run, "File Create Error.\n");
+    if (outputIsBody) {
+      sayDetail(run, run.options.outputName + ": it is the temporary file " + SOURCE_TEMPORARY_NAME);
+    } else {
+      sayFileDetail(run, run.options.outputName, run.outputFile.error());
+    }
     return false;
   }
   writeSourceHeader(run);
+  errno = 0;
   std::FILE* body = std::fopen(SOURCE_TEMPORARY_NAME, "rb");
   if (!body) {
+    const int error = errno;
     say(run, "File Create Error.\n");
+    sayFileDetail(run, SOURCE_TEMPORARY_NAME, error);
     run.outputFile.close();
     return false;
   }
@@ -299,6 +309,7 @@ bool assembleSourceFile(Run& run) {
     run.outputFile.write(block.data(), got);
     if (!run.outputFile.flush()) {
       say(run, "List File Write Error.\n");
+      sayFileDetail(run, run.outputFile.name(), run.outputFile.error());
       copied = false;
       break;
     }
@@ -349,6 +360,7 @@ int disassembleImage(Run& run) {
   const bool source = o.sourceMode != 0;
   if (!run.outputFile.open(source ? SOURCE_TEMPORARY_NAME : o.outputName)) {
     say(run, "File Create Error.\n");
+    sayFileDetail(run, run.outputFile.name(), run.outputFile.error());
     return 1;
   }
   if (!source) {
@@ -378,9 +390,14 @@ int disassemble(Run& run) {
   int result = runSequence(run);
   if (result != 0) {
     release(run);
-    return run.succeeded ? 0 : 1;
+    result = run.succeeded ? 0 : 1;
+  } else {
+    result = disassembleImage(run);
+    release(run);
   }
-  result = disassembleImage(run);
-  release(run);
+  if (run.symbolFileFailed) {
+    say(run, "Symbol file had errors.\n");
+    result = 1;
+  }
   return result;
 }

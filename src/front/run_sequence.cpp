@@ -1,5 +1,7 @@
 #include "front/run_sequence.h"
 
+#include <cerrno>
+
 #include "common/file_identity.h"
 #include "common/run_context.h"
 #include "front/disassembler.h"
@@ -32,6 +34,7 @@ void resetRunState(Run& run) {
   run.dataAreas.clear();
   run.symbols.reset();
   run.succeeded = false;
+  run.symbolFileFailed = false;
 }
 
 namespace {
@@ -117,7 +120,9 @@ int runSequence(Run& run) {
   resetRunState(run);
 
   if (!skipsSymbolFile(o)) {
-    if (readSymbolFile(run) != 1) say(run, "No Symbol file.\n");
+    // The reader has reported the error; the run goes on with what it read
+    // and says at its end that it failed.
+    if (readSymbolFile(run) != 1) run.symbolFileFailed = true;
   }
 
   o.inputFormat = inputFormatOf(o.sourceName);
@@ -131,13 +136,17 @@ int runSequence(Run& run) {
       (o.sourceName == SOURCE_TEMPORARY_NAME || sameExistingFile(SOURCE_TEMPORARY_NAME, o.sourceName));
   if (o.outputName == o.sourceName || sameExistingFile(o.outputName, o.sourceName) || inputIsTemporary) {
     say(run, "Invalid Source File Name.\n");
+    sayDetail(run, (inputIsTemporary ? std::string(SOURCE_TEMPORARY_NAME) : o.outputName) +
+                       ": the output would be the input file");
     return 1;
   }
 
   say(run, "Input : %s \n", o.sourceName.c_str());
   run.inputFile = openFileForReading(o.sourceName);
   if (!run.inputFile) {
+    const int error = errno;
     say(run, "Invalid File Name.\n");
+    sayFileDetail(run, o.sourceName, error);
     return 1;
   }
 
@@ -166,6 +175,7 @@ int runSequence(Run& run) {
 
   if (!run.outputFile.open(o.outputName)) {
     say(run, "File Create Error.\n");
+    sayFileDetail(run, o.outputName, run.outputFile.error());
     return 1;
   }
   for (const WriterRow& row : WriterTable) {
@@ -176,6 +186,7 @@ int runSequence(Run& run) {
   bool closed = run.outputFile.close();
   if (result == 0 && !closed) {
     say(run, "File Write Error.\n");
+    sayFileDetail(run, o.outputName, run.outputFile.error());
     result = 1;
   }
   run.succeeded = result == 0;

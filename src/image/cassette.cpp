@@ -107,8 +107,14 @@ class CassetteSplitter {
   // Opens the next piece; false after a reported failure. The input itself
   // may stand under the piece's name (a link), and is never overwritten.
   bool openPiece(OutputFile& piece, const std::string& name) {
-    if (sameExistingFile(name, run_.options.sourceName) || !piece.open(name)) {
+    const bool isInput = sameExistingFile(name, run_.options.sourceName);
+    if (isInput || !piece.open(name)) {
       say(run_, "File open error.\n");
+      if (isInput) {
+        sayDetail(run_, name + ": it is the input file");
+      } else {
+        sayFileDetail(run_, name, piece.error());
+      }
       return false;
     }
     return true;
@@ -118,6 +124,7 @@ class CassetteSplitter {
   bool closePiece(OutputFile& piece) {
     if (piece.close()) return true;
     say(run_, "File Write Error.\n");
+    sayFileDetail(run_, piece.name(), piece.error());
     return false;
   }
 

@@ -1,5 +1,6 @@
 #include "symbols/symbol_file.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
@@ -167,12 +168,16 @@ int includeStatement(Run& run) {
     say(run, "Invalid Include File Name.\n");
     return STATUS_INVALID_INCLUDE;
   }
-  std::FILE* file = openFileForReading(name.substr(1, name.size() - 2));
+  const std::string fileName = name.substr(1, name.size() - 2);
+  std::FILE* file = openFileForReading(fileName);
   if (file == nullptr) {
+    const int error = errno;
     say(run, "Invalid Include File Name.\n");
+    sayFileDetail(run, fileName, error);
     return STATUS_INVALID_INCLUDE;
   }
   s.includeStack.push_back(file);
+  s.positions.push_back({fileName, 0});
   ++s.includeDepth;
   say(run, "%s%s\n", run.line.operand1.c_str(), name.c_str());
   return STATUS_OK;
@@ -285,6 +290,7 @@ int readSymbolFile(Run& run) {
   s.symbolFile = openFileForReading(SYMBOL_FILE_NAME);
   if (s.symbolFile == nullptr) return 1;
   say(run, "Read Symbol file.\n");
+  s.positions.push_back({SYMBOL_FILE_NAME, 0});
 
   int result = STATUS_OK;
   std::string text;
@@ -293,6 +299,7 @@ int readSymbolFile(Run& run) {
     text.clear();
     std::FILE* file = s.includeStack.empty() ? s.symbolFile : s.includeStack.back();
     const int r = readLine(file, text);
+    if (r != LINE_END_OF_FILE) ++s.positions.back().line;
     if (r == LINE_END_OF_FILE) {
       // A last line without a line end is not a line.
       if (s.includeStack.empty()) {
@@ -301,6 +308,7 @@ int readSymbolFile(Run& run) {
       }
       std::fclose(s.includeStack.back());
       s.includeStack.pop_back();
+      s.positions.pop_back();
       --s.includeDepth;
       continue;
     }
@@ -314,6 +322,8 @@ int readSymbolFile(Run& run) {
   if (result != STATUS_END_OF_FILE) {
     say(run, "ERROR CODE:%03d %s\n", result, messageText(result));
     say(run, " %s\n", text.c_str());
+    const SymbolReaderState::Position& where = s.positions.back();
+    sayDetail(run, format("%s line %u", where.name.c_str(), where.line));
   }
   closeFiles(run);
   return result;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 struct SymbolReaderState {
@@ -13,6 +14,14 @@ struct SymbolReaderState {
   std::uint8_t conditionState = 0;
   std::array<std::uint8_t, 255> conditionStack{};
   std::uint32_t conditionDepth = 0;
+
+  // Where the last line came from, for the line under an error: the names
+  // and line counts of "symbol.h" and of every open include, innermost last.
+  struct Position {
+    std::string name;
+    std::uint32_t line = 0;
+  };
+  std::vector<Position> positions;
 
   // Closes every file still open and forgets the sections.
   void reset() {
@@ -26,6 +35,7 @@ struct SymbolReaderState {
     conditionState = 0;
     conditionStack.fill(0);
     conditionDepth = 0;
+    positions.clear();
   }
   ~SymbolReaderState() { reset(); }
 };

@@ -136,7 +136,7 @@ const std::vector<E2ECase> bitmapCases = {
     {"WriteFailureReportsNoSuccess",
      {{"a.bin", std::string(192, '\x01')}},
      {"a.bin", "/adr", "7000H", "/bmp"},
-     input("a.bin") + "File Write Error.\n",
+     input("a.bin") + "File Write Error.\n  a.bmp: No space left on device\n",
      {},
      1,
      {},

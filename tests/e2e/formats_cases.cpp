@@ -143,7 +143,7 @@ std::vector<E2ECase> failedWriteCases() {
     cases.push_back({std::string(w.name) + "FailedWriteReportsNoSuccess",
                      {{"p.dat", PROG}},
                      {"p.dat", "/adr", "7000H", w.option},
-                     console("p.dat", "File Write Error.\n"),
+                     console("p.dat", "File Write Error.\n  " + std::string(w.output) + ": No space left on device\n"),
                      {},
                      1,
                      {},

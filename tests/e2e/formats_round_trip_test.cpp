@@ -17,6 +17,8 @@ struct RoundTrip {
   std::string shown;
   bool carriesExec;
 };
+// The log names a case by its format, not by a dump of the record's bytes.
+void PrintTo(const RoundTrip& t, std::ostream* os) { *os << t.written; }
 
 class FormatRoundTrip : public testing::TestWithParam<RoundTrip> {};
 

@@ -31,6 +31,7 @@ struct RandomImage {
   std::uint32_t start;
   std::size_t size;
 };
+void PrintTo(const RandomImage& c, std::ostream* os) { *os << c.name; }
 
 class RandomRoundTrip : public testing::TestWithParam<RandomImage> {};
 

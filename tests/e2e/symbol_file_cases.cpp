@@ -11,16 +11,20 @@ const std::string CMT_TAIL = "Input : p.bin \nCMT format File Created.\n";
 std::string readToEnd(const std::string& messages) {
   return BANNER + "Read Symbol file.\n" + messages + CMT_TAIL;
 }
-// The console of a /cmt run whose symbol file stopped at a line.
-std::string stoppedAt(const std::string& before, const char* error, const std::string& line) {
-  return BANNER + "Read Symbol file.\n" + before + error + "\n " + line + "\nNo Symbol file.\n" + CMT_TAIL;
+// The console of a /cmt run whose symbol file stopped at a line: the file is
+// still written, and the run ends saying that it failed.
+std::string stoppedAt(const std::string& before, const char* error, const std::string& line,
+                      const std::string& where = "symbol.h line 1") {
+  return BANNER + "Read Symbol file.\n" + before + error + "\n " + line + "\n  " + where + "\n" + CMT_TAIL +
+         "Symbol file had errors.\n";
 }
 
 E2ECase symbolCase(const std::string& name, const std::string& symbols, const std::string& console,
                    std::vector<FileSpec> more = {}) {
   std::vector<FileSpec> inputs = {{"p.bin", PROG}, {"symbol.h", symbols}};
   for (auto& f : more) inputs.push_back(f);
-  return {name, inputs, CMT_RUN, console, {}, 0};
+  const bool stopped = console.find("ERROR CODE:") != std::string::npos;
+  return {name, inputs, CMT_RUN, console, {}, stopped ? 1 : 0};
 }
 
 const std::string LONG_255 = "X EQU 1 ;" + std::string(246, 'c');
@@ -49,7 +53,7 @@ const std::vector<E2ECase> symbolConsoleCases = {
     symbolCase("LabelBeforeItsDefinitionIsUndefined", "X EQU Y+1\nY EQU 1\n",
                stoppedAt("", "ERROR CODE:010 Undefined LABEL", "X EQU Y+1")),
     symbolCase("ExpressionErrorStops", "A EQU 1\nB EQU A/0\nC EQU 2\n",
-               stoppedAt("", "ERROR CODE:014 Could Not Calculate", "B EQU A/0")),
+               stoppedAt("", "ERROR CODE:014 Could Not Calculate", "B EQU A/0", "symbol.h line 2")),
     symbolCase("BadLabelNameStops", "1AB: EQU 1\n",
                stoppedAt("", "ERROR CODE:009 LABEL Type Mismatch", "1AB: EQU 1")),
     symbolCase("LabelWithOtherStatement", "FOO: LD A,B\n",
@@ -73,28 +77,28 @@ const std::vector<E2ECase> symbolConsoleCases = {
     symbolCase("ElementLargerThanArea", "X: SA 8000H,80FFH,300H\n",
                stoppedAt("", "ERROR CODE:006 Illegal Operand", "X: SA 8000H,80FFH,300H")),
     symbolCase("SecondAreaStartingInsideTheFirst", "SAB 8000H,80FFH,16\nBUF SAW 80FFH\n",
-               stoppedAt("", "ERROR CODE:016 SA Address Already Defined", "BUF SAW 80FFH")),
+               stoppedAt("", "ERROR CODE:016 SA Address Already Defined", "BUF SAW 80FFH", "symbol.h line 2")),
     symbolCase("AreaLabelTwiceWarns", "BUF SAB 8000H,80FFH,16\nBUF: SA 9000H\nSAW 9100H\n",
                readToEnd("WARNING CODE:008 LABEL Already Defined\n BUF: SA 9000H\n")),
     symbolCase("ElseWithoutIf", "#ELSE\n", stoppedAt("", "ERROR CODE:019 Illegal [#if] - [#endif]", "#ELSE")),
     symbolCase("EndifWithoutIf", "#IF 1\n#ENDIF\n#endif\n",
-               stoppedAt("", "ERROR CODE:019 Illegal [#if] - [#endif]", "#endif")),
+               stoppedAt("", "ERROR CODE:019 Illegal [#if] - [#endif]", "#endif", "symbol.h line 3")),
     symbolCase("TwoHundredFiftyFiveNestedIfs", nestedIfs(255),
-               stoppedAt("", "ERROR CODE:019 Illegal [#if] - [#endif]", "#IF 1")),
+               stoppedAt("", "ERROR CODE:019 Illegal [#if] - [#endif]", "#IF 1", "symbol.h line 255")),
     symbolCase("TwoHundredFiftyFourNestedIfsLeftOpen", nestedIfs(254), readToEnd("")),
     symbolCase("UndefinedConditionInsideSkippedSection", "#IF 0\n#IF NOPE\n#ENDIF\n#ENDIF\n",
-               stoppedAt("", "ERROR CODE:010 Undefined LABEL", "#IF NOPE")),
+               stoppedAt("", "ERROR CODE:010 Undefined LABEL", "#IF NOPE", "symbol.h line 2")),
     symbolCase("SkippedSectionStillTokenized", "#IF 0\nX EQU 1)\n#ENDIF\n",
-               stoppedAt("", "ERROR CODE:007 Illegal ['']or[(]or[)]", "X EQU 1)")),
+               stoppedAt("", "ERROR CODE:007 Illegal ['']or[(]or[)]", "X EQU 1)", "symbol.h line 2")),
     symbolCase("ElseWithOperand", "#IF 1\n#ELSE 1\n#ENDIF\n",
-               stoppedAt("", "ERROR CODE:006 Illegal Operand", "#ELSE 1")),
+               stoppedAt("", "ERROR CODE:006 Illegal Operand", "#ELSE 1", "symbol.h line 2")),
     symbolCase("SkippedLinesAreNotChecked", "#IF 0\nFOO: LD A,B\nX EQU NOPE\n#ELSE\nX EQU 1\n#ENDIF\n",
                readToEnd("")),
     symbolCase("IncludeWithBlank", "#INCLUDE (sub.h)\nB EQU A\n",
                readToEnd("#INCLUDE(sub.h)\nWARNING CODE:020 Labels of the same value exist\n B EQU A\n"),
                {{"sub.h", "A EQU 5\n"}}),
     symbolCase("IncludeSectionClosesInIncludingFile", "#include(sub.h)\nX EQU 1\n#ENDIF\nY EQU UNDEF\n",
-               stoppedAt("#include(sub.h)\n", "ERROR CODE:010 Undefined LABEL", "Y EQU UNDEF"),
+               stoppedAt("#include(sub.h)\n", "ERROR CODE:010 Undefined LABEL", "Y EQU UNDEF", "symbol.h line 4"),
                {{"sub.h", "#IF 0\n"}}),
     symbolCase("IncludeWithoutBrackets", "#INCLUDE sub.h\n",
                stoppedAt("Invalid Include File Name.\n", "ERROR CODE:017 Invalid Include File Name",
@@ -103,10 +107,14 @@ const std::vector<E2ECase> symbolConsoleCases = {
     symbolCase("IncludeEmptyName", "#INCLUDE()\n",
                stoppedAt("", "ERROR CODE:017 Invalid Include File Name", "#INCLUDE()")),
     symbolCase("IncludeMissingFile", "#INCLUDE(none.h)\n",
-               stoppedAt("Invalid Include File Name.\n", "ERROR CODE:017 Invalid Include File Name",
-                         "#INCLUDE(none.h)")),
+               stoppedAt("Invalid Include File Name.\n  none.h: No such file or directory\n",
+                         "ERROR CODE:017 Invalid Include File Name", "#INCLUDE(none.h)")),
+    // The line under the error names the file that holds the faulty line.
+    symbolCase("ErrorInsideAnIncludedFileNamesIt", "A EQU 1\n#INCLUDE(sub.h)\n",
+               stoppedAt("#INCLUDE(sub.h)\n", "ERROR CODE:010 Undefined LABEL", "C EQU NOPE", "sub.h line 2"),
+               {{"sub.h", "B EQU 2\nC EQU NOPE\n"}}),
     symbolCase("IncludeOfADirectory", "#INCLUDE(sub)\nX EQU 1\n",
-               stoppedAt("Invalid Include File Name.\n", "ERROR CODE:017 Invalid Include File Name",
+               stoppedAt("Invalid Include File Name.\n  sub: Is a directory\n", "ERROR CODE:017 Invalid Include File Name",
                          "#INCLUDE(sub)"),
                {{"sub/a.h", "A EQU 5\n"}}),
     {"SymbolFileThatIsADirectoryIsNoSymbolFile",

@@ -53,7 +53,7 @@ TEST(CommandLine, BmpAddressOperand) {
   // A quoted character past the 64 KB space is no address, so it is judged as an option.
   Parsed high = parse(run, {"a.bin", "/bmp", "\"\xC1\""});
   EXPECT_FALSE(high.accepted);
-  EXPECT_EQ(high.console, "Invalid Parameters.\n");
+  EXPECT_EQ(high.console, "Invalid Parameters.\n  \"\xC1\": more than 65535\n");
 }
 
 TEST(CommandLine, AddressList) {
@@ -70,7 +70,7 @@ TEST(CommandLine, AddressList) {
   EXPECT_EQ(run.options.addressCount, 0u);
   Parsed over = parse(run, {"a.bin", "/adr", "65536"});
   EXPECT_FALSE(over.accepted);
-  EXPECT_EQ(over.console, "Invalid Parameters.\n");
+  EXPECT_EQ(over.console, "Invalid Parameters.\n  65536: more than 65535\n");
 }
 
 TEST(CommandLine, FlagsAndDefaults) {
@@ -121,7 +121,7 @@ TEST(CommandLine, ArgumentCount) {
   std::vector<std::string> eight{"a", "/c", "/c", "/c", "/c", "/c", "/c", "/c"};
   EXPECT_TRUE(parse(run, eight).accepted);
   eight.push_back("/c");
-  EXPECT_EQ(parse(run, eight).console, "Invalid Parameters.\n");
+  EXPECT_EQ(parse(run, eight).console, "Invalid Parameters.\n  9 arguments: at most 8\n");
   EXPECT_EQ(parse(run, {}).console, "Invalid Source File Name.\n");
 }
 

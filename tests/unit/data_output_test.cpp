@@ -166,7 +166,7 @@ TEST_F(DataOutputTest, DbConversionReportsAFailedWrite) {
   load(0x8000, {1, 2, 3});
   ASSERT_TRUE(run_.outputFile.open("/dev/full"));
   EXPECT_EQ(writeDbFormat(run_), 1);
-  EXPECT_EQ(console_.str(), "File Write Error.\n");
+  EXPECT_EQ(console_.str(), "File Write Error.\n  /dev/full: No space left on device\n");
   run_.outputFile.discard();
 }
 }  // namespace

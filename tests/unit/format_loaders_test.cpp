@@ -21,6 +21,7 @@ struct LoadCase {
   std::vector<std::uint32_t> addresses;
   std::uint32_t start, end, exec, capacity, length;
 };
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 
 const LoadCase cases[] = {
     {"PbfEndFromHeader", loadPbf, "P,28672,28676,28673\n3E01C9,264\n", {}, 0x7000, 0x7004, 0x7001, 5, 3},

@@ -158,7 +158,7 @@ TEST_F(SymbolFileRead, IncludeCycleClosesEveryFile) {
   EXPECT_TRUE(run_.symbols.includeStack.empty());
   EXPECT_EQ(run_.symbols.symbolFile, nullptr);
   EXPECT_EQ(value("A"), 1u);  // what was defined before the error stays
-  const std::string tail = "Could Not Nest Include.\nERROR CODE:018 Could Not Nest Include\n #INCLUDE(loop.h)\n";
+  const std::string tail = "Could Not Nest Include.\nERROR CODE:018 Could Not Nest Include\n #INCLUDE(loop.h)\n  loop.h line 1\n";
   const std::string text = console_.str();
   ASSERT_GE(text.size(), tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);

@@ -1,0 +1,103 @@
+#include "front/option_table.h"
+
+#include "front/command_line.h"
+#include "symbols/status.h"
+
+namespace {
+constexpr std::size_t MAX_ADDRESSES = 6;
+constexpr std::uint32_t VALUE_LIMIT = 0x10000;
+
+void takeBmpAddress(RunOptions& o, const std::vector<std::string>& args, std::size_t& next) {
+  o.toBmp = 1;
+  if (next >= args.size()) return;
+  std::uint32_t value = 0;
+  int status = 0;
+  if (parseOperand(args[next], value, status)) {
+    o.bmpAddress = value;
+    ++next;
+  } else {
+    o.bmpAddress = 0;
+  }
+}
+
+void takeAddresses(RunOptions& o, const std::vector<std::string>& args, std::size_t& next) {
+  std::uint32_t value = 0;
+  int status = 0;
+  while (next < args.size() && o.addresses.size() < MAX_ADDRESSES && parseOperand(args[next], value, status)) {
+    o.addresses.push_back(value);
+    o.addressCount = static_cast<std::uint32_t>(o.addresses.size());
+    ++next;
+  }
+}
+
+using Args = const std::vector<std::string>&;
+}  // namespace
+
+bool parseOperand(const std::string& argument, std::uint32_t& value, int& status) {
+  std::string work = argument.substr(0, 255);
+  if (work.size() >= 2 && work[0] == '0' && (work[1] == 'x' || work[1] == 'X')) {
+    work[0] = '$';
+    work[1] = '0';
+  }
+  std::uint32_t parsed = 0;
+  status = parseNumber(work, parsed);
+  if (status != STATUS_OK) return false;
+  // A quoted character can exceed the 64 KB space; no address can.
+  if (parsed >= VALUE_LIMIT) {
+    status = STATUS_OPERAND_RANGE_OVER;
+    return false;
+  }
+  value = parsed;
+  return true;
+}
+
+const std::vector<OptionRow>& optionTable() {
+  static const std::vector<OptionRow> table = {
+      {"/cmt", "/CMT", "", "write a cassette image (.cmt)", true,
+       [](RunOptions& o, Args, std::size_t&) { o.toCmt = 1; }},
+      {"/spl", "/SPL", "", "split a cassette image into one file per program", true,
+       [](RunOptions& o, Args, std::size_t&) { o.splitCmt = 1; }},
+      {"/hex", "/HEX", "", "write Intel HEX (.ihx)", true,
+       [](RunOptions& o, Args, std::size_t&) { o.toIntelHex = 1; }},
+      {"/pj", "/PJ", "", "write a PJ HEX dump (.hex)", true,
+       [](RunOptions& o, Args, std::size_t&) { o.toPjHex = 1; }},
+      {"/db", "/DB", "", "write DB-statement source (.lst, or .s with /nc or /ac)", true,
+       [](RunOptions& o, Args, std::size_t&) { o.toDb = 1; }},
+      {"/bas", "/BAS", "", "write BASIC DATA lines (.bas)", true,
+       [](RunOptions& o, Args, std::size_t&) { o.toBasic = 1; }},
+      {"/p", "/P", "", "write a PBF file (.pbf)", true, [](RunOptions& o, Args, std::size_t&) { o.toPbf = 1; }},
+      {"/b", "/B", "", "write a raw binary file (.bin)", true,
+       [](RunOptions& o, Args, std::size_t&) { o.toBin = 1; }},
+      {"/mono", "/MONO", "[ADDRESS]", "as /bmp, light pixels in the display colour", true,
+       [](RunOptions& o, Args args, std::size_t& next) {
+         o.monoBmp = 1;
+         takeBmpAddress(o, args, next);
+       }},
+      {"/pb", "/PB", "", "bitmap input: the top pixel of a band is bit 7", false,
+       [](RunOptions& o, Args, std::size_t&) { o.pixelOrder = 1; }},
+      {"/p8", "/P8", "", "bitmap input: two 4-pixel columns per byte", false,
+       [](RunOptions& o, Args, std::size_t&) { o.pixelOrder = 2; }},
+      {"/bmp", "/BMP", "[ADDRESS]", "write a 192-pixel-wide display bitmap (.bmp) from ADDRESS", true,
+       [](RunOptions& o, Args args, std::size_t& next) { takeBmpAddress(o, args, next); }},
+      {"/adr", "/ADR", "LOAD [EXEC]", "load address and execute address", false, takeAddresses},
+      {"/nc", "/NC", "", "write assembler source (.s) instead of a listing", false,
+       [](RunOptions& o, Args, std::size_t&) { o.sourceMode = 1; }},
+      {"/ac", "/AC", "", "assembler source with an address comment on every line (.s)", false,
+       [](RunOptions& o, Args, std::size_t&) { o.sourceMode = 2; }},
+      {"/s", "/S", "", "bytes before the first code address are written as data", false,
+       [](RunOptions& o, Args, std::size_t&) { o.leadingData = 1; }},
+      {"/d", "/D", "", "an instruction something jumps into is written as data", false,
+       [](RunOptions& o, Args, std::size_t&) { o.overlapAsData = 1; }},
+      {"/ntab", "/NTAB", "", "blanks instead of tabs between the columns of a line", false,
+       [](RunOptions& o, Args, std::size_t&) { o.useTabs = 0; }},
+      {"/c", "/C", "", "a plain-language comment on every instruction", false,
+       [](RunOptions& o, Args, std::size_t&) { o.comments = 1; }},
+      {"/img", "/IMG", "", "bit-pattern data areas become bitmap files", false,
+       [](RunOptions& o, Args, std::size_t&) { o.extractImages = 1; }},
+      {"/t", "/T", "", "follow the program: only reached instructions are code, the rest data", false,
+       [](RunOptions& o, Args, std::size_t&) { o.traceFlow = 1; }},
+      {"/sym", "/SYM", "", "also write the labels and data areas as a symbol file (.sym)", false,
+       [](RunOptions& o, Args, std::size_t&) { o.writeSymbols = 1; }},
+  };
+  return table;
+}

@@ -1,0 +1,51 @@
+#include "front/usage.h"
+
+#include "common/text_format.h"
+#include "front/option_table.h"
+
+namespace {
+constexpr const char* SYNOPSIS =
+    "Usage: torvdis FILE [OPTION [NUMBER...]]...\n"
+    "       torvdis --help | -h | /? | --version\n"
+    "\n"
+    "Disassembles the Z80 program in FILE into a listing or assembler source,\n"
+    "or converts it into another transfer format. FILE comes first; at most\n"
+    "8 arguments in all. Options are all lower or all upper case (/nc, /NC).\n"
+    "Numbers: 255, 0FFH, $FF, &HFF, 0xFF, &B11111111, \"A\"; at most 65535.\n"
+    "\n"
+    "Options:\n";
+
+constexpr const char* DETAILS =
+    "\n"
+    "Of /b /hex /pj /p /bas /cmt /spl /db /bmp /mono only the last one counts.\n"
+    "\n"
+    "Input formats, by the extension of FILE (any case):\n"
+    "  .bin, other, none  raw binary (needs /adr)\n"
+    "  .txt               hexadecimal text (needs /adr), Intel HEX if it starts with ':'\n"
+    "  .ihx               Intel HEX\n"
+    "  .hex, .dmp         PJ HEX dump\n"
+    "  .pbf               PBF\n"
+    "  .bas               BASIC DATA\n"
+    "  .cmt               cassette image\n"
+    "  .bmp               display bitmap\n"
+    "\n"
+    "Output: FILE with its extension replaced, in the same directory:\n"
+    "  .lst listing (also /db), .s with /nc or /ac, .bin /b, .ihx /hex, .hex /pj,\n"
+    "  .pbf /p, .bas /bas, .cmt /cmt, .bmp /bmp and /mono; /spl writes\n"
+    "  NAME.bin01.cmt, NAME.bas01.cmt, ... (NAME is FILE without its extension).\n"
+    "\n"
+    "Symbol file: symbol.h in the current directory, when it exists, names labels\n"
+    "(NAME EQU value) and data areas (NAME SA/SAW/SAS/SAB start,end) for the\n"
+    "disassembly; /b /bmp /mono /db /p /bas /pj /hex do not read it.\n"
+    "\n"
+    "Exit status: 0 when the run did what was asked; 1 after any failure,\n"
+    "including an error in the symbol file.\n";
+}  // namespace
+
+std::string usageText() {
+  std::string text = SYNOPSIS;
+  for (const OptionRow& row : optionTable()) {
+    text += format("  %-18s%s\n", (std::string(row.lower) + " " + row.operands).c_str(), row.summary);
+  }
+  return text + DETAILS;
+}

@@ -1,0 +1,78 @@
+// The option table is the one list of options: the parser accepts exactly its
+// rows, and the usage text and the manual page describe the same rows.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/run_context.h"
+#include "front/command_line.h"
+#include "front/option_table.h"
+#include "front/usage.h"
+
+namespace {
+// "/adr LOAD [EXEC]" for the row of /adr: how the usage text and the manual
+// page head the option.
+std::string heading(const OptionRow& row) {
+  std::string text = row.lower;
+  if (*row.operands != '\0') text += std::string(" ") + row.operands;
+  return text;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The headings of the OPTIONS section: the ".B" line after each ".TP".
+std::vector<std::string> manualOptionHeadings(const std::string& page) {
+  std::vector<std::string> headings;
+  std::istringstream in(page);
+  std::string line;
+  bool inOptions = false;
+  bool afterTp = false;
+  while (std::getline(in, line)) {
+    if (line.rfind(".SH", 0) == 0) inOptions = line == ".SH OPTIONS";
+    if (!inOptions) continue;
+    if (afterTp && line.rfind(".B \"", 0) == 0 && line.back() == '"') {
+      headings.push_back(line.substr(4, line.size() - 5));
+    }
+    afterTp = line == ".TP";
+  }
+  return headings;
+}
+
+TEST(OptionTable, ParserAcceptsBothSpellingsOfEveryRow) {
+  for (const OptionRow& row : optionTable()) {
+    for (const char* spelling : {row.lower, row.upper}) {
+      ::Run run;
+      std::ostringstream console;
+      run.console = &console;
+      EXPECT_TRUE(parseArguments(run, {"a.bin", spelling})) << spelling << ": " << console.str();
+    }
+  }
+}
+
+TEST(OptionTable, UsageTextHasALineForEveryRow) {
+  const std::string usage = usageText();
+  for (const OptionRow& row : optionTable()) {
+    const std::string line = "\n  " + heading(row);
+    const std::size_t at = usage.find(line);
+    ASSERT_NE(at, std::string::npos) << heading(row);
+    EXPECT_NE(usage.find(row.summary, at), std::string::npos) << heading(row);
+  }
+}
+
+TEST(OptionTable, ManualPageListsExactlyTheRows) {
+  const std::string page = readFile(std::string(TORVDIS_SOURCE_DIR) + "/doc/torvdis.1");
+  ASSERT_FALSE(page.empty());
+  std::vector<std::string> expected;
+  for (const OptionRow& row : optionTable()) expected.push_back(heading(row));
+  EXPECT_EQ(manualOptionHeadings(page), expected);
+}
+}  // namespace
