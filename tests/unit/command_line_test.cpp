@@ -109,10 +109,19 @@ TEST(CommandLine, TraceAndSymbolOptions) {
     EXPECT_EQ(run.options.traceFlow, c.trace) << c.args[1];
     EXPECT_EQ(run.options.writeSymbols, c.symbols) << c.args[1];
   }
+  const struct {
+    const char* arg;
+    const char* console;
+  } refused[] = {
+      {"/Sym", "Invalid Parameters.\n  /Sym: options are all lower or all upper case\n"},
+      {"/sYM", "Invalid Parameters.\n  /sYM: options are all lower or all upper case\n"},
+      {"/ts", "Invalid Parameters.\n  /ts: no such option (torvdis --help lists them)\n"},
+  };
   ::Run run;
-  for (const char* mixed : {"/Sym", "/sYM", "/ts"}) {
-    const Parsed parsed = parse(run, {"a", mixed});
-    EXPECT_EQ(parsed.console, "Invalid Parameters.\n") << mixed;
+  for (const auto& r : refused) {
+    const Parsed parsed = parse(run, {"a", r.arg});
+    EXPECT_FALSE(parsed.accepted) << r.arg;
+    EXPECT_EQ(parsed.console, r.console) << r.arg;
   }
 }
 
