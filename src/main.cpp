@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "front/command_line.h"
 
 int main(int argc, char** argv) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/file_identity.h"
-#include "common/output_check.h"
-#include "common/run_context.h"
+#include "front/output_check.h"
+#include "front/run.h"
 #include "common/text_format.h"
 #include "front/banner.h"
 #include "front/run_sequence.h"
@@ -85,7 +85,7 @@ void traceImage(Run& run) {
   // In address order, so that a symbol file written from them puts each
   // area's first label on the area's line where it can.
   std::sort(found.begin(), found.end(), [](const DataArea& a, const DataArea& b) { return a.start < b.start; });
-  for (const DataArea& area : found) addDataArea(run, area.kind, area.start, area.length, area.elementSize);
+  for (const DataArea& area : found) addDataArea(run.dataAreas, area.kind, area.start, area.length, area.elementSize);
   say(run, "TRACE: %u code bytes, %u data bytes, %u entry points\n", trace.codeBytes, size - trace.codeBytes,
       trace.entryPoints);
 }
@@ -128,7 +128,9 @@ int runAnalysisPasses(Run& run, bool leading) {
   return passes;
 }
 
-bool labelAt(Run& run, std::uint32_t address) {
+// Whether a label stands at the address; finding it marks it used, so it
+// gets an equate in the source header when no line defines it.
+bool markLabelUsedAt(Run& run, std::uint32_t address) {
   std::string name;
   return findLabelByAddress(run, address, name) == 0;
 }
@@ -188,7 +190,7 @@ void writeDecodedLine(Run& run) {
   if (o.overlapAsData && line.kindMark != KIND_IMPLIED) {
     const std::uint8_t prefix = line.code[0];
     const std::uint32_t n = (prefix == 0xDD || prefix == 0xED || prefix == 0xFD) ? 2 : 1;
-    if (labelAt(run, line.address + n)) {
+    if (markLabelUsedAt(run, line.address + n)) {
       writeDataRange(run, first, last);
       return;
     }
@@ -332,8 +334,14 @@ bool assembleSourceFile(Run& run) {
 bool writeSymbolOutput(Run& run) {
   const std::string name = symbolOutputName(run.options.sourceName);
   OutputFile out;
-  if (sameExistingFile(name, run.options.sourceName) || !out.open(name)) {
+  const bool isInput = sameExistingFile(name, run.options.sourceName);
+  if (isInput || !out.open(name)) {
     say(run, "File Create Error.\n");
+    if (isInput) {
+      sayDetail(run, name + ": it is the input file");
+    } else {
+      sayFileDetail(run, name, out.error());
+    }
     return false;
   }
   // A run that knows only START writes no label: read back, START would
@@ -344,6 +352,7 @@ bool writeSymbolOutput(Run& run) {
                            bannerText() + format("SYMBOLS OF [%s]", run.options.sourceName.c_str())));
   if (!out.close()) {
     say(run, "File Write Error.\n");
+    sayFileDetail(run, name, out.error());
     return false;
   }
   say(run, "Symbol File Created.\n");

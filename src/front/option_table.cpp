@@ -1,5 +1,6 @@
 #include "front/option_table.h"
 
+#include "common/numbers.h"
 #include "front/command_line.h"
 #include "symbols/status.h"
 

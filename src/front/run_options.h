@@ -51,7 +51,6 @@ struct RunOptions {
   std::uint32_t currentOffset = 0;
   std::uint32_t codeStart = 0xFFFF;
   std::uint32_t labelCount = 0;
-  std::uint32_t dataAreaCount = 0;
   std::uint32_t inDataArea = 0;
 
   std::uint32_t address(std::size_t i) const { return i < addresses.size() ? addresses[i] : 0; }

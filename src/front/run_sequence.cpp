@@ -1,9 +1,11 @@
 #include "front/run_sequence.h"
 
 #include <cerrno>
+#include <iterator>
 
 #include "common/file_identity.h"
-#include "common/run_context.h"
+#include "common/numbers.h"
+#include "front/run.h"
 #include "front/disassembler.h"
 #include "image/basic_data.h"
 #include "image/bitmap.h"
@@ -15,21 +17,12 @@
 #include "listing/data_output.h"
 #include "symbols/symbol_file.h"
 
-std::size_t copyUpper(std::string& destination, const std::string& source) {
-  destination = source;
-  for (char& c : destination) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return destination.size();
-}
-
 void resetRunState(Run& run) {
   run.image.reset();
   RunOptions& o = run.options;
   o.currentAddress = 0;
   o.codeStart = 0xFFFF;
   o.labelCount = 0;
-  o.dataAreaCount = 0;
   run.labels.clear();
   run.dataAreas.clear();
   run.symbols.reset();
@@ -52,6 +45,8 @@ using Loader = int (*)(Run&);
 constexpr Loader LoaderTable[] = {
     loadPbf, loadBasicData, loadPjHex, loadBinary, loadHexText, loadBmp, loadCmt, loadIntelHex,
 };
+// Indexed by InputFormat: a format added to the enum needs its loader here.
+static_assert(std::size(LoaderTable) == INPUT_INTEL_HEX + 1);
 
 struct WriterRow {
   std::uint32_t RunOptions::*flag;

@@ -6,9 +6,6 @@
 
 struct Run;
 
-// Upper-case copy (a..z only); returns the number of characters.
-std::size_t copyUpper(std::string& destination, const std::string& source);
-
 void resetRunState(Run& run);
 
 // The input format chosen by the extension of a name.

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <new>
 
-#include "common/output_check.h"
-#include "common/run_context.h"
+#include "front/output_check.h"
+#include "front/run.h"
 
 namespace {
 constexpr std::uint32_t CORE_HEADER_SIZE = 12;

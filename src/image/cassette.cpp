@@ -6,8 +6,8 @@
 #include <string>
 
 #include "common/file_identity.h"
-#include "common/output_check.h"
-#include "common/run_context.h"
+#include "front/output_check.h"
+#include "front/run.h"
 #include "common/text_format.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "image/line_reader.h"
 
 namespace {

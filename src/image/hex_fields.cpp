@@ -2,13 +2,6 @@
 
 #include <limits>
 
-int hexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 bool readHexField(const std::string& text, std::size_t position, std::size_t width, std::uint32_t& value) {
   std::uint32_t result = 0;
   std::size_t digits = 0;

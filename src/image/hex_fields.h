@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <string>
 
-// The value of one hexadecimal digit, or -1.
-int hexDigitValue(char c);
+#include "common/numbers.h"
 
 // Reads the field of at most `width` characters at `position` (characters past
 // the end of the text are absent). False when it has no leading digit.

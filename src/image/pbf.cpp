@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/output_check.h"
-#include "common/run_context.h"
+#include "front/output_check.h"
+#include "front/run.h"
 #include "common/text_format.h"
-#include "front/run_sequence.h"
+#include "common/numbers.h"
 #include "image/data_line.h"
 #include "image/hex_fields.h"
 #include "image/line_reader.h"

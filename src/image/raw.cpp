@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common/output_check.h"
-#include "common/run_context.h"
+#include "front/output_check.h"
+#include "front/run.h"
 #include "image/hex_fields.h"
 #include "image/intel_hex.h"
 #include "image/line_reader.h"

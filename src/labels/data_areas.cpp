@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "common/run_context.h"
-#include "symbols/status.h"
+#include "common/status_code.h"
 
 long DataAreaList::ownerOf(std::uint32_t address) const {
   auto it = owners_.upper_bound(address);
@@ -34,21 +33,20 @@ void DataAreaList::append(const DataArea& area) {
   }
 }
 
-int addDataArea(Run& run, DataAreaKind kind, std::uint32_t start, std::uint32_t length,
+int addDataArea(DataAreaList& areas, DataAreaKind kind, std::uint32_t start, std::uint32_t length,
                 std::uint32_t elementSize) {
-  if (run.dataAreas.ownerOf(start) >= 0) return STATUS_SA_ALREADY_DEFINED;
+  if (areas.ownerOf(start) >= 0) return STATUS_SA_ALREADY_DEFINED;
   try {
-    run.dataAreas.append(DataArea{kind, start, length, elementSize});
+    areas.append(DataArea{kind, start, length, elementSize});
   } catch (const std::bad_alloc&) {
     return STATUS_NO_MEMORY_FOR_AREA;
   }
-  ++run.options.dataAreaCount;
   return STATUS_OK;
 }
 
-int findDataArea(const Run& run, std::uint32_t address, DataArea& area) {
-  const long owner = run.dataAreas.ownerOf(address);
+int findDataArea(const DataAreaList& areas, std::uint32_t address, DataArea& area) {
+  const long owner = areas.ownerOf(address);
   if (owner < 0) return 1;
-  area = run.dataAreas.entries[static_cast<std::size_t>(owner)];
+  area = areas.entries[static_cast<std::size_t>(owner)];
   return STATUS_OK;
 }

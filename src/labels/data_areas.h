@@ -4,8 +4,6 @@
 #include <map>
 #include <vector>
 
-struct Run;
-
 enum DataAreaKind : std::uint8_t {
   AREA_BYTES = 0,
   AREA_WORDS = 1,
@@ -58,6 +56,9 @@ inline bool isTextByte(std::uint8_t byte, bool source) {
   return byte <= 0xE0;
 }
 
-int addDataArea(Run& run, DataAreaKind kind, std::uint32_t start, std::uint32_t length,
+// Adds an area unless one already holds its start: 0, 16 (an area holds the
+// start) or 15 (no memory).
+int addDataArea(DataAreaList& areas, DataAreaKind kind, std::uint32_t start, std::uint32_t length,
                 std::uint32_t elementSize);
-int findDataArea(const Run& run, std::uint32_t address, DataArea& area);
+// 0 and the first area holding the address, or 1 and `area` unchanged.
+int findDataArea(const DataAreaList& areas, std::uint32_t address, DataArea& area);

@@ -4,9 +4,9 @@
 #include <new>
 #include <string_view>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "common/text_format.h"
-#include "symbols/status.h"
+#include "common/status_code.h"
 
 namespace {
 constexpr std::size_t NAME_WIDTH = 16;
@@ -101,7 +101,7 @@ int addAutoLabel(Run& run, ReferenceKind kind, std::uint32_t address) {
 
   if (kind != DATA_REFERENCE) {
     DataArea area;
-    if (findDataArea(run, address, area) == STATUS_OK) {
+    if (findDataArea(run.dataAreas, address, area) == STATUS_OK) {
       const std::uint64_t last = std::uint64_t{area.start} + area.length - 1;
       if (last <= run.image.end) o.codeStart = static_cast<std::uint32_t>(last);
     } else {
@@ -135,14 +135,15 @@ int addAutoLabel(Run& run, ReferenceKind kind, std::uint32_t address) {
   return STATUS_OK;
 }
 
-int addSymbolLabel(Run& run, const LineRecord& line, std::uint32_t value) {
-  std::string name = cutText(line.label, NAME_WIDTH);
+int addSymbolLabel(Run& run, const std::string& symbolName, const std::string& comment,
+                   std::uint32_t value) {
+  std::string name = cutText(symbolName, NAME_WIDTH);
   if (run.labels.firstNamed(name) >= 0) return STATUS_LABEL_ALREADY_DEFINED;
   try {
     Label label;
     label.address = value;
     label.name = std::move(name);
-    label.comment = cutText(line.comment, COMMENT_WIDTH);
+    label.comment = cutText(comment, COMMENT_WIDTH);
     run.labels.append(std::move(label));
   } catch (const std::bad_alloc&) {
     return STATUS_COULD_NOT_DEFINE_LABEL;
@@ -199,7 +200,7 @@ int validateLabelName(const std::string& name) {
 
 int findDataAreaLabel(Run& run, std::uint32_t address, DataArea& area, Label& label) {
   DataArea found;
-  if (findDataArea(run, address, found) != STATUS_OK) return 1;
+  if (findDataArea(run.dataAreas, address, found) != STATUS_OK) return 1;
   const long index = run.labels.firstBaseIn(found.start, found.length);
   if (index < 0) return 1;
   Label& base = run.labels.entries[static_cast<std::size_t>(index)];

@@ -57,15 +57,32 @@ class LabelTable {
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::size_t> baseOfArea_;
 };
 
-struct LineRecord;
-
+// Requests the automatic label (LBL, MDL or DAT) for an address inside the
+// image; jump and call targets also move codeStart. 0 added, 8 when a label
+// stands there already (an LBL becomes MDL for a call), 11 when none is made.
 int addAutoLabel(Run& run, ReferenceKind kind, std::uint32_t address);
-int addSymbolLabel(Run& run, const LineRecord& line, std::uint32_t value);
+// Adds a symbol-file label with its comment. 0 added, 20 added beside another
+// label of the same value, 8 the name exists, 11 no memory.
+int addSymbolLabel(Run& run, const std::string& name, const std::string& comment, std::uint32_t value);
+// Adds a label without comment (START). 0 added, 8 the name exists, 11 no memory.
 int addNamedLabel(Run& run, const std::string& name, std::uint32_t value);
+// 0 and the first label name at the address, which is marked used; 10 when
+// there is none.
 int findLabelByAddress(Run& run, std::uint32_t address, std::string& name);
+// 0 and the value of the first label of that name; 10 when there is none.
 int findLabelByName(const Run& run, const std::string& name, std::uint32_t& value);
+// 0 and the comment of the named label written over `comment`; 10 when there
+// is no such label (comment unchanged).
 int copyLabelComment(const Run& run, const std::string& name, std::string& comment);
+// 0 for a usable label name; 3 empty or too long, 9 a stray character or a
+// leading digit.
 int validateLabelName(const std::string& name);
+// 0 with the data area holding the address and its first label not named
+// DAT... (marked used); 1 when there is none.
 int findDataAreaLabel(Run& run, std::uint32_t address, DataArea& area, Label& label);
+// 0 and a text such as TBL+5 for an address in a labelled data area (the
+// label's comment goes into the line's comment); 1 otherwise.
 int labelRelativeText(Run& run, std::uint32_t address, std::string& text);
+// Fills an operand slot with the label, label-relative text or number for
+// the address; in analysis passes it requests the automatic label instead.
 void setAddressOperand(Run& run, std::string& slot, ReferenceKind kind, std::uint32_t address);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/file_identity.h"
-#include "common/run_context.h"
+#include "front/run.h"
 #include "common/text_format.h"
 #include "image/bitmap.h"
 #include "labels/label_table.h"

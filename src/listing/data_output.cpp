@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/output_check.h"
-#include "common/run_context.h"
+#include "front/output_check.h"
+#include "front/run.h"
 #include "common/text_format.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
@@ -205,7 +205,7 @@ void writeDataRange(Run& run, std::uint32_t first, std::uint32_t last) {
   std::uint32_t cur = first;
   while (cur <= last) {
     DataArea area;
-    if (findDataArea(run, addressOf(run, cur), area) != 0) {
+    if (findDataArea(run.dataAreas, addressOf(run, cur), area) != 0) {
       ++cur;
       continue;
     }

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "common/text_format.h"
 #include "labels/label_table.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "common/text_format.h"
-#include "front/command_line.h"
+#include "common/numbers.h"
 #include "labels/label_table.h"
 #include "symbols/status.h"
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "common/file_identity.h"
-#include "common/run_context.h"
+#include "front/run.h"
 #include "common/text_format.h"
-#include "front/run_sequence.h"
+#include "common/numbers.h"
 #include "image/line_reader.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
@@ -71,7 +71,7 @@ int statementValue(Run& run, const std::string& text, std::uint32_t& value) {
 
 // Refusals of addSymbolLabel do not stop the reading; they are only shown.
 void defineLabel(Run& run, std::uint32_t value, const std::string& text) {
-  const int r = addSymbolLabel(run, run.line, value);
+  const int r = addSymbolLabel(run, run.line.label, run.line.comment, value);
   if (r != STATUS_OK) {
     say(run, "WARNING CODE:%03d %s\n", r, messageText(r));
     say(run, " %s\n", text.c_str());
@@ -148,7 +148,7 @@ int dataAreaStatement(Run& run, const std::string& keyword, const std::string& t
     if (int r = statementValue(run, line.operand4, size)) return r;
     if (size > length) return STATUS_ILLEGAL_OPERAND;
   }
-  if (int r = addDataArea(run, kind, start, length, size)) return r;
+  if (int r = addDataArea(run.dataAreas, kind, start, length, size)) return r;
   if (!line.label.empty()) {
     if (int r = validateLabelName(line.label)) return r;
     defineLabel(run, start, text);

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "common/text_format.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
@@ -53,7 +53,7 @@ int decodeLine(Run& run) {
   std::uint8_t mark = 0;
 
   DataArea area;
-  if (findDataArea(run, line.address, area) == 0) {
+  if (findDataArea(run.dataAreas, line.address, area) == 0) {
     // The rest of the area, but never past the image end.
     std::uint64_t last = std::uint64_t{area.start} + area.length - 1;
     last = std::min<std::uint64_t>(last, image.end);
@@ -84,9 +84,7 @@ int decodeLine(Run& run) {
     line.operand2 = std::move(text.operand2);
     // With /c the row's own comment replaces any label comment the operand
     // brought along.
-    if (options.comments != 0 && (instruction.form == FORM_ROW || instruction.form == FORM_ED_PAIR)) {
-      line.comment = std::move(text.comment);
-    }
+    if (options.comments != 0 && instruction.hasOwnComment()) line.comment = std::move(text.comment);
   }
 
   if (options.overlapAsData != 0) line.kindMark = mark & 0x0F;

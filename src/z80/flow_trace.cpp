@@ -118,7 +118,7 @@ Instruction Tracer::decodeAt(std::size_t offset) const {
 }
 
 bool Tracer::fits(std::size_t offset, const Instruction& in) const {
-  if (in.form == FORM_NO_ROW || in.form == FORM_ED_PAIR) return false;
+  if (in.form == FORM_NO_ROW || in.form == FORM_ED_NO_ROW) return false;
   if (in.row != nullptr && in.row->kind == KIND_NO_ROW) return false;
   if (offset + in.length > bytes_.size()) return false;
   for (std::size_t i = offset; i < offset + in.length; ++i) {

@@ -148,13 +148,15 @@ Instruction decodeInstruction(const std::array<std::uint8_t, 4>& bytes, std::uin
     const OpcodeTable& table = b0 == 0xDD ? DD_OPCODES : b0 == 0xFD ? FD_OPCODES : ED_OPCODES;
     // A DD or FD prefix without a row for its second byte stands alone; the
     // processor runs that byte as an instruction of its own. An ED pair
-    // without a row is one two-byte instruction with no statement.
+    // without a row is one two-byte instruction, and the repeated RETN codes
+    // among them still return.
     if (const OpcodeEntry* row = findOpcode(table, b1)) {
       takeRow(in, *row, false, bytes[2], bytes[3]);
       setFlow(in, indexed ? INDEX_FLOW[b1] : ED_FLOW[b1]);
-    } else if (b0 == 0xED) {
-      in.form = FORM_ED_PAIR;
+    } else if (!indexed) {
+      in.form = FORM_ED_NO_ROW;
       in.length = 2;
+      setFlow(in, ED_FLOW[b1]);
     }
   }
   return in;
@@ -165,7 +167,7 @@ std::uint8_t overlapMark(const Instruction& in) {
     case FORM_ROW: return in.row->kind == KIND_RELATIVE ? 0 : in.row->kind;
     case FORM_CB:
     case FORM_INDEXED_CB: return CB_GROUP_MARK;
-    case FORM_ED_PAIR: return KIND_IMPLIED;
+    case FORM_ED_NO_ROW: return KIND_IMPLIED;
     default: return 0;
   }
 }
@@ -176,7 +178,7 @@ InstructionText renderInstruction(const Instruction& in, const std::string& refe
   switch (in.form) {
     case FORM_NO_ROW:
       break;
-    case FORM_ED_PAIR:
+    case FORM_ED_NO_ROW:
       text.comment = unlistedEdText(b[1]);
       break;
     case FORM_CB:

@@ -34,14 +34,15 @@ struct Flow {
 };
 
 // How the instruction's bytes were read: by an opcode row, by the CB name
-// tables (CB op, DD CB d op, FD CB d op), or not at all (a prefix whose
-// second byte has no row stands alone as a one-byte line without text).
+// tables (CB op, DD CB d op, FD CB d op), or not at all. A DD or FD prefix
+// whose second byte has no row stands alone as a one-byte line without text;
+// an ED pair without a row is one two-byte instruction with no statement.
 enum InstructionForm : std::uint8_t {
   FORM_NO_ROW = 0,
   FORM_ROW = 1,
   FORM_CB = 2,
   FORM_INDEXED_CB = 3,
-  FORM_ED_PAIR = 4,  // ED and a byte without a row: two bytes, no statement
+  FORM_ED_NO_ROW = 4,
 };
 
 // An address operand, kept as a number so the caller can name it.
@@ -66,6 +67,9 @@ struct Instruction {
   // The address operand is written into the mnemonic ("LD\tHL,(%s)") rather
   // than into the operand slot; such operands are named differently.
   bool referenceInMnemonic() const { return row != nullptr && row->kind == KIND_ADDRESS; }
+  // Whether the line carries a comment of its own that replaces any label
+  // comment under /c.
+  bool hasOwnComment() const { return form == FORM_ROW || form == FORM_ED_NO_ROW; }
 };
 
 // Decodes the instruction whose bytes start the window; bytes past the end
@@ -74,14 +78,17 @@ struct Instruction {
 Instruction decodeInstruction(const std::array<std::uint8_t, 4>& bytes, std::uint32_t address);
 
 // The operand kind the /d overlap check looks at: the row's kind, 0 for
-// relative jumps and lines without a row, CB_GROUP_MARK for the CB group.
+// relative jumps and a lone DD or FD prefix, KIND_IMPLIED for an ED pair
+// without a row, CB_GROUP_MARK for the CB group.
 std::uint8_t overlapMark(const Instruction& instruction);
 
 struct InstructionText {
   std::string mnemonic;
   std::string operand1;
   std::string operand2;
-  std::string comment;  // the row's template filled in; empty without a row
+  // The row's template filled in, or what an ED pair without a row does;
+  // empty for the CB group and a lone DD or FD prefix.
+  std::string comment;
 };
 
 // The text of the instruction with `referenceText` standing for its address

@@ -129,14 +129,26 @@ const std::vector<E2ECase> traceCases = {
     {"SymbolFileCannotBeCreated",
      {{"p.bin", PROGRAM}, {"p.sym/keep", ""}},
      {"p.bin", "/adr", "8000H", "8000H", "/t", "/sym"},
-     TRACE_CONSOLE + "File Create Error.\n",
+     TRACE_CONSOLE + "File Create Error.\n" "  p.sym: Is a directory\n",
      {},
+     1},
+    // An input named NAME.sym is never overwritten by its own symbol file.
+    {"SymbolFileWouldBeTheInput",
+     {{"p.sym", PROGRAM}},
+     {"p.sym", "/adr", "8000H", "8000H", "/t", "/sym"},
+     BANNER + "Input : p.sym \n"
+              "TRACE: 37 code bytes, 13 data bytes, 1 entry points\n"
+              " PASS 1 END \n"
+              " PASS 2 END\n"
+              "File Create Error.\n"
+              "  p.sym: it is the input file\n",
+     {{"p.sym", PROGRAM}},
      1},
     // Every write to the symbol file fails.
     {"SymbolFileWriteFails",
      {{"p.bin", PROGRAM}},
      {"p.bin", "/adr", "8000H", "8000H", "/t", "/sym"},
-     TRACE_CONSOLE + "File Write Error.\n",
+     TRACE_CONSOLE + "File Write Error.\n" "  p.sym: No space left on device\n",
      {},
      1,
      {},

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "labels/label_table.h"
 #include "listing/bitmap_extract.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "image/bitmap.h"
 
 namespace {

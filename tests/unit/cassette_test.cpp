@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "image/cassette.h"
 
 namespace {

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "common/run_context.h"
+#include "common/numbers.h"
+#include "front/run.h"
 #include "front/command_line.h"
 #include "front/run_sequence.h"
 

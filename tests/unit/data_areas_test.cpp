@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "labels/data_areas.h"
 #include "symbols/status.h"
 
@@ -20,43 +20,43 @@ long walkOwner(const std::vector<DataArea>& areas, std::uint32_t address) {
 
 TEST(DataAreas, OnlyTheNewStartIsTestedAndTheEarlierAreaWins) {
   ::Run run;
-  ASSERT_EQ(addDataArea(run, AREA_BYTES, 0x8000, 0x100, 0), STATUS_OK);
-  EXPECT_EQ(addDataArea(run, AREA_WORDS, 0x8000, 4, 0), STATUS_SA_ALREADY_DEFINED);
-  EXPECT_EQ(addDataArea(run, AREA_WORDS, 0x80FF, 4, 0), STATUS_SA_ALREADY_DEFINED);
-  EXPECT_EQ(addDataArea(run, AREA_STRING, 0x8100, 0x10, 2), STATUS_OK);
-  EXPECT_EQ(addDataArea(run, AREA_BITS, 0x7F00, 0x200, 8), STATUS_OK);
-  EXPECT_EQ(run.options.dataAreaCount, 3u);
+  ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x8000, 0x100, 0), STATUS_OK);
+  EXPECT_EQ(addDataArea(run.dataAreas, AREA_WORDS, 0x8000, 4, 0), STATUS_SA_ALREADY_DEFINED);
+  EXPECT_EQ(addDataArea(run.dataAreas, AREA_WORDS, 0x80FF, 4, 0), STATUS_SA_ALREADY_DEFINED);
+  EXPECT_EQ(addDataArea(run.dataAreas, AREA_STRING, 0x8100, 0x10, 2), STATUS_OK);
+  EXPECT_EQ(addDataArea(run.dataAreas, AREA_BITS, 0x7F00, 0x200, 8), STATUS_OK);
+  EXPECT_EQ(run.dataAreas.entries.size(), 3u);
   ASSERT_EQ(run.dataAreas.entries.size(), 3u);
 
   DataArea area;
-  ASSERT_EQ(findDataArea(run, 0x8000, area), STATUS_OK);
+  ASSERT_EQ(findDataArea(run.dataAreas, 0x8000, area), STATUS_OK);
   EXPECT_EQ(area.start, 0x8000u);
   EXPECT_EQ(area.kind, AREA_BYTES);
-  ASSERT_EQ(findDataArea(run, 0x8100, area), STATUS_OK);
+  ASSERT_EQ(findDataArea(run.dataAreas, 0x8100, area), STATUS_OK);
   EXPECT_EQ(area.kind, AREA_STRING);
   EXPECT_EQ(area.elementSize, 2u);
-  ASSERT_EQ(findDataArea(run, 0x7FFF, area), STATUS_OK);
+  ASSERT_EQ(findDataArea(run.dataAreas, 0x7FFF, area), STATUS_OK);
   EXPECT_EQ(area.kind, AREA_BITS);
 }
 
 TEST(DataAreas, AddressJustBehindAnAreaIsOutside) {
   ::Run run;
   DataArea area{AREA_WORDS, 1, 2, 3};
-  EXPECT_EQ(findDataArea(run, 0x8000, area), 1);
+  EXPECT_EQ(findDataArea(run.dataAreas, 0x8000, area), 1);
   EXPECT_EQ(area.start, 1u);  // untouched
-  ASSERT_EQ(addDataArea(run, AREA_BYTES, 0x8000, 0x10, 0), STATUS_OK);
-  EXPECT_EQ(findDataArea(run, 0x800F, area), STATUS_OK);
-  EXPECT_EQ(findDataArea(run, 0x8010, area), 1);
-  EXPECT_EQ(findDataArea(run, 0x7FFF, area), 1);
+  ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x8000, 0x10, 0), STATUS_OK);
+  EXPECT_EQ(findDataArea(run.dataAreas, 0x800F, area), STATUS_OK);
+  EXPECT_EQ(findDataArea(run.dataAreas, 0x8010, area), 1);
+  EXPECT_EQ(findDataArea(run.dataAreas, 0x7FFF, area), 1);
 }
 
 TEST(DataAreas, AreaReachingPastTheTopOfTheAddressSpaceDoesNotWrap) {
   ::Run run;
-  ASSERT_EQ(addDataArea(run, AREA_BYTES, 0xFFFFFFF0u, 0x20, 0), STATUS_OK);
+  ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0xFFFFFFF0u, 0x20, 0), STATUS_OK);
   DataArea area;
-  EXPECT_EQ(findDataArea(run, 0xFFFFFFFFu, area), STATUS_OK);
-  EXPECT_EQ(findDataArea(run, 0x5, area), 1);
-  EXPECT_EQ(addDataArea(run, AREA_BYTES, 0x0, 0x10, 0), STATUS_OK);
+  EXPECT_EQ(findDataArea(run.dataAreas, 0xFFFFFFFFu, area), STATUS_OK);
+  EXPECT_EQ(findDataArea(run.dataAreas, 0x5, area), 1);
+  EXPECT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x0, 0x10, 0), STATUS_OK);
 }
 
 TEST(DataAreas, IndexAnswersAsAWalkFromTheHead) {
@@ -67,7 +67,7 @@ TEST(DataAreas, IndexAnswersAsAWalkFromTheHead) {
     for (int i = 0; i < 40; ++i) {
       const std::uint32_t start = random() % 0x400;
       const std::uint32_t length = random() % 0x80;
-      const int result = addDataArea(run, AREA_BYTES, start, length, 0);
+      const int result = addDataArea(run.dataAreas, AREA_BYTES, start, length, 0);
       const bool inside = walkOwner(accepted, start) >= 0;
       ASSERT_EQ(result, inside ? STATUS_SA_ALREADY_DEFINED : STATUS_OK);
       if (!inside) accepted.push_back(DataArea{AREA_BYTES, start, length, 0});

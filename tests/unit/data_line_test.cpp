@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "image/hex_fields.h"
 #include "line_reads.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
 #include "listing/data_output.h"
@@ -50,7 +50,7 @@ TEST_F(DataOutputTest, LabelledByteStartsANewLine) {
 TEST_F(DataOutputTest, StringAreaInTheListing) {
   run_.options.sourceMode = 0;
   load(0x9000, {0x48, 0x45, 0x4C, 0x4C, 0x4F, 0x00, 0x41});
-  ASSERT_EQ(addDataArea(run_, AREA_STRING, 0x9000, 7, 0), 0);
+  ASSERT_EQ(addDataArea(run_.dataAreas, AREA_STRING, 0x9000, 7, 0), 0);
   writeDataRange(run_, 0, 6);
   EXPECT_EQ(written(),
             "9000: 48454C4C\t\"HELL\"\t\tDB\t\"HELLO\"\n"
@@ -61,7 +61,7 @@ TEST_F(DataOutputTest, StringAreaInTheListing) {
 
 TEST_F(DataOutputTest, StringAreaInTheSourceHasNoContinuationLines) {
   load(0x9000, {0x48, 0x45, 0x4C, 0x4C, 0x4F, 0x00, 0x41});
-  ASSERT_EQ(addDataArea(run_, AREA_STRING, 0x9000, 7, 0), 0);
+  ASSERT_EQ(addDataArea(run_.dataAreas, AREA_STRING, 0x9000, 7, 0), 0);
   writeDataRange(run_, 0, 6);
   EXPECT_EQ(written(), "\tDB\t\"HELLO\"\n\tDB\t000H\n\tDB\t\"A\"\n");
 }
@@ -71,7 +71,7 @@ TEST_F(DataOutputTest, StringsBreakAt32CharactersAndAtLabels) {
   bytes[36] = 0xE0;  // text, although the character column shows it blank
   bytes[37] = '"';   // never inside a quoted string
   load(0x9000, bytes);
-  ASSERT_EQ(addDataArea(run_, AREA_STRING, 0x9000, 40, 0), 0);
+  ASSERT_EQ(addDataArea(run_.dataAreas, AREA_STRING, 0x9000, 40, 0), 0);
   ASSERT_EQ(addNamedLabel(run_, "TAIL", 0x9000 + 34), 0);
   writeDataRange(run_, 0, 39);
   EXPECT_EQ(written(), "\tDB\t\"" + std::string(32, 'x') + "\"\n" +
@@ -83,11 +83,11 @@ TEST_F(DataOutputTest, StringsBreakAt32CharactersAndAtLabels) {
 
 TEST_F(DataOutputTest, WordsNameTheirLabels) {
   load(0x8000, {0x34, 0x12, 0x00, 0x80, 0x00, 0xA0});
-  ASSERT_EQ(addDataArea(run_, AREA_WORDS, 0x8000, 6, 0), 0);
+  ASSERT_EQ(addDataArea(run_.dataAreas, AREA_WORDS, 0x8000, 6, 0), 0);
   LineRecord symbol;
   symbol.label = "ENTRY";
   symbol.comment = "the entry point";
-  ASSERT_EQ(addSymbolLabel(run_, symbol, 0x8000), 0);
+  ASSERT_EQ(addSymbolLabel(run_, symbol.label, symbol.comment, 0x8000), 0);
   writeDataRange(run_, 0, 5);
   EXPECT_EQ(written(),
             "ENTRY:\t\t\t\t\t; the entry point\n"
@@ -99,35 +99,35 @@ TEST_F(DataOutputTest, WordsNameTheirLabels) {
 TEST_F(DataOutputTest, OddWordAreaWritesEveryByteOnce) {
   // A three-byte word area, then one byte outside every area.
   load(0x8000, {0x34, 0x12, 0x56, 0x78});
-  ASSERT_EQ(addDataArea(run_, AREA_WORDS, 0x8000, 3, 0), 0);
+  ASSERT_EQ(addDataArea(run_.dataAreas, AREA_WORDS, 0x8000, 3, 0), 0);
   writeDataRange(run_, 0, 3);
   EXPECT_EQ(written(), "\tDW\t01234H\n\tDB\t056H\n\tDB\t078H\n");
 }
 
 TEST_F(DataOutputTest, RangeEndingInsideAWordAreaAdvances) {
   load(0x8000, {0x00, 0x34, 0x12, 0x56});
-  ASSERT_EQ(addDataArea(run_, AREA_WORDS, 0x8001, 3, 0), 0);
+  ASSERT_EQ(addDataArea(run_.dataAreas, AREA_WORDS, 0x8001, 3, 0), 0);
   writeDataRange(run_, 0, 1);
   EXPECT_EQ(written(), "\tDB\t000H\n\tDB\t034H\n");
 }
 
 TEST_F(DataOutputTest, BitsAreaWritesBinaryDigits) {
   load(0x8000, {0x41, 0x80});
-  ASSERT_EQ(addDataArea(run_, AREA_BITS, 0x8000, 2, 0), 0);
+  ASSERT_EQ(addDataArea(run_.dataAreas, AREA_BITS, 0x8000, 2, 0), 0);
   writeDataRange(run_, 0, 1);
   EXPECT_EQ(written(), "\tDB\t01000001B\n\tDB\t10000000B\n");
 }
 
 TEST_F(DataOutputTest, BytesAroundAreasAreByteLines) {
   load(0x8000, {0x01, 0x02, 0x41, 0x42, 0x03});
-  ASSERT_EQ(addDataArea(run_, AREA_STRING, 0x8002, 2, 0), 0);
+  ASSERT_EQ(addDataArea(run_.dataAreas, AREA_STRING, 0x8002, 2, 0), 0);
   writeDataRange(run_, 0, 4);
   EXPECT_EQ(written(), "\tDB\t001H,002H\n\tDB\t\"AB\"\n\tDB\t003H\n");
 }
 
 TEST_F(DataOutputTest, RangesStopAtTheLastLoadedByte) {
   load(0x8000, {0x01, 0x02, 0x03});
-  ASSERT_EQ(addDataArea(run_, AREA_WORDS, 0x8002, 4, 0), 0);
+  ASSERT_EQ(addDataArea(run_.dataAreas, AREA_WORDS, 0x8002, 4, 0), 0);
   writeDataRange(run_, 0, 10);
   writeByteLines(run_, 2, 10);
   EXPECT_EQ(written(), "\tDB\t001H,002H\n\tDB\t003H\n\tDB\t003H\n");

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "common/run_context.h"
 #include "labels/data_areas.h"
 #include "labels/data_runs.h"
 
@@ -50,11 +49,11 @@ TEST(DataRuns, UnreachedRunsBecomeTextAndByteAreas) {
 }
 
 TEST(DataRuns, BytesOfADeclaredAreaKeepIt) {
-  ::Run run;
-  ASSERT_EQ(addDataArea(run, AREA_WORDS, 0x8002, 4, 0), 0);
+  DataAreaList areas;
+  ASSERT_EQ(addDataArea(areas, AREA_WORDS, 0x8002, 4, 0), 0);
   const std::vector<std::uint8_t> bytes = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'};
   const std::vector<bool> isCode(bytes.size(), false);
-  const std::vector<DataArea> got = dataRunAreas(bytes, 0x8000, isCode, run.dataAreas);
+  const std::vector<DataArea> got = dataRunAreas(bytes, 0x8000, isCode, areas);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].kind, AREA_BYTES);
   EXPECT_EQ(got[0].start, 0x8000u);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "z80/opcode_tables.h"
 
 namespace {
@@ -197,7 +197,7 @@ TEST_F(Decoder, RelativeTargetsWrapToSixteenBits) {
 
 TEST_F(Decoder, DataAreaLineCoversTheRestOfTheArea) {
   load(0x8000, "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
-  ASSERT_EQ(addDataArea(run, AREA_BYTES, 0x8000, 10, 0), 0);
+  ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x8000, 10, 0), 0);
   run.options.comments = 1;
   run.options.overlapAsData = 1;
   at(0x8002);
@@ -220,7 +220,7 @@ TEST_F(Decoder, DataAreaLineCoversTheRestOfTheArea) {
 
 TEST_F(Decoder, DataAreaLineStopsAtTheImageEnd) {
   load(0x8000, "00 00 00 00");
-  ASSERT_EQ(addDataArea(run, AREA_BYTES, 0x8002, 0x100, 0), 0);
+  ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x8002, 0x100, 0), 0);
   at(0x8002);
   EXPECT_EQ(decodeLine(run), 1);
   EXPECT_EQ(run.line.length, 2u);
@@ -271,10 +271,10 @@ TEST_F(Decoder, WordInsideALabelledDataAreaReadsRelativeToItsLabel) {
   std::string bytes = "21 34 12";
   for (int i = 3; i < 0x40; ++i) bytes += " 00";
   load(0x1200, bytes);
-  ASSERT_EQ(addDataArea(run, AREA_BYTES, 0x1230, 0x10, 0), 0);
+  ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x1230, 0x10, 0), 0);
   run.line.label = "TBL";
   run.line.comment = "lookup table";
-  ASSERT_EQ(addSymbolLabel(run, run.line, 0x1230), 0);
+  ASSERT_EQ(addSymbolLabel(run, run.line.label, run.line.comment, 0x1230), 0);
 
   at(0x1200);
   run.options.collectLabels = 1;
@@ -296,13 +296,13 @@ TEST_F(Decoder, WordInsideALabelledDataAreaReadsRelativeToItsLabel) {
 
 TEST_F(Decoder, AddressOperandTakesTheLabelAndItsComment) {
   load(0x8000, "2A 00 90 C3 00 90 3A 34 92");
-  ASSERT_EQ(addDataArea(run, AREA_BYTES, 0x9200, 0x40, 0x10), 0);
+  ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x9200, 0x40, 0x10), 0);
   run.line.label = "BUF";
   run.line.comment = "input buffer";
-  ASSERT_EQ(addSymbolLabel(run, run.line, 0x9000), 0);
+  ASSERT_EQ(addSymbolLabel(run, run.line.label, run.line.comment, 0x9000), 0);
   run.line.label = "ROWS";
   run.line.comment = "screen rows";
-  ASSERT_EQ(addSymbolLabel(run, run.line, 0x9200), 0);
+  ASSERT_EQ(addSymbolLabel(run, run.line.label, run.line.comment, 0x9200), 0);
   run.options.finalPass = 1;
 
   struct Expect {

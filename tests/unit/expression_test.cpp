@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "labels/label_table.h"
 #include "symbols/expression.h"
 #include "symbols/status.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "image/basic_data.h"
 #include "image/intel_hex.h"
 #include "image/pbf.h"

@@ -41,9 +41,10 @@ TEST(InstructionCore, BytesGiveLengthTextAndComment) {
       {{0xDD, 0xCB, 0xFE, 0x16}, 0x8000, 4, "RL|(IX+254)|", ""},
       {{0xFD, 0xCB, 0x05, 0x40}, 0x8000, 4, "BIT\t0,|(IY+5)|,B", ""},
       // A DD or FD prefix whose second byte has no row stands alone; an ED
-      // pair without a row is one two-byte line without a statement.
+      // pair without a row is two bytes that say what the processor does.
       {{0xDD, 0x00, 0x00, 0x00}, 0x8000, 1, "||", ""},
       {{0xED, 0x00, 0x00, 0x00}, 0x8000, 2, "||", "ED 00: no operation"},
+      {{0xED, 0x4C, 0x00, 0x00}, 0x8000, 2, "||", "ED 4C: same as NEG"},
       // Past the image the window reads FFH.
       {{0xC3, 0xFF, 0xFF, 0xFF}, 0x8000, 3, "JP|0FFFFH|", "JUMP FFFFh"},
   };
@@ -126,6 +127,9 @@ TEST(InstructionCore, FlowSaysHowControlLeaves) {
       {{0xD8, 0, 0, 0}, FLOW_CONDITIONAL_RETURN, true, false, 0},
       {{0xED, 0x4D, 0, 0}, FLOW_RETURN, false, false, 0},
       {{0xED, 0x45, 0, 0}, FLOW_RETURN, false, false, 0},
+      // A repeated RETN code without a row of its own still returns.
+      {{0xED, 0x55, 0, 0}, FLOW_RETURN, false, false, 0},
+      {{0xED, 0x00, 0, 0}, FLOW_PLAIN, true, false, 0},
       {{0xC7, 0, 0, 0}, FLOW_RESTART, true, true, 0x0000},
       {{0xEF, 0, 0, 0}, FLOW_RESTART, true, true, 0x0028},
       {{0xFF, 0, 0, 0}, FLOW_RESTART, true, true, 0x0038},
@@ -160,6 +164,7 @@ TEST(InstructionCore, OverlapMarkFollowsTheRowKind) {
       {{0x18, 0, 0, 0}, 0},
       {{0xCB, 0x00, 0, 0}, CB_GROUP_MARK},
       {{0xFD, 0xCB, 0, 0}, CB_GROUP_MARK},
+      {{0xDD, 0x00, 0, 0}, 0},
       {{0xED, 0x00, 0, 0}, KIND_IMPLIED},
   };
   for (const auto& c : cases) EXPECT_EQ(overlapMark(decodeInstruction(c.bytes, 0)), c.mark);

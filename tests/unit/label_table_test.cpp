@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "common/text_format.h"
 #include "labels/label_table.h"
 #include "symbols/status.h"
@@ -25,7 +25,7 @@ struct LabelRun {
   int symbol(const std::string& name, std::uint32_t value, const std::string& comment = "") {
     run.line.label = name;
     run.line.comment = comment;
-    return addSymbolLabel(run, run.line, value);
+    return addSymbolLabel(run, run.line.label, run.line.comment, value);
   }
   std::string operand(ReferenceKind kind, std::uint32_t address) {
     setAddressOperand(run, run.line.operand1, kind, address);
@@ -108,8 +108,8 @@ TEST(LabelTable, CodeStartFollowsJumpTargetsEvenWithoutCollecting) {
 
   // A target inside a data area moves codeStart to the area's last address,
   // upwards as well, unless the area runs past the image end.
-  ASSERT_EQ(addDataArea(r.run, AREA_BYTES, 0x4400, 0x20, 0), STATUS_OK);
-  ASSERT_EQ(addDataArea(r.run, AREA_BYTES, 0xBFF0, 0x20, 0), STATUS_OK);
+  ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0x4400, 0x20, 0), STATUS_OK);
+  ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0xBFF0, 0x20, 0), STATUS_OK);
   addAutoLabel(r.run, JUMP_TARGET, 0x4405);
   EXPECT_EQ(r.run.options.codeStart, 0x441Fu);
   addAutoLabel(r.run, JUMP_TARGET, 0xBFF5);
@@ -196,7 +196,7 @@ TEST(LabelTable, HexAddress) {
 
 TEST(LabelTable, RelativeTextCountsWholeElements) {
   LabelRun r;
-  ASSERT_EQ(addDataArea(r.run, AREA_WORDS, 0x8000, 0x100, 8), STATUS_OK);
+  ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_WORDS, 0x8000, 0x100, 8), STATUS_OK);
   ASSERT_EQ(r.symbol("TBL", 0x8000), STATUS_OK);
   const struct {
     std::uint32_t address;
@@ -207,14 +207,14 @@ TEST(LabelTable, RelativeTextCountsWholeElements) {
   for (const auto& c : cases) EXPECT_EQ(r.relative(c.address), c.text) << std::hex << c.address;
 
   LabelRun plain;
-  ASSERT_EQ(addDataArea(plain.run, AREA_BYTES, 0x8000, 0x100, 0), STATUS_OK);
+  ASSERT_EQ(addDataArea(plain.run.dataAreas, AREA_BYTES, 0x8000, 0x100, 0), STATUS_OK);
   ASSERT_EQ(plain.symbol("TBL", 0x8000), STATUS_OK);
   EXPECT_EQ(plain.relative(0x8013), "TBL+19");
 }
 
 TEST(LabelTable, RelativeTextAroundALabelInsideTheArea) {
   LabelRun r;
-  ASSERT_EQ(addDataArea(r.run, AREA_BYTES, 0x8000, 0x100, 8), STATUS_OK);
+  ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0x8000, 0x100, 8), STATUS_OK);
   ASSERT_EQ(r.symbol("MID", 0x8040, "middle"), STATUS_OK);
   EXPECT_EQ(r.relative(0x8030), "MID-16");
   EXPECT_EQ(r.relative(0x8050), "MID+16");
@@ -225,7 +225,7 @@ TEST(LabelTable, RelativeTextAroundALabelInsideTheArea) {
 
 TEST(LabelTable, RelativeTextIsCutTo30Characters) {
   LabelRun r;
-  ASSERT_EQ(addDataArea(r.run, AREA_BYTES, 0x4000, 0x7FFFFFFF, 0x1000000), STATUS_OK);
+  ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0x4000, 0x7FFFFFFF, 0x1000000), STATUS_OK);
   ASSERT_EQ(r.symbol("ABCDEFGHIJKLMNOP", 0x4000), STATUS_OK);
   // "ABCDEFGHIJKLMNOP+16777216*100+5" has 31 characters.
   EXPECT_EQ(r.relative(0x4000 + 100u * 0x1000000 + 5), "ABCDEFGHIJKLMNOP+16777216*100+");
@@ -233,9 +233,9 @@ TEST(LabelTable, RelativeTextIsCutTo30Characters) {
 
 TEST(LabelTable, DataAreaBaseLabel) {
   LabelRun r;
-  ASSERT_EQ(addDataArea(r.run, AREA_BYTES, 0x8000, 0x100, 0), STATUS_OK);
-  ASSERT_EQ(addDataArea(r.run, AREA_BYTES, 0x9000, 0x100, 0), STATUS_OK);
-  ASSERT_EQ(addDataArea(r.run, AREA_BYTES, 0x7000, 0x2000, 0), STATUS_OK);
+  ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0x8000, 0x100, 0), STATUS_OK);
+  ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0x9000, 0x100, 0), STATUS_OK);
+  ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0x7000, 0x2000, 0), STATUS_OK);
   EXPECT_EQ(addAutoLabel(r.run, DATA_REFERENCE, 0x8000), STATUS_OK);
   ASSERT_EQ(r.symbol("DATA1", 0x8010), STATUS_OK);
   EXPECT_EQ(r.relative(0x8020), "(none)");  // DAT8000 and DATA1 never serve as base
@@ -257,7 +257,7 @@ TEST(LabelTable, DataAreaBaseLabel) {
 
 TEST(LabelTable, SetAddressOperandInAnalysisPasses) {
   LabelRun r;
-  ASSERT_EQ(addDataArea(r.run, AREA_BYTES, 0x8000, 0x100, 8), STATUS_OK);
+  ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0x8000, 0x100, 8), STATUS_OK);
   ASSERT_EQ(r.symbol("TBL", 0x8000, "table"), STATUS_OK);
   EXPECT_EQ(r.operand(DATA_REFERENCE, 0x8013), "TBL+8*2+3");
   EXPECT_EQ(r.run.labels.firstAt(0x8013), -1);
@@ -269,7 +269,7 @@ TEST(LabelTable, SetAddressOperandInAnalysisPasses) {
 
 TEST(LabelTable, SetAddressOperandInTheFinalPass) {
   LabelRun r;
-  ASSERT_EQ(addDataArea(r.run, AREA_BYTES, 0x8000, 0x100, 8), STATUS_OK);
+  ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0x8000, 0x100, 8), STATUS_OK);
   ASSERT_EQ(r.symbol("TBL", 0x8000, "table"), STATUS_OK);
   r.run.options.finalPass = 1;
   r.run.line.comment = "row comment";
@@ -282,7 +282,7 @@ TEST(LabelTable, SetAddressOperandInTheFinalPass) {
 
   // An empty base comment still replaces the line's comment.
   LabelRun empty;
-  ASSERT_EQ(addDataArea(empty.run, AREA_BYTES, 0x8000, 0x100, 8), STATUS_OK);
+  ASSERT_EQ(addDataArea(empty.run.dataAreas, AREA_BYTES, 0x8000, 0x100, 8), STATUS_OK);
   ASSERT_EQ(empty.symbol("TBL", 0x8000), STATUS_OK);
   empty.run.options.finalPass = 1;
   empty.run.line.comment = "row comment";
@@ -321,7 +321,7 @@ TEST(LabelTable, IndexesAnswerAsAWalkFromTheHead) {
     r.run.image.start = 0x100;
     r.run.image.end = 0x2FF;
     for (int i = 0; i < 12; ++i)
-      addDataArea(r.run, AREA_BYTES, random() % 0x300, 1 + random() % 0x60, random() % 9);
+      addDataArea(r.run.dataAreas, AREA_BYTES, random() % 0x300, 1 + random() % 0x60, random() % 9);
     const char* names[] = {"LBL0180", "DAT0190", "LBLX", "DATA", "MODEL", "TBL", "MDL0180"};
     for (int i = 0; i < 600; ++i) {
       const std::uint32_t address = random() % 0x320;
@@ -338,7 +338,7 @@ TEST(LabelTable, IndexesAnswerAsAWalkFromTheHead) {
       ASSERT_EQ(r.run.labels.firstNamed(name), Walk::firstNamed(labels, name)) << name;
       ASSERT_EQ(r.run.labels.firstNamed("LBLX"), Walk::firstNamed(labels, "LBLX"));
       DataArea area;
-      if (findDataArea(r.run, probe, area) == STATUS_OK) {
+      if (findDataArea(r.run.dataAreas, probe, area) == STATUS_OK) {
         ASSERT_EQ(r.run.labels.firstBaseIn(area.start, area.length), Walk::base(labels, area));
       }
     }

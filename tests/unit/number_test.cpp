@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "front/command_line.h"
+#include "common/numbers.h"
 
 namespace {
 struct NumberCase {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "front/command_line.h"
 #include "front/option_table.h"
 #include "front/usage.h"

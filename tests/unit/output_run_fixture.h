@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "common/run_context.h"
+#include "front/run.h"
 
 class OutputRunTest : public testing::Test {
  protected:

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "labels/label_table.h"
 #include "symbols/status.h"
 #include "symbols/symbol_file.h"

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "common/run_context.h"
+#include "front/run.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
 #include "symbols/symbol_file.h"
@@ -26,10 +26,10 @@ TEST(SymbolFileWriter, LabelsAsEquAndAreasWithTheirFirstLabel) {
   addLabel(run, "MSG", 0x8010);
   addLabel(run, "TABLE", 0xA000);
   addLabel(run, "LBL8004", 0x8004);
-  addDataArea(run, AREA_STRING, 0x8010, 5, 0);
-  addDataArea(run, AREA_WORDS, 0xA000, 2, 0);
-  addDataArea(run, AREA_BITS, 0x9000, 0x40, 8);
-  addDataArea(run, AREA_BYTES, 0x8020, 1, 0);
+  addDataArea(run.dataAreas, AREA_STRING, 0x8010, 5, 0);
+  addDataArea(run.dataAreas, AREA_WORDS, 0xA000, 2, 0);
+  addDataArea(run.dataAreas, AREA_BITS, 0x9000, 0x40, 8);
+  addDataArea(run.dataAreas, AREA_BYTES, 0x8020, 1, 0);
   EXPECT_EQ(symbolFileText(run.labels, run.dataAreas, "SYMBOLS OF [p.bin]"),
             ";SYMBOLS OF [p.bin]\n"
             "MAIN\tEQU\t8000H\t; entry\n"
@@ -46,9 +46,9 @@ TEST(SymbolFileWriter, OrderOfLabelsAndAreasIsKept) {
   ::Run run;
   addLabel(run, "SECOND", 0x9000);
   addLabel(run, "FIRST", 0x8000);
-  addDataArea(run, AREA_BYTES, 0x8000, 0x100, 0);
-  addDataArea(run, AREA_BYTES, 0x7F00, 0x200, 0);
-  addDataArea(run, AREA_BYTES, 0x9000, 0x10, 0);
+  addDataArea(run.dataAreas, AREA_BYTES, 0x8000, 0x100, 0);
+  addDataArea(run.dataAreas, AREA_BYTES, 0x7F00, 0x200, 0);
+  addDataArea(run.dataAreas, AREA_BYTES, 0x9000, 0x10, 0);
   EXPECT_EQ(symbolFileText(run.labels, run.dataAreas, "T"),
             ";T\n"
             "SECOND\tEQU\t9000H\n"
@@ -81,10 +81,10 @@ TEST_F(SymbolFileRoundTrip, ReadingTheTextRebuildsBothLists) {
   addLabel(written, "DAT8100", 0x8100);
   addLabel(written, "MDL8200", 0x8200);
   addLabel(written, "OUTSIDE", 0xF000, "  two blanks");
-  addDataArea(written, AREA_BYTES, 0x8100, 0x20, 0);
-  addDataArea(written, AREA_BITS, 0x80F0, 0x40, 16);
-  addDataArea(written, AREA_WORDS, 0x9000, 6, 0);
-  addDataArea(written, AREA_STRING, 0x8300, 4, 0);
+  ASSERT_EQ(addDataArea(written.dataAreas, AREA_BYTES, 0x8100, 0x20, 0), 0);
+  ASSERT_EQ(addDataArea(written.dataAreas, AREA_BITS, 0x80F0, 0x40, 16), 0);
+  ASSERT_EQ(addDataArea(written.dataAreas, AREA_WORDS, 0x9000, 6, 0), 0);
+  ASSERT_EQ(addDataArea(written.dataAreas, AREA_STRING, 0x8300, 4, 0), 0);
   {
     std::ofstream out("symbol.h", std::ios::binary);
     out << symbolFileText(written.labels, written.dataAreas, "T");

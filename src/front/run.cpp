@@ -1,4 +1,4 @@
-#include "common/run_context.h"
+#include "front/run.h"
 
 #include <cstdarg>
 #include <cstring>

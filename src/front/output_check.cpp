@@ -1,6 +1,6 @@
-#include "common/output_check.h"
+#include "front/output_check.h"
 
-#include "common/run_context.h"
+#include "front/run.h"
 
 bool outputWritten(Run& run) {
   if (run.outputFile.flush()) return true;
