@@ -2,10 +2,6 @@
 
 #include <cerrno>
 
-namespace {
-constexpr std::size_t FLUSH_THRESHOLD = 1 << 16;
-}
-
 OutputFile::~OutputFile() { discard(); }
 
 bool OutputFile::open(const std::string& name) {
@@ -23,24 +19,6 @@ bool OutputFile::open(const std::string& name) {
 void OutputFile::fail() {
   if (!failed_) error_ = errno;
   failed_ = true;
-}
-
-void OutputFile::write(std::string_view text) {
-  if (!file_) {
-    failed_ = true;
-    return;
-  }
-  buffer_.append(text);
-  if (buffer_.size() >= FLUSH_THRESHOLD) flush();
-}
-
-void OutputFile::write(const void* bytes, std::size_t count) {
-  write(std::string_view(static_cast<const char*>(bytes), count));
-}
-
-void OutputFile::put(std::uint8_t byte) {
-  char c = static_cast<char>(byte);
-  write(std::string_view(&c, 1));
 }
 
 bool OutputFile::flush() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/hex_text.h"
+
 class OutputFile {
  public:
   OutputFile() = default;
@@ -17,9 +19,31 @@ class OutputFile {
   bool open(const std::string& name);
   bool isOpen() const { return file_ != nullptr; }
 
-  void write(std::string_view text);
-  void write(const void* bytes, std::size_t count);
-  void put(std::uint8_t byte);
+  // Inline: the listing writes a dozen fragments per line.
+  void write(std::string_view text) {
+    if (!writable()) return;
+    buffer_.append(text);
+    flushWhenFull();
+  }
+  void write(const void* bytes, std::size_t count) {
+    write(std::string_view(static_cast<const char*>(bytes), count));
+  }
+  void put(std::uint8_t byte) {
+    if (!writable()) return;
+    buffer_.push_back(static_cast<char>(byte));
+    flushWhenFull();
+  }
+  // "%02X" and "%04X" written straight into the buffer.
+  void writeHexByte(std::uint8_t value) {
+    if (!writable()) return;
+    appendHexByte(buffer_, value);
+    flushWhenFull();
+  }
+  void writeHexWord(std::uint32_t value) {
+    if (!writable()) return;
+    appendHexWord(buffer_, value);
+    flushWhenFull();
+  }
 
   // Pushes everything written so far to the file; false when any write failed.
   bool flush();
@@ -35,6 +59,14 @@ class OutputFile {
   int error() const { return error_; }
 
  private:
+  static constexpr std::size_t FLUSH_THRESHOLD = 1 << 16;
+  bool writable() {
+    if (!file_) failed_ = true;
+    return file_ != nullptr;
+  }
+  void flushWhenFull() {
+    if (buffer_.size() >= FLUSH_THRESHOLD) flush();
+  }
   void fail();
 
   std::FILE* file_ = nullptr;

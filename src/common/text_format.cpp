@@ -1,5 +1,7 @@
 #include "common/text_format.h"
 
+#include "common/hex_text.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -152,6 +154,5 @@ std::string cutText(std::string text, std::size_t n) {
   return text;
 }
 
-std::string hexAddress(std::uint32_t address) {
-  return address < 0xA000 ? format("%04XH", address) : format("%05XH", address);
-}
+// "%04XH" below A000H, "%05XH" from A000H up, through the digit table.
+std::string hexAddress(std::uint32_t address) { return addressNumberText(address); }

@@ -12,6 +12,7 @@
 #include "front/run.h"
 #include "common/text_format.h"
 #include "front/banner.h"
+#include "front/code_start_memo.h"
 #include "front/run_sequence.h"
 #include "labels/data_runs.h"
 #include "labels/label_table.h"
@@ -95,6 +96,48 @@ void startPassAt(Run& run, std::uint32_t address) {
   run.options.currentOffset = address - run.image.start;
 }
 
+// Decodes one analysis pass from the current address and returns what it
+// did to the start of the code. The start itself is held aside: during the
+// pass the label table sees a start that no target can lie above, so after
+// each line the value it left is exactly that line's step (an address in a
+// data area is an area's last address, assigned; any other is a minimum).
+CodeStartEffect decodeAnalysisPass(Run& run, CodeStartMemo* memo) {
+  RunOptions& o = run.options;
+  struct Step {
+    std::uint32_t offset;
+    CodeStartEffect effect;
+  };
+  std::vector<Step> steps;
+  CodeStartEffect decoded;  // the steps in order, when there is no memo
+  CodeStartEffect rest;     // what the memo knows about the rest of the pass
+  for (;;) {
+    if (memo && memo->known(o.currentOffset)) {
+      rest = memo->restFrom(o.currentOffset);
+      break;
+    }
+    const std::uint32_t offset = o.currentOffset;
+    o.codeStart = UINT32_MAX;
+    const int done = decodeLine(run);
+    CodeStartEffect step;
+    if (o.codeStart != UINT32_MAX) {
+      DataArea area;
+      step = {findDataArea(run.dataAreas, o.codeStart, area) == 0, o.codeStart};
+    }
+    if (memo) {
+      steps.push_back({offset, step});
+    } else {
+      decoded = decoded.then(step);
+    }
+    if (done != 0) break;
+  }
+  if (!memo) return decoded;
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+    rest = it->effect.then(rest);
+    memo->record(it->offset, rest);
+  }
+  return rest;
+}
+
 // Runs analysis passes until the start of the code stops moving; returns the
 // number of passes. A start that an earlier pass of the same phase already
 // used ends the phase: jumps into data areas raise the start while others
@@ -109,14 +152,22 @@ int runAnalysisPasses(Run& run, bool leading) {
     startPassAt(run, image.start);
     o.collectLabels = 1;
   }
-  o.codeStart = image.exec != 0 ? image.exec : image.end;
+  std::uint32_t codeStart = image.exec != 0 ? image.exec : image.end;
+  // Passes with /s may each walk back only a little; the memo keeps them
+  // from decoding the same rest of the image over and over. While labels
+  // are collected, a repeat is free of effects only without data areas:
+  // a label added since could become the base of an area's relative texts.
+  CodeStartMemo memo;
+  const std::uint32_t span = image.end - image.start + 1;
+  if (leading) memo.reset(span);
   std::set<std::uint32_t> phaseStarts;
   int passes = 0;
   for (;;) {
     phaseStarts.insert(o.currentOffset);
     o.finalPass = 0;
-    while (decodeLine(run) == 0) {
-    }
+    const bool useMemo = leading && (o.collectLabels == 0 || run.dataAreas.entries.empty());
+    codeStart = decodeAnalysisPass(run, useMemo ? &memo : nullptr).applyTo(codeStart);
+    o.codeStart = codeStart;
     ++passes;
     say(run, " PASS %d END \n", passes);
     startPassAt(run, leading ? o.codeStart : image.start);
@@ -124,6 +175,7 @@ int runAnalysisPasses(Run& run, bool leading) {
     if (o.collectLabels != 0) break;
     o.collectLabels = 1;
     phaseStarts.clear();
+    if (leading) memo.reset(span);
   }
   return passes;
 }

@@ -1,6 +1,7 @@
 #include "labels/data_areas.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "common/status_code.h"
@@ -17,20 +18,22 @@ void DataAreaList::append(const DataArea& area) {
   const std::size_t owner = entries.size();
   entries.push_back(area);
   const std::uint64_t end = std::uint64_t{area.start} + area.length;
-  std::uint64_t cur = area.start;
+  if (end == area.start) return;
   // Earlier areas keep what they cover; the new one only fills the gaps.
-  auto it = owners_.upper_bound(cur);
-  if (it != owners_.begin()) {
-    auto before = std::prev(it);
-    if (before->second.end > cur) cur = before->second.end;
+  std::uint64_t mergedStart = area.start;
+  std::uint64_t mergedEnd = end;
+  std::uint64_t cur = area.start;
+  auto it = covered_.upper_bound(cur);
+  if (it != covered_.begin() && std::prev(it)->second >= cur) --it;
+  while (it != covered_.end() && it->first <= end) {
+    if (it->first > cur) owners_.emplace(cur, Piece{it->first, owner});
+    cur = std::max(cur, it->second);
+    mergedStart = std::min(mergedStart, it->first);
+    mergedEnd = std::max(mergedEnd, it->second);
+    it = covered_.erase(it);
   }
-  while (cur < end) {
-    it = owners_.lower_bound(cur);
-    const std::uint64_t gapEnd = it == owners_.end() ? end : std::min(end, it->first);
-    if (gapEnd > cur) owners_.emplace(cur, Piece{gapEnd, owner});
-    if (it == owners_.end() || it->first >= end) break;
-    cur = it->second.end;
-  }
+  if (cur < end) owners_.emplace(cur, Piece{end, owner});
+  covered_.emplace(mergedStart, mergedEnd);
 }
 
 int addDataArea(DataAreaList& areas, DataAreaKind kind, std::uint32_t start, std::uint32_t length,

@@ -28,6 +28,7 @@ class DataAreaList {
   void clear() {
     entries.clear();
     owners_.clear();
+    covered_.clear();
   }
   // Index into entries of the first area holding the address, or -1.
   long ownerOf(std::uint32_t address) const;
@@ -43,6 +44,11 @@ class DataAreaList {
     std::size_t owner;
   };
   std::map<std::uint64_t, Piece> owners_;
+  // The same union as merged disjoint intervals (first address -> exclusive
+  // end). A new area visits only the intervals it touches and merges them
+  // into one, so it costs the gaps it fills rather than every piece that
+  // earlier areas left inside its range.
+  std::map<std::uint64_t, std::uint64_t> covered_;
 };
 
 // The bytes a string area writes as text. The quote cannot stand inside a

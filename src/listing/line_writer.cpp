@@ -12,6 +12,12 @@ constexpr std::string_view BLANKS10 = "          ";
 constexpr std::string_view TABS = "\t\t\t\t";
 constexpr std::string_view BLANKS30 = "                              ";
 
+// "%04X: ", the address that begins every listing line.
+void writeAddressField(OutputFile& out, std::uint32_t address) {
+  out.writeHexWord(address);
+  out.write(": ");
+}
+
 enum Layout : std::uint32_t { LAYOUT_LISTING = 0, LAYOUT_SOURCE = 1, LAYOUT_ADDRESS_COMMENT = 2 };
 
 // Bytes the target's display shows as glyphs appear as themselves; control
@@ -25,7 +31,7 @@ void writeByteBlock(Run& run, const LineRecord& line, bool tabs) {
   OutputFile& out = run.outputFile;
   for (std::uint32_t i = 0; i < 4; ++i) {
     if (i < line.length) {
-      out.write(format("%02X", line.code[i]));
+      out.writeHexByte(line.code[i]);  // "%02X"
     } else if (!tabs) {
       out.write("  ");
     }
@@ -45,14 +51,16 @@ void writeByteBlock(Run& run, const LineRecord& line, bool tabs) {
 void writeLabelLine(Run& run, const LineRecord& line, Layout layout, bool tabs) {
   OutputFile& out = run.outputFile;
   if (layout == LAYOUT_LISTING) {
-    out.write(format("%04X: ", line.address));
+    writeAddressField(out, line.address);
     out.write(tabs ? std::string_view("\t\t\t") : BLANKS14);
   }
+  // "%s:" with tabs, "%-10s" of the label and its colon without.
+  out.write(line.label);
+  out.write(":");
   if (tabs) {
-    out.write(format("%s:", line.label.c_str()));
     if (line.label.size() + 1 < 8) out.write("\t");
-  } else {
-    out.write(format("%-10s", (line.label + ":").c_str()));
+  } else if (line.label.size() + 1 < 10) {
+    out.write(BLANKS10.substr(0, 10 - (line.label.size() + 1)));
   }
   if (layout == LAYOUT_ADDRESS_COMMENT) out.write(format("\t\t\t\t;%04X: ", line.address));
   std::string labelComment;
@@ -112,7 +120,7 @@ void writeStringContinuation(Run& run, const LineRecord& line) {
 void writeStatementLine(Run& run, const LineRecord& line, Layout layout, bool tabs) {
   OutputFile& out = run.outputFile;
   if (layout == LAYOUT_LISTING) {
-    out.write(format("%04X: ", line.address));
+    writeAddressField(out, line.address);
     if (line.length != 0) {
       writeByteBlock(run, line, tabs);
     } else {
@@ -124,8 +132,9 @@ void writeStatementLine(Run& run, const LineRecord& line, Layout layout, bool ta
     out.write(line.mnemonic);
     if (line.mnemonic.find('\t') == std::string::npos) out.write("\t");
   } else {
-    // Padded to eight columns; a longer mnemonic stands in full.
-    out.write(format("%-8s", line.mnemonic.c_str()));
+    // "%-8s": padded to eight columns; a longer mnemonic stands in full.
+    out.write(line.mnemonic);
+    if (line.mnemonic.size() < 8) out.write(BLANKS10.substr(0, 8 - line.mnemonic.size()));
   }
   const std::string* operands[] = {&line.operand1, &line.operand2, &line.operand3, &line.operand4};
   std::size_t operandCount = 0;
@@ -142,7 +151,8 @@ void writeStatementLine(Run& run, const LineRecord& line, Layout layout, bool ta
     writeStringContinuation(run, line);
   } else if (!line.comment.empty()) {
     writeCommentGap(run, width, tabs);
-    out.write(format("; %s", line.comment.c_str()));
+    out.write("; ");  // "; %s"
+    out.write(line.comment);
   }
   out.write("\n");
 }

@@ -77,4 +77,32 @@ TEST(DataAreas, IndexAnswersAsAWalkFromTheHead) {
     }
   }
 }
+
+// Each area one byte lower than the last and ending at FFFFH: every new one
+// encloses all earlier ones and owns only its first byte.
+TEST(DataAreas, DescendingChainOfEnclosingAreasOwnsOneByteEach) {
+  ::Run run;
+  for (std::uint32_t start = 0xFFFF; start >= 1; --start) {
+    ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, start, 0x10000 - start, 0), STATUS_OK) << start;
+  }
+  for (std::uint32_t address = 1; address <= 0xFFFF; ++address) {
+    ASSERT_EQ(run.dataAreas.ownerOf(address), static_cast<long>(0xFFFF - address)) << address;
+  }
+  EXPECT_EQ(run.dataAreas.ownerOf(0), -1);
+  EXPECT_EQ(run.dataAreas.ownerOf(0x10000), -1);
+}
+
+TEST(DataAreas, AreasBridgingGapsBetweenEarlierOnesOwnOnlyTheGaps) {
+  ::Run run;
+  ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x10, 0x10, 0), STATUS_OK);  // 10..1F
+  ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x30, 0x10, 0), STATUS_OK);  // 30..3F
+  ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x20, 0x10, 0), STATUS_OK);  // 20..2F, touching both
+  ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x08, 0x40, 0), STATUS_OK);  // 08..47 over all three
+  const struct {
+    std::uint32_t address;
+    long owner;
+  } cases[] = {{0x07, -1}, {0x08, 3}, {0x0F, 3}, {0x10, 0}, {0x1F, 0}, {0x20, 2},
+               {0x2F, 2},  {0x30, 1}, {0x3F, 1}, {0x40, 3}, {0x47, 3}, {0x48, -1}};
+  for (const auto& c : cases) EXPECT_EQ(run.dataAreas.ownerOf(c.address), c.owner) << c.address;
+}
 }  // namespace

@@ -1,0 +1,99 @@
+// Profiling aid, not a gate: the decoder over a random 64 KB image in an
+// analysis pass and in the final pass, and the label look-ups every operand
+// makes. Build with -DTORVDIS_BENCHMARK=ON and run build/core_benchmark.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "front/run.h"
+#include "labels/data_areas.h"
+#include "labels/label_table.h"
+#include "z80/decoder.h"
+
+namespace {
+// A fixed generator so every run measures the same bytes.
+std::uint32_t nextRandom(std::uint32_t& state) {
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return state;
+}
+
+void loadRandomImage(Run& run) {
+  run.image.allocate(0x10000);
+  std::uint32_t state = 20261215;
+  for (std::uint8_t& byte : run.image.data) byte = static_cast<std::uint8_t>(nextRandom(state));
+  run.image.start = 0;
+  run.image.end = 0xFFFF;
+  run.image.length = 0x10000;
+}
+
+void decodePass(Run& run) {
+  run.options.currentAddress = run.image.start;
+  run.options.currentOffset = 0;
+  while (decodeLine(run) == 0) {
+  }
+}
+
+// An analysis pass that meets every label for the first time.
+void BM_AnalysisPassCollectingLabels(benchmark::State& state) {
+  std::ostringstream console;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Run run;
+    run.console = &console;
+    loadRandomImage(run);
+    run.options.collectLabels = 1;
+    state.ResumeTiming();
+    decodePass(run);
+    benchmark::DoNotOptimize(run.labels.entries.size());
+  }
+}
+BENCHMARK(BM_AnalysisPassCollectingLabels)->Unit(benchmark::kMillisecond);
+
+// The final pass's decoding (texts included), with /c and without.
+void BM_FinalPassDecode(benchmark::State& state) {
+  std::ostringstream console;
+  Run run;
+  run.console = &console;
+  loadRandomImage(run);
+  run.options.collectLabels = 1;
+  decodePass(run);
+  run.options.finalPass = 1;
+  run.options.comments = static_cast<std::uint32_t>(state.range(0));
+  for (auto _ : state) {
+    decodePass(run);
+    benchmark::DoNotOptimize(run.line.mnemonic.data());
+  }
+}
+BENCHMARK(BM_FinalPassDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Look-ups by address over the whole space with some 6 000 labels, and the
+// label-relative text inside data areas that hold a base label.
+void BM_LabelLookups(benchmark::State& state) {
+  std::ostringstream console;
+  Run run;
+  run.console = &console;
+  loadRandomImage(run);
+  for (std::uint32_t start = 0x1000; start < 0xF000; start += 0x800) {
+    addDataArea(run, AREA_BYTES, start, 0x100, 8);
+    addNamedLabel(run, "T" + std::to_string(start), start);
+  }
+  run.options.collectLabels = 1;
+  decodePass(run);
+  std::string text;
+  for (auto _ : state) {
+    std::uint32_t found = 0;
+    for (std::uint32_t address = 0; address < 0x10000; ++address) {
+      if (findLabelByAddress(run, address, text) == 0) ++found;
+      if (labelRelativeText(run, address, text) == 0) ++found;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_LabelLookups)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+BENCHMARK_MAIN();
