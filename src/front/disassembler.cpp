@@ -1,5 +1,6 @@
 #include "front/disassembler.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -13,10 +14,13 @@
 #include "front/banner.h"
 #include "front/code_start_memo.h"
 #include "front/run_sequence.h"
+#include "labels/data_runs.h"
 #include "labels/label_table.h"
 #include "listing/data_output.h"
 #include "listing/line_writer.h"
+#include "symbols/symbol_file_writer.h"
 #include "z80/decoder.h"
+#include "z80/flow_trace.h"
 #include "z80/opcode_tables.h"
 
 namespace {
@@ -30,9 +34,61 @@ void release(Run& run) {
   run.image.release();
 }
 
+// A traced image has no leading block to find: the trace already knows
+// which bytes before the execute address are code.
 bool leadingDataMode(const Run& run) {
   const MemoryImage& image = run.image;
-  return run.options.leadingData && image.exec != 0 && image.exec != image.start;
+  return run.options.leadingData && run.options.traceFlow == 0 && image.exec != 0 && image.exec != image.start;
+}
+
+std::uint32_t imageSize(const Run& run) { return run.image.end - run.image.start + 1; }
+
+bool inImage(const Run& run, std::uint32_t address) {
+  return address >= run.image.start && address <= run.image.end;
+}
+
+// Where the program can be entered: the execute address (else the load
+// address), 0000H when the image holds it, and every label the user put on
+// code; automatic DAT names mark data, and areas hold no code.
+std::vector<std::uint32_t> traceEntries(const Run& run) {
+  const MemoryImage& image = run.image;
+  std::vector<std::uint32_t> entries{image.exec != 0 ? image.exec : image.start};
+  if (inImage(run, 0)) entries.push_back(0);
+  for (const Label& label : run.labels.entries) {
+    if (!inImage(run, label.address) || label.name.rfind("DAT", 0) == 0) continue;
+    if (run.dataAreas.ownerOf(label.address) >= 0) continue;
+    entries.push_back(label.address);
+  }
+  return entries;
+}
+
+// Follows the program and declares every byte no instruction holds as a data
+// area, so that the passes decode only traced instructions and the data
+// output writes the rest.
+void traceImage(Run& run) {
+  const MemoryImage& image = run.image;
+  const std::uint32_t size = std::min<std::uint32_t>(imageSize(run), static_cast<std::uint32_t>(image.data.size()));
+  const std::vector<std::uint8_t> bytes(image.data.begin(), image.data.begin() + size);
+  std::vector<bool> declared(size);
+  for (std::uint32_t i = 0; i < size; ++i) declared[i] = run.dataAreas.ownerOf(image.start + i) >= 0;
+  const FlowTrace trace = traceFlow(bytes, image.start, traceEntries(run), declared);
+  // Routines that only a table or a loaded address leads to get a jump
+  // label, and their tables print as DW lines naming them.
+  run.options.collectLabels = 1;
+  for (std::uint32_t address : trace.indirectEntries) addAutoLabel(run, JUMP_TARGET, address);
+  DataAreaList held = run.dataAreas;
+  std::vector<DataArea> found;
+  for (const RoutineTable& table : trace.tables) {
+    found.push_back(DataArea{AREA_WORDS, table.address, 2 * table.words, 0});
+    held.append(found.back());
+  }
+  for (const DataArea& area : dataRunAreas(bytes, image.start, trace.codeMask(), held)) found.push_back(area);
+  // In address order, so that a symbol file written from them puts each
+  // area's first label on the area's line where it can.
+  std::sort(found.begin(), found.end(), [](const DataArea& a, const DataArea& b) { return a.start < b.start; });
+  for (const DataArea& area : found) addDataArea(run.dataAreas, area.kind, area.start, area.length, area.elementSize);
+  say(run, "TRACE: %u code bytes, %u data bytes, %u entry points\n", trace.codeBytes, size - trace.codeBytes,
+      trace.entryPoints);
 }
 
 void startPassAt(Run& run, std::uint32_t address) {
@@ -345,10 +401,40 @@ bool assembleSourceFile(Run& run, SourceBody& bodyFile) {
   return finishOutput(run);
 }
 
+// NAME.sym beside the input; false (reported) when it could not be written.
+bool writeSymbolOutput(Run& run) {
+  const std::string name = symbolOutputName(run.options.sourceName);
+  OutputFile out;
+  const bool isInput = sameExistingFile(name, run.options.sourceName);
+  if (isInput || !out.open(name)) {
+    say(run, "File Create Error.\n");
+    if (isInput) {
+      sayDetail(run, name + ": it is the input file");
+    } else {
+      sayFileDetail(run, name, out.error());
+    }
+    return false;
+  }
+  // A run that knows only START writes no label: read back, START would
+  // count as a symbol label and bring a map list of its own.
+  const LabelTable none;
+  const LabelTable& labels = run.options.labelCount != 0 ? run.labels : none;
+  out.write(symbolFileText(labels, run.dataAreas,
+                           bannerText() + format("SYMBOLS OF [%s]", run.options.sourceName.c_str())));
+  if (!out.close()) {
+    say(run, "File Write Error.\n");
+    sayFileDetail(run, name, out.error());
+    return false;
+  }
+  say(run, "Symbol File Created.\n");
+  return true;
+}
+
 // The passes and the output of a loaded image; 0 when everything was written.
 int disassembleImage(Run& run) {
   RunOptions& o = run.options;
   if (run.image.exec != 0) addNamedLabel(run, "START", run.image.exec);
+  if (o.traceFlow != 0) traceImage(run);
   const int passes = runAnalysisPasses(run, leadingDataMode(run));
 
   const bool source = o.sourceMode != 0;
@@ -373,6 +459,7 @@ int disassembleImage(Run& run) {
     body.keep();
     if (!assembleSourceFile(run, body)) return 1;
   }
+  if (o.writeSymbols != 0 && !writeSymbolOutput(run)) return 1;
   say(run, "DISASSEMBLY COMPLETE\n");
   return 0;
 }

@@ -95,6 +95,10 @@ const std::vector<OptionRow>& optionTable() {
        [](RunOptions& o, Args, std::size_t&) { o.comments = 1; }},
       {"/img", "/IMG", "", "bit-pattern data areas become bitmap files", false,
        [](RunOptions& o, Args, std::size_t&) { o.extractImages = 1; }},
+      {"/t", "/T", "", "follow the program: only reached instructions are code, the rest data", false,
+       [](RunOptions& o, Args, std::size_t&) { o.traceFlow = 1; }},
+      {"/sym", "/SYM", "", "also write the labels and data areas as a symbol file (.sym)", false,
+       [](RunOptions& o, Args, std::size_t&) { o.writeSymbols = 1; }},
   };
   return table;
 }

@@ -39,6 +39,8 @@ struct RunOptions {
   std::uint32_t useTabs = 1;
   std::uint32_t comments = 0;
   std::uint32_t extractImages = 0;
+  std::uint32_t traceFlow = 0;     // /t: follow the program to tell code from data
+  std::uint32_t writeSymbols = 0;  // /sym: write what the run knows as a symbol file
 
   // Run state.
   std::string outputName;

@@ -109,6 +109,8 @@ std::string outputNameFor(const RunOptions& o, const std::string& sourceName) {
   return name;
 }
 
+std::string symbolOutputName(const std::string& sourceName) { return withExtension(sourceName, ".sym"); }
+
 int runSequence(Run& run) {
   RunOptions& o = run.options;
   resetRunState(run);

@@ -13,6 +13,8 @@ InputFormat inputFormatOf(const std::string& name);
 
 // The output name that the options give for a source name.
 std::string outputNameFor(const RunOptions& options, const std::string& sourceName);
+// The symbol file that /sym writes: the input's name with the extension .sym.
+std::string symbolOutputName(const std::string& sourceName);
 
 // Reset, symbol file, load, check, and conversion. 0: the image is loaded and
 // the disassembly follows; otherwise the run is over (see Run::succeeded).

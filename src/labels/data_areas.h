@@ -51,6 +51,17 @@ class DataAreaList {
   std::map<std::uint64_t, std::uint64_t> covered_;
 };
 
+// The bytes a string area writes as text. The quote cannot stand inside a
+// quoted operand, and in source neither can the backslash, which most
+// assemblers read as an escape; control codes and the graphic ranges would
+// not survive an editor.
+inline bool isTextByte(std::uint8_t byte, bool source) {
+  if (byte == 0x22 || byte < 0x20) return false;
+  if (source && byte == 0x5C) return false;
+  if (byte >= 0x80 && byte <= 0x9F) return false;
+  return byte <= 0xE0;
+}
+
 // Adds an area unless one already holds its start: 0, 16 (an area holds the
 // start) or 15 (no memory).
 int addDataArea(DataAreaList& areas, DataAreaKind kind, std::uint32_t start, std::uint32_t length,

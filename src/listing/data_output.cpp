@@ -31,16 +31,6 @@ void startDataLine(Run& run, std::uint32_t offset, const char* mnemonic) {
   line.mnemonic = mnemonic;
 }
 
-// The quote cannot stand inside a quoted operand, and in source neither can
-// the backslash, which most assemblers read as an escape; control codes and
-// the graphic ranges would not survive an editor.
-bool isTextByte(std::uint8_t byte, bool source) {
-  if (byte == 0x22 || byte < 0x20) return false;
-  if (source && byte == 0x5C) return false;
-  if (byte >= 0x80 && byte <= 0x9F) return false;
-  return byte <= 0xE0;
-}
-
 void writeWords(Run& run, std::uint32_t cur, std::uint32_t n) {
   const std::uint32_t words = n / 2 * 2;
   for (std::uint32_t k = 0; k < words; k += 2) {

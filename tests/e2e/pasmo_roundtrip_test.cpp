@@ -44,9 +44,13 @@ TEST_P(RandomRoundTrip, SourceAssemblesIntoTheSameBytes) {
   dir.write("p.bin", image);
   char address[8];
   std::snprintf(address, sizeof address, "%05XH", c.start);
-  for (const char* mode : {"/nc", "/ac"}) {
-    SCOPED_TRACE(mode);
-    EXPECT_TRUE(roundTrip(dir, {"p.bin", "/adr", address, mode}) == image);
+  // Traced, the same bytes are mostly data between a few paths of code.
+  const std::vector<std::vector<std::string>> modes = {{"/nc"}, {"/ac"}, {"/nc", "/t"}, {"/ac", "/t"}};
+  for (const auto& mode : modes) {
+    std::vector<std::string> args{"p.bin", "/adr", address};
+    args.insert(args.end(), mode.begin(), mode.end());
+    SCOPED_TRACE(args.back());
+    EXPECT_TRUE(roundTrip(dir, args) == image);
   }
 }
 
@@ -78,9 +82,13 @@ TEST_P(RomRoundTrip, SourceAssemblesIntoTheSameBytes) {
   ScratchDir dir;
   dir.write("p.bin", image);
   if (*c.symbols != '\0') dir.write("symbol.h", c.symbols);
-  for (const char* mode : {"/nc", "/ac"}) {
-    SCOPED_TRACE(mode);
-    EXPECT_TRUE(roundTrip(dir, {"p.bin", "/adr", c.address, c.exec, mode, "/c"}) == image);
+  // Traced, the ROM's tables and texts are data around the code it reaches.
+  const std::vector<std::vector<std::string>> modes = {{"/nc"}, {"/ac"}, {"/nc", "/t"}, {"/ac", "/t"}};
+  for (const auto& mode : modes) {
+    std::vector<std::string> args{"p.bin", "/adr", c.address, c.exec, "/c"};
+    args.insert(args.end(), mode.begin(), mode.end());
+    SCOPED_TRACE(args.back());
+    EXPECT_TRUE(roundTrip(dir, args) == image);
   }
 }
 
@@ -311,6 +319,8 @@ TEST(PasmoProgram, EveryInstructionGroupAndDataAreaRoundTrips) {
       {"p.bin", "/adr", "8000H", start, "/s", "/ac", "/c"},
       {"p.bin", "/adr", "8000H", start, "/nc", "/d"},
       {"p.bin", "/adr", "8000H", start, "/ac", "/ntab"},
+      {"p.bin", "/adr", "8000H", start, "/t", "/nc"},
+      {"p.bin", "/adr", "8000H", start, "/t", "/ac", "/c"},
   };
   for (const auto& args : runs) {
     SCOPED_TRACE(args[4] + " " + args[5]);
@@ -318,8 +328,16 @@ TEST(PasmoProgram, EveryInstructionGroupAndDataAreaRoundTrips) {
     const std::string source = dir.read("p.s");
     // The areas and the equates took effect, so the round trip covered them.
     for (const char* piece : {"WORK\tEQU\t0F800H\t; work area\n", "\"HELLO, WORLD\"", "START\n", "0A5H",
-                              "01000001B", "TABLE:", "0EDH,063H,000H,0F8H", "0EDH,06BH,", "0EDH,070H",
-                              "0EDH,054H", "0DDH,0CBH,005H,000H", "IXh,IXl"}) {
+                              "01000001B", "TABLE:"}) {
+      EXPECT_NE(source.find(piece), std::string::npos) << piece;
+    }
+    // Traced, everything behind JP (HL) is data that nothing reaches.
+    if (args[4] == "/t") {
+      EXPECT_NE(source.find("\tDB\t0DDH,0E9H,0FDH,0E9H"), std::string::npos) << source;
+      continue;
+    }
+    for (const char* piece : {"0EDH,063H,000H,0F8H", "0EDH,06BH,", "0EDH,070H", "0EDH,054H", "0DDH,0CBH,005H,000H",
+                              "IXh,IXl"}) {
       EXPECT_NE(source.find(piece), std::string::npos) << piece;
     }
     // A jump into the middle of an instruction names a label that no line

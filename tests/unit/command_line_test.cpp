@@ -89,6 +89,41 @@ TEST(CommandLine, FlagsAndDefaults) {
   ASSERT_TRUE(parse(run, {"a", "/AC", "/P8", "/S", "/C"}).accepted);
   EXPECT_EQ(run.options.sourceMode, 2u);
   EXPECT_EQ(run.options.pixelOrder, 2u);
+  EXPECT_EQ(run.options.traceFlow, 0u);
+  EXPECT_EQ(run.options.writeSymbols, 0u);
+}
+
+TEST(CommandLine, TraceAndSymbolOptions) {
+  const struct {
+    std::vector<std::string> args;
+    std::uint32_t trace;
+    std::uint32_t symbols;
+  } cases[] = {
+      {{"a", "/t"}, 1, 0},
+      {{"a", "/T", "/nc"}, 1, 0},
+      {{"a", "/sym"}, 0, 1},
+      {{"a", "/SYM", "/t", "/s"}, 1, 1},
+  };
+  for (const auto& c : cases) {
+    ::Run run;
+    ASSERT_TRUE(parse(run, c.args).accepted) << c.args[1];
+    EXPECT_EQ(run.options.traceFlow, c.trace) << c.args[1];
+    EXPECT_EQ(run.options.writeSymbols, c.symbols) << c.args[1];
+  }
+  const struct {
+    const char* arg;
+    const char* console;
+  } refused[] = {
+      {"/Sym", "Invalid Parameters.\n  /Sym: options are all lower or all upper case\n"},
+      {"/sYM", "Invalid Parameters.\n  /sYM: options are all lower or all upper case\n"},
+      {"/ts", "Invalid Parameters.\n  /ts: no such option (torvdis --help lists them)\n"},
+  };
+  ::Run run;
+  for (const auto& r : refused) {
+    const Parsed parsed = parse(run, {"a", r.arg});
+    EXPECT_FALSE(parsed.accepted) << r.arg;
+    EXPECT_EQ(parsed.console, r.console) << r.arg;
+  }
 }
 
 TEST(CommandLine, ArgumentCount) {

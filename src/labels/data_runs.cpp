@@ -1,0 +1,55 @@
+#include "labels/data_runs.h"
+
+#include <algorithm>
+
+namespace {
+// Text that any assembler reads back as the same bytes: printable ASCII
+// without the quote and the backslash (an escape to some assemblers). The
+// graphic bytes that a declared string area shows as text stay numbers here.
+bool isPlainText(std::uint8_t byte) { return isTextByte(byte, true) && byte <= 0x7E; }
+
+void appendArea(std::vector<DataArea>& out, DataAreaKind kind, std::uint32_t start, std::uint32_t length) {
+  if (length != 0) out.push_back(DataArea{kind, start, length, 0});
+}
+
+// Splits one run of data bytes into text areas and the byte areas between.
+void splitRun(const std::vector<std::uint8_t>& bytes, std::uint32_t start, std::size_t first, std::size_t end,
+              std::vector<DataArea>& out) {
+  std::size_t pending = first;  // first byte not yet in an area
+  std::size_t i = first;
+  while (i < end) {
+    if (!isPlainText(bytes[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t textEnd = i;
+    while (textEnd < end && isPlainText(bytes[textEnd])) ++textEnd;
+    if (textEnd - i >= MIN_TEXT_RUN) {
+      appendArea(out, AREA_BYTES, start + static_cast<std::uint32_t>(pending), static_cast<std::uint32_t>(i - pending));
+      appendArea(out, AREA_STRING, start + static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(textEnd - i));
+      pending = textEnd;
+    }
+    i = textEnd;
+  }
+  appendArea(out, AREA_BYTES, start + static_cast<std::uint32_t>(pending), static_cast<std::uint32_t>(end - pending));
+}
+}  // namespace
+
+std::vector<DataArea> dataRunAreas(const std::vector<std::uint8_t>& bytes, std::uint32_t start,
+                                   const std::vector<bool>& isCode, const DataAreaList& areas) {
+  std::vector<DataArea> out;
+  const std::size_t size = std::min(bytes.size(), isCode.size());
+  std::size_t i = 0;
+  while (i < size) {
+    const bool free = !isCode[i] && areas.ownerOf(start + static_cast<std::uint32_t>(i)) < 0;
+    if (!free) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < size && !isCode[end] && areas.ownerOf(start + static_cast<std::uint32_t>(end)) < 0) ++end;
+    splitRun(bytes, start, i, end, out);
+    i = end;
+  }
+  return out;
+}

@@ -1,0 +1,216 @@
+// What a traced run writes into NAME.sym brings a later run without /t to the
+// very same listing and source.
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace {
+// A main loop that prints a message through a subroutine and dispatches
+// through a table of two handlers; between the routines lie bytes that would
+// decode as instructions, a message and the table.
+//   8000 LD HL,MSG / CALL PRINT / LD A,1 / CALL DISPATCH / JR 8000
+//   800D DB 12H,34H,0C3H (never reached)
+//   8010 PRINT: LD A,(HL) / OR A / RET Z / INC HL / JR PRINT
+//   8016 MSG: "HELLO",0
+//   801C DISPATCH: LD HL,TABLE / ADD A,A / LD E,A / LD D,0 / ADD HL,DE /
+//        LD A,(HL) / INC HL / LD H,(HL) / LD L,A / JP (HL)
+//   8029 TABLE: DW H0,H1
+//   802D H0: XOR A / RET
+//   802F H1: LD A,2 / RET
+const std::string PROGRAM = hexBytes(
+    "21 16 80 CD 10 80 3E 01 CD 1C 80 18 F3 "
+    "12 34 C3 "
+    "7E B7 C8 23 18 FA "
+    "48 45 4C 4C 4F 00 "
+    "21 29 80 87 5F 16 00 19 7E 23 66 6F E9 "
+    "2D 80 2F 80 "
+    "AF C9 "
+    "3E 02 C9");
+
+const std::string TRACE_CONSOLE = BANNER + "Input : p.bin \n"
+                                            "TRACE: 37 code bytes, 13 data bytes, 1 entry points\n"
+                                            " PASS 1 END \n"
+                                            " PASS 2 END\n";
+
+const std::vector<E2ECase> traceCases = {
+    // Only traced instructions are decoded: the three bytes nobody reaches,
+    // the message and the table are data; the table names the handlers it
+    // leads to, and the areas keep their first labels.
+    {"TracedSourceAndSymbolFile",
+     {{"p.bin", PROGRAM}},
+     {"p.bin", "/adr", "8000H", "8000H", "/t", "/sym", "/nc"},
+     TRACE_CONSOLE + "Symbol File Created.\n" "DISASSEMBLY COMPLETE\n",
+     {{"p.s",
+       "\n"
+       ";[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n"
+       "\n"
+       "\n"
+       "ORG\t8000H\n"
+       ";\n"
+       ";START\tSTART\n"
+       ";\n"
+       "START:\t\n"
+       "\tLD\tHL,DAT8016\n"
+       "\tCALL\tMDL8010\n"
+       "\tLD\tA,001H\n"
+       "\tCALL\tMDL801C\n"
+       "\tJR\tSTART\n"
+       "\tDB\t012H,034H,0C3H\n"
+       "MDL8010:\n"
+       "\tLD\tA,(HL)\n"
+       "\tOR\tA\n"
+       "\tRET\tZ\n"
+       "\tINC\tHL\n"
+       "\tJR\tMDL8010\n"
+       "DAT8016:\n"
+       "\tDB\t\"HELLO\"\n"
+       "\tDB\t000H\n"
+       "MDL801C:\n"
+       "\tLD\tHL,DAT8029\n"
+       "\tADD\tA,A\n"
+       "\tLD\tE,A\n"
+       "\tLD\tD,000H\n"
+       "\tADD\tHL,DE\n"
+       "\tLD\tA,(HL)\n"
+       "\tINC\tHL\n"
+       "\tLD\tH,(HL)\n"
+       "\tLD\tL,A\n"
+       "\tJP\t(HL)\n"
+       "DAT8029:\n"
+       "\tDW\tLBL802D\n"
+       "\tDW\tLBL802F\n"
+       "LBL802D:\n"
+       "\tXOR\tA\n"
+       "\tRET\t\n"
+       "LBL802F:\n"
+       "\tLD\tA,002H\n"
+       "\tRET\t\n"},
+      {"p.sym",
+       ";[TORV] Z80 DISASSEMBLER Rev 0.15 - SYMBOLS OF [p.bin]\n"
+       "START\tEQU\t8000H\n"
+       "LBL802D\tEQU\t802DH\n"
+       "LBL802F\tEQU\t802FH\n"
+       "\tSA\t800DH,800FH\n"
+       "DAT8016:\tSAS\t8016H,801AH\n"
+       "MDL8010\tEQU\t8010H\n"
+       "MDL801C\tEQU\t801CH\n"
+       "\tSA\t801BH\n"
+       "DAT8029:\tSAW\t8029H,802CH\n"}},
+     0},
+    // A label of the symbol file is an entry point; an automatic data name
+    // is not.
+    {"SymbolLabelsAreEntryPoints",
+     {{"e.bin", hexBytes("C9 3C C9 3C C9")}, {"symbol.h", "ROUTINE EQU 8001H ;called\nDAT8003 EQU 8003H\n"}},
+     {"e.bin", "/adr", "8000H", "8000H", "/t", "/nc"},
+     BANNER + "Read Symbol file.\n" "Input : e.bin \n"
+              "TRACE: 3 code bytes, 2 data bytes, 2 entry points\n"
+              " PASS 1 END \n" " PASS 2 END\n" "DISASSEMBLY COMPLETE\n",
+     {{"e.s",
+       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [e.bin]\n\n\n"
+       "ORG\t8000H\n;\n;START\tSTART\n;\n"
+       "START:\t\n"
+       "\tRET\t\n"
+       "ROUTINE:\t\t\t\t; called\n"
+       "\tINC\tA\n"
+       "\tRET\t\n"
+       "DAT8003:\n"
+       "\tDB\t03CH,0C9H\n"}},
+     0},
+    // A conversion makes no passes: /t and /sym change nothing.
+    {"ConversionIgnoresTraceAndSymbols",
+     {{"p.bin", hexBytes("00 C9")}},
+     {"p.bin", "/adr", "8000H", "/t", "/sym", "/hex"},
+     BANNER + "Input : p.bin \n" "INTEL HEX format File Created.\n",
+     {{"p.ihx", ":0280000000C9B5\n:00000001FF\n"}},
+     0,
+     {"p.sym"}},
+    // The symbol file cannot be created: the run fails after the listing.
+    {"SymbolFileCannotBeCreated",
+     {{"p.bin", PROGRAM}, {"p.sym/keep", ""}},
+     {"p.bin", "/adr", "8000H", "8000H", "/t", "/sym"},
+     TRACE_CONSOLE + "File Create Error.\n" "  p.sym: Is a directory\n",
+     {},
+     1},
+    // An input named NAME.sym is never overwritten by its own symbol file.
+    {"SymbolFileWouldBeTheInput",
+     {{"p.sym", PROGRAM}},
+     {"p.sym", "/adr", "8000H", "8000H", "/t", "/sym"},
+     BANNER + "Input : p.sym \n"
+              "TRACE: 37 code bytes, 13 data bytes, 1 entry points\n"
+              " PASS 1 END \n"
+              " PASS 2 END\n"
+              "File Create Error.\n"
+              "  p.sym: it is the input file\n",
+     {{"p.sym", PROGRAM}},
+     1},
+    // Every write to the symbol file fails.
+    {"SymbolFileWriteFails",
+     {{"p.bin", PROGRAM}},
+     {"p.bin", "/adr", "8000H", "8000H", "/t", "/sym"},
+     TRACE_CONSOLE + "File Write Error.\n" "  p.sym: No space left on device\n",
+     {},
+     1,
+     {},
+     {{"p.sym", "/dev/full"}}},
+};
+INSTANTIATE_E2E(Trace, traceCases);
+
+struct Outputs {
+  std::string listing;
+  std::string source;
+};
+
+// The listing and the source of two runs with the same extra arguments.
+Outputs disassemble(const ScratchDir& dir, const std::vector<std::string>& extra) {
+  Outputs out;
+  for (const char* mode : {"", "/nc"}) {
+    std::vector<std::string> args{"p.bin", "/adr", "8000H", "8000H"};
+    if (*mode) args.push_back(mode);
+    args.insert(args.end(), extra.begin(), extra.end());
+    const RunResult run = runTorvdis(dir.path(), args);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("DISASSEMBLY COMPLETE\n"), std::string::npos) << run.output;
+    (*mode ? out.source : out.listing) = dir.read(*mode ? "p.s" : "p.lst");
+  }
+  return out;
+}
+
+struct RoundTripCase {
+  const char* name;
+  std::string userSymbols;  // symbol.h of the traced run; empty: none
+};
+
+inline void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+
+class SymbolRoundTrip : public testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(SymbolRoundTrip, SymFileReproducesTheTracedOutput) {
+  ScratchDir dir;
+  dir.write("p.bin", PROGRAM);
+  if (!GetParam().userSymbols.empty()) dir.write("symbol.h", GetParam().userSymbols);
+  const Outputs traced = disassemble(dir, {"/t", "/sym"});
+  ASSERT_TRUE(dir.exists("p.sym"));
+  const std::string symbols = dir.read("p.sym");
+  // The trace found the message and the bytes nobody reaches.
+  EXPECT_NE(traced.listing.find("DB\t\"HELLO\""), std::string::npos) << traced.listing;
+  EXPECT_NE(traced.listing.find("DB\t012H,034H,0C3H"), std::string::npos) << traced.listing;
+
+  for (const std::string& symbolH : {std::string("#INCLUDE(p.sym)\n"), symbols}) {
+    SCOPED_TRACE(symbolH);
+    dir.write("symbol.h", symbolH);
+    const Outputs again = disassemble(dir, {});
+    EXPECT_EQ(again.listing, traced.listing);
+    EXPECT_EQ(again.source, traced.source);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trace, SymbolRoundTrip,
+    testing::Values(RoundTripCase{"NoSymbolFile", ""},
+                    RoundTripCase{"UserLabelsAndAreas",
+                                  "PRINT EQU 8010H ; prints a message\n"
+                                  "SPARE: SA 800DH,800FH ; never used\n"
+                                  "OUTSIDE EQU 0F000H\n"}),
+    [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+}  // namespace

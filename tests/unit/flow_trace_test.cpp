@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "z80/flow_trace.h"
+
+namespace {
+constexpr std::uint32_t ORIGIN = 0x8000;
+
+std::vector<std::uint8_t> bytesOf(const std::string& hex) {
+  std::vector<std::uint8_t> bytes;
+  std::istringstream in(hex);
+  std::string pair;
+  while (in >> pair) bytes.push_back(static_cast<std::uint8_t>(std::stoul(pair, nullptr, 16)));
+  return bytes;
+}
+
+// The roles as one character a byte: 's' start, 'i' inside, '.' data.
+std::string roleText(const FlowTrace& trace) {
+  std::string text;
+  for (ByteRole role : trace.roles) text += role == ROLE_START ? 's' : role == ROLE_INSIDE ? 'i' : '.';
+  return text;
+}
+
+struct Case {
+  const char* name;
+  const char* bytes;
+  std::vector<std::uint32_t> entries;
+  const char* roles;
+};
+
+TEST(FlowTrace, FollowsEveryWayControlCanGo) {
+  const Case cases[] = {
+      // JP 8005 / DB 11 22 / RET: the bytes behind an unconditional jump are data.
+      {"jump skips data", "C3 05 80 11 22 C9", {ORIGIN}, "sii..s"},
+      // JR Z,+2 / DB FF FF / RET: both ways of a conditional jump.
+      {"conditional jump", "28 02 00 00 C9", {ORIGIN}, "sisss"},
+      // CALL 8006 / RET / DB AA AA / INC A / RET: call target and fall-through.
+      {"call", "CD 06 80 C9 AA AA 3C C9", {ORIGIN}, "siis..ss"},
+      // RET Z / RET / DB 41: a conditional return falls through, RET does not.
+      {"returns", "C8 C9 41", {ORIGIN}, "ss."},
+      // JP (HL) / NOP: an indirect jump ends the path.
+      {"indirect jump", "E9 00", {ORIGIN}, "s."},
+      // RETN / NOP and RETI / NOP.
+      {"retn", "ED 45 00", {ORIGIN}, "si."},
+      {"reti", "ED 4D 00", {ORIGIN}, "si."},
+      // DJNZ back to itself: the loop and the way out.
+      {"djnz", "10 FE C9", {ORIGIN}, "sis"},
+      // A jump to 0000H, outside the image, is not followed.
+      {"target outside", "C3 00 00 C9", {ORIGIN}, "sii."},
+      // A second entry; an entry outside the image is skipped.
+      {"entries", "C9 00 C9", {ORIGIN, 0x8002, 0x1234}, "s.s"},
+      // JR to 8001, the middle of LD A,18: the first decoding stays.
+      {"first decoding wins", "3E 18 18 FD", {ORIGIN}, "sisi"},
+      // A prefix without a row stops the path: its bytes stay data.
+      {"prefix without a row", "00 ED 00", {ORIGIN}, "s.."},
+      // An instruction that runs past the image end is no instruction.
+      {"cut at the end", "00 21 00", {ORIGIN}, "s.."},
+      // A jump into the middle of a later instruction that no path decodes
+      // first: the path from the entry decodes it first.
+      {"path meets an instruction", "18 01 21 3E 00 C9", {ORIGIN}, "si.sis"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::uint8_t> bytes = bytesOf(c.bytes);
+    const FlowTrace trace = traceFlow(bytes, ORIGIN, c.entries, std::vector<bool>(bytes.size()));
+    EXPECT_EQ(roleText(trace), c.roles) << c.name;
+  }
+}
+
+TEST(FlowTrace, CountsAndDeclaredData) {
+  // NOP / NOP / JP 8000; the second NOP is declared data, so the path stops
+  // before it.
+  const std::vector<std::uint8_t> bytes = bytesOf("00 00 C3 00 80");
+  std::vector<bool> declared(bytes.size());
+  declared[1] = true;
+  const FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN, ORIGIN, 0x8002}, declared);
+  EXPECT_EQ(roleText(trace), "s.sii");
+  EXPECT_EQ(trace.codeBytes, 4u);
+  EXPECT_EQ(trace.entryPoints, 2u);  // the same entry twice counts once
+  EXPECT_EQ(trace.codeMask(), (std::vector<bool>{true, false, true, true, true}));
+}
+
+TEST(FlowTrace, AddressLoadedForAnIndirectJumpIsARoutine) {
+  // 8000 LD HL,8006 / JP (HL) / DB 00 00 / 8006 INC A / RET
+  const std::vector<std::uint8_t> direct = bytesOf("21 06 80 E9 00 00 3C C9");
+  FlowTrace trace = traceFlow(direct, ORIGIN, {ORIGIN}, std::vector<bool>(direct.size()));
+  EXPECT_EQ(roleText(trace), "siis..ss");
+  EXPECT_EQ(trace.indirectEntries, std::vector<std::uint32_t>{0x8006});
+
+  // The same with PUSH HL / RET instead of the jump.
+  const std::vector<std::uint8_t> pushed = bytesOf("21 07 80 E5 C9 00 00 3C C9");
+  trace = traceFlow(pushed, ORIGIN, {ORIGIN}, std::vector<bool>(pushed.size()));
+  EXPECT_EQ(roleText(trace), "siiss..ss");
+
+  // Without the jump the loaded address is data, even though it decodes.
+  const std::vector<std::uint8_t> loaded = bytesOf("21 04 80 C9 3C C9");
+  trace = traceFlow(loaded, ORIGIN, {ORIGIN}, std::vector<bool>(loaded.size()));
+  EXPECT_EQ(roleText(trace), "siis..");
+  EXPECT_TRUE(trace.indirectEntries.empty());
+}
+
+TEST(FlowTrace, TableOfRoutineAddresses) {
+  // 8000 LD HL,800A / ADD HL,DE / LD A,(HL) / INC HL / LD H,(HL) / LD L,A / JP (HL)
+  // 800A DW 8010,8012,8014 / 8010 NOP, RET / 8012 RET / DB C9 / 8014 "TEXT"
+  // The third word leads to text that runs off the image: the table ends
+  // after two words.
+  const std::vector<std::uint8_t> bytes =
+      bytesOf("21 0A 80 19 7E 23 66 6F E9 00 10 80 12 80 14 80 00 C9 C9 C9 54 45 58 54");
+  const FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
+  EXPECT_EQ(roleText(trace), "siissssss.......sss.....");
+  ASSERT_EQ(trace.tables.size(), 1u);
+  EXPECT_EQ(trace.tables[0].address, 0x800Au);
+  EXPECT_EQ(trace.tables[0].words, 2u);
+  EXPECT_EQ(trace.indirectEntries, (std::vector<std::uint32_t>{0x8010, 0x8012}));
+}
+
+TEST(FlowTrace, ImplausibleCandidatesStayData) {
+  const struct {
+    const char* name;
+    const char* bytes;
+    const char* roles;
+  } cases[] = {
+      // LD HL,8005 / JP (HL) / 8004 NOP / 8005 ED 00 (no row).
+      {"prefix without a row", "21 05 80 E9 00 ED 00", "siis..."},
+      // The candidate jumps into the middle of LD HL,nn.
+      {"runs into known code", "21 05 80 E9 00 18 FA", "siis..."},
+      // The candidate runs off the end of the image.
+      {"no end", "21 05 80 E9 00 3C 3C", "siis..."},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::uint8_t> bytes = bytesOf(c.bytes);
+    const FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
+    EXPECT_EQ(roleText(trace), c.roles) << c.name;
+  }
+}
+
+// Each byte is decoded a bounded number of times, so a full 64 KB image
+// traces at once; the bound only catches a quadratic walk.
+TEST(FlowTrace, FullImageOfNops) {
+  const std::vector<std::uint8_t> bytes(0x10000, 0x00);
+  const FlowTrace trace = traceFlow(bytes, 0, {0}, std::vector<bool>(bytes.size()));
+  EXPECT_EQ(trace.codeBytes, 0x10000u);
+}
+// Ten thousand entry vectors that all lead into NOPs running off the image:
+// each is refused, and the walk to the end is made once, not once a vector.
+TEST(FlowTrace, RefusedPathsAreNotWalkedAgain) {
+  std::vector<std::uint8_t> bytes(0x10000, 0x00);
+  bytes[0] = 0xC9;
+  for (std::size_t i = 1; i + 3 <= 30001; i += 3) {
+    bytes[i] = 0xC3;
+    bytes[i + 1] = 0x00;
+    bytes[i + 2] = 0x80;
+  }
+  const FlowTrace trace = traceFlow(bytes, 0, {0}, std::vector<bool>(bytes.size()));
+  EXPECT_EQ(trace.codeBytes, 1u);
+  EXPECT_TRUE(trace.indirectEntries.empty());
+}
+}  // namespace

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "front/run.h"
+#include "labels/data_areas.h"
+#include "labels/label_table.h"
+#include "symbols/symbol_file.h"
+#include "symbols/symbol_file_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+void addLabel(::Run& run, const char* name, std::uint32_t address, const char* comment = "") {
+  run.labels.append(Label{address, 0, name, comment});
+}
+
+TEST(SymbolFileWriter, LabelsAsEquAndAreasWithTheirFirstLabel) {
+  ::Run run;
+  addLabel(run, "MAIN", 0x8000, " entry");
+  addLabel(run, "MSG", 0x8010);
+  addLabel(run, "TABLE", 0xA000);
+  addLabel(run, "LBL8004", 0x8004);
+  addDataArea(run.dataAreas, AREA_STRING, 0x8010, 5, 0);
+  addDataArea(run.dataAreas, AREA_WORDS, 0xA000, 2, 0);
+  addDataArea(run.dataAreas, AREA_BITS, 0x9000, 0x40, 8);
+  addDataArea(run.dataAreas, AREA_BYTES, 0x8020, 1, 0);
+  EXPECT_EQ(symbolFileText(run.labels, run.dataAreas, "SYMBOLS OF [p.bin]"),
+            ";SYMBOLS OF [p.bin]\n"
+            "MAIN\tEQU\t8000H\t; entry\n"
+            "MSG:\tSAS\t8010H,8014H\n"
+            "TABLE:\tSAW\t0A000H\n"
+            "LBL8004\tEQU\t8004H\n"
+            "\tSAB\t9000H,903FH,8\n"
+            "\tSA\t8020H\n");
+}
+
+// A label whose area comes later than the area of a later label stays an
+// EQU line: moving it onto the area line would swap the labels or the areas.
+TEST(SymbolFileWriter, OrderOfLabelsAndAreasIsKept) {
+  ::Run run;
+  addLabel(run, "SECOND", 0x9000);
+  addLabel(run, "FIRST", 0x8000);
+  addDataArea(run.dataAreas, AREA_BYTES, 0x8000, 0x100, 0);
+  addDataArea(run.dataAreas, AREA_BYTES, 0x7F00, 0x200, 0);
+  addDataArea(run.dataAreas, AREA_BYTES, 0x9000, 0x10, 0);
+  EXPECT_EQ(symbolFileText(run.labels, run.dataAreas, "T"),
+            ";T\n"
+            "SECOND\tEQU\t9000H\n"
+            "FIRST:\tSA\t8000H,80FFH\n"
+            "\tSA\t7F00H,80FFH\n"
+            "\tSA\t9000H,900FH\n");
+}
+
+class SymbolFileRoundTrip : public testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    dir_ = fs::temp_directory_path() / ("torvdis_symwrite_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+  fs::path previous_;
+  fs::path dir_;
+};
+
+// What is written reads back into the same two lists, in the same order.
+TEST_F(SymbolFileRoundTrip, ReadingTheTextRebuildsBothLists) {
+  ::Run written;
+  addLabel(written, "B_LAST", 0x9000, " comment; with semicolon");
+  addLabel(written, "START", 0x8000);
+  addLabel(written, "DAT8100", 0x8100);
+  addLabel(written, "MDL8200", 0x8200);
+  addLabel(written, "OUTSIDE", 0xF000, "  two blanks");
+  ASSERT_EQ(addDataArea(written.dataAreas, AREA_BYTES, 0x8100, 0x20, 0), 0);
+  ASSERT_EQ(addDataArea(written.dataAreas, AREA_BITS, 0x80F0, 0x40, 16), 0);
+  ASSERT_EQ(addDataArea(written.dataAreas, AREA_WORDS, 0x9000, 6, 0), 0);
+  ASSERT_EQ(addDataArea(written.dataAreas, AREA_STRING, 0x8300, 4, 0), 0);
+  {
+    std::ofstream out("symbol.h", std::ios::binary);
+    out << symbolFileText(written.labels, written.dataAreas, "T");
+  }
+  ::Run read;
+  std::ostringstream console;
+  read.console = &console;
+  EXPECT_EQ(readSymbolFile(read), 1) << console.str();
+  ASSERT_EQ(read.labels.entries.size(), written.labels.entries.size());
+  for (std::size_t i = 0; i < read.labels.entries.size(); ++i) {
+    EXPECT_EQ(read.labels.entries[i].name, written.labels.entries[i].name);
+    EXPECT_EQ(read.labels.entries[i].address, written.labels.entries[i].address);
+    EXPECT_EQ(read.labels.entries[i].comment, written.labels.entries[i].comment);
+  }
+  ASSERT_EQ(read.dataAreas.entries.size(), written.dataAreas.entries.size());
+  for (std::size_t k = 0; k < read.dataAreas.entries.size(); ++k) {
+    const DataArea& a = read.dataAreas.entries[k];
+    const DataArea& b = written.dataAreas.entries[k];
+    EXPECT_EQ(a.kind, b.kind) << k;
+    EXPECT_EQ(a.start, b.start) << k;
+    EXPECT_EQ(a.length, b.length) << k;
+    EXPECT_EQ(a.elementSize, b.elementSize) << k;
+  }
+}
+}  // namespace
