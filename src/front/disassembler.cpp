@@ -43,9 +43,7 @@ bool leadingDataMode(const Run& run) {
 
 std::uint32_t imageSize(const Run& run) { return run.image.end - run.image.start + 1; }
 
-bool inImage(const Run& run, std::uint32_t address) {
-  return address >= run.image.start && address <= run.image.end;
-}
+bool inImage(const Run& run, std::uint32_t address) { return run.image.isLoaded(address); }
 
 // Where the program can be entered: the execute address (else the load
 // address), 0000H when the image holds it, and every label the user put on
@@ -69,8 +67,16 @@ void traceImage(Run& run) {
   const MemoryImage& image = run.image;
   const std::uint32_t size = std::min<std::uint32_t>(imageSize(run), static_cast<std::uint32_t>(image.data.size()));
   const std::vector<std::uint8_t> bytes(image.data.begin(), image.data.begin() + size);
+  // Bytes that were never loaded are neither code nor data: the trace may
+  // not decode them, and no data area is made for them.
   std::vector<bool> declared(size);
-  for (std::uint32_t i = 0; i < size; ++i) declared[i] = run.dataAreas.ownerOf(image.start + i) >= 0;
+  std::vector<bool> absent(size);
+  std::uint32_t absentBytes = 0;
+  for (std::uint32_t i = 0; i < size; ++i) {
+    absent[i] = !image.isLoaded(image.start + i);
+    absentBytes += absent[i] ? 1 : 0;
+    declared[i] = absent[i] || run.dataAreas.ownerOf(image.start + i) >= 0;
+  }
   const FlowTrace trace = traceFlow(bytes, image.start, traceEntries(run), declared);
   // Routines that only a table or a loaded address leads to get a jump
   // label, and their tables print as DW lines naming them.
@@ -82,13 +88,15 @@ void traceImage(Run& run) {
     found.push_back(DataArea{AREA_WORDS, table.address, 2 * table.words, 0});
     held.append(found.back());
   }
-  for (const DataArea& area : dataRunAreas(bytes, image.start, trace.codeMask(), held)) found.push_back(area);
+  std::vector<bool> notData = trace.codeMask();
+  for (std::uint32_t i = 0; i < size && i < notData.size(); ++i) notData[i] = notData[i] || absent[i];
+  for (const DataArea& area : dataRunAreas(bytes, image.start, notData, held)) found.push_back(area);
   // In address order, so that a symbol file written from them puts each
   // area's first label on the area's line where it can.
   std::sort(found.begin(), found.end(), [](const DataArea& a, const DataArea& b) { return a.start < b.start; });
   for (const DataArea& area : found) addDataArea(run.dataAreas, area.kind, area.start, area.length, area.elementSize);
-  say(run, "TRACE: %u code bytes, %u data bytes, %u entry points\n", trace.codeBytes, size - trace.codeBytes,
-      trace.entryPoints);
+  say(run, "TRACE: %u code bytes, %u data bytes, %u entry points\n", trace.codeBytes,
+      size - trace.codeBytes - absentBytes, trace.entryPoints);
 }
 
 void startPassAt(Run& run, std::uint32_t address) {
@@ -229,23 +237,53 @@ bool jumpsAroundTheEnd(const LineRecord& line) {
   return target < 0 || target > 0xFFFF;
 }
 
+enum LineUse { LINE_GAP, LINE_DATA, LINE_INSTRUCTION };
+
+// How the final pass writes the line just decoded.
+LineUse lineUse(Run& run) {
+  const RunOptions& o = run.options;
+  const LineRecord& line = run.line;
+  if (line.gap) return LINE_GAP;
+  if (o.inDataArea) return LINE_DATA;
+  if (o.overlapAsData && line.kindMark != KIND_IMPLIED) {
+    const std::uint8_t prefix = line.code[0];
+    const std::uint32_t n = (prefix == 0xDD || prefix == 0xED || prefix == 0xFD) ? 2 : 1;
+    if (markLabelUsedAt(run, line.address + n)) return LINE_DATA;
+  }
+  return LINE_INSTRUCTION;
+}
+
+// Records the references that the line just decoded will show.
+void noteDecodedLine(Run& run) {
+  const RunOptions& o = run.options;
+  const LineRecord& line = run.line;
+  switch (lineUse(run)) {
+    case LINE_GAP:
+      break;
+    case LINE_DATA:
+      noteDataReferences(run, o.currentOffset - line.length, o.currentOffset - 1);
+      break;
+    case LINE_INSTRUCTION:
+      if (line.referenceHow != 0) run.references.add(line.referenceLabel, line.address, line.referenceHow);
+      break;
+  }
+}
+
 // Writes the decoded line, as an instruction or as the bytes it covers.
 void writeDecodedLine(Run& run) {
   const RunOptions& o = run.options;
   const LineRecord& line = run.line;
   const std::uint32_t first = o.currentOffset - line.length;
   const std::uint32_t last = o.currentOffset - 1;
-  if (o.inDataArea) {
-    writeDataRange(run, first, last);
-    return;
-  }
-  if (o.overlapAsData && line.kindMark != KIND_IMPLIED) {
-    const std::uint8_t prefix = line.code[0];
-    const std::uint32_t n = (prefix == 0xDD || prefix == 0xED || prefix == 0xFD) ? 2 : 1;
-    if (markLabelUsedAt(run, line.address + n)) {
+  switch (lineUse(run)) {
+    case LINE_GAP:
+      writeGapLine(run, line.address, line.address + line.length - 1);
+      return;
+    case LINE_DATA:
       writeDataRange(run, first, last);
       return;
-    }
+    case LINE_INSTRUCTION:
+      break;
   }
   if (o.sourceMode != 0) {
     // Source must assemble into exactly the image's bytes: a prefix without
@@ -278,6 +316,25 @@ void runFinalPass(Run& run) {
   }
 }
 
+// Goes through the final pass without writing, to learn who refers to each
+// label before the first label line is written. Leaves the pass position
+// where it found it.
+void collectReferences(Run& run) {
+  RunOptions& o = run.options;
+  const std::uint32_t address = o.currentAddress;
+  const std::uint32_t offset = o.currentOffset;
+  run.references.clear();
+  if (o.currentOffset != 0) noteDataReferences(run, 0, o.currentOffset - 1);
+  o.finalPass = 1;
+  int done = 0;
+  while (done == 0) {
+    done = decodeLine(run);
+    noteDecodedLine(run);
+  }
+  o.currentAddress = address;
+  o.currentOffset = offset;
+}
+
 std::string bannerText() { return format("%s%s - ", PRODUCT_TEXT, VERSION_TEXT); }
 
 void writeListingTrailer(Run& run) {
@@ -287,12 +344,23 @@ void writeListingTrailer(Run& run) {
   if (run.options.labelCount != 0) {
     out.write("\n" + bannerText());
     out.write(format("MAP LIST OF [%s]\n", run.options.sourceName.c_str()));
-    out.write(" LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n");
-    out.write("------------------------------------------------------------------\n");
     const std::vector<Label>& labels = run.labels.entries;
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-      const char* fmt = i % 2 == 0 ? " %-16s:   %05Xh       " : " %-16s:   %05Xh\n";
-      out.write(format(fmt, labels[i].name.c_str(), labels[i].address));
+    if (run.options.listReferences != 0) {
+      // The same two columns, each with the number of references.
+      out.write(" LABEL           : ADDRESS(hex)  REFS    LABEL           : ADDRESS(hex)  REFS\n");
+      out.write("-----------------------------------------------------------------------------\n");
+      for (std::size_t i = 0; i < labels.size(); ++i) {
+        const char* fmt = i % 2 == 0 ? " %-16s:   %05Xh  %8zu   " : " %-16s:   %05Xh  %8zu\n";
+        out.write(format(fmt, labels[i].name.c_str(), labels[i].address,
+                         run.references.countOf(labels[i].name)));
+      }
+    } else {
+      out.write(" LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n");
+      out.write("------------------------------------------------------------------\n");
+      for (std::size_t i = 0; i < labels.size(); ++i) {
+        const char* fmt = i % 2 == 0 ? " %-16s:   %05Xh       " : " %-16s:   %05Xh\n";
+        out.write(format(fmt, labels[i].name.c_str(), labels[i].address));
+      }
     }
     if (labels.size() % 2 != 0) out.write("\n");
   }
@@ -447,6 +515,7 @@ int disassembleImage(Run& run) {
     run.outputFile.write(bannerText());
     run.outputFile.write(format("DISASSEMBLY LIST OF [%s]\n", o.sourceName.c_str()));
   }
+  if (o.listReferences != 0) collectReferences(run);
   runFinalPass(run);
   say(run, " PASS %d END\n", passes + 1);
 

@@ -12,6 +12,7 @@
 #include "common/output_file.h"
 #include "front/run_options.h"
 #include "image/memory_image.h"
+#include "labels/cross_reference.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
 #include "symbols/symbol_reader_state.h"
@@ -24,6 +25,7 @@ struct Run {
   DataAreaList dataAreas;
   LineRecord line;
   SymbolReaderState symbols;
+  CrossReference references;  // with /x: who refers to each label
 
   std::FILE* inputFile = nullptr;  // open while a loader reads it
   // Every file the run has read (input, symbol file, includes): no output may

@@ -170,7 +170,9 @@ int runSequence(Run& run) {
     say(run, "File no data.\n");
     return 1;
   }
-  if (image.exec != 0 && (image.exec < image.start || image.exec > image.end)) image.exec = 0;
+  // An execute address between loaded blocks is as much outside the image
+  // as one beyond its ends.
+  if (image.exec != 0 && !image.isLoaded(image.exec)) image.exec = 0;
 
   if (!isConversion(o)) return 0;
 

@@ -57,6 +57,7 @@ struct Records {
   bool hasStart = false;               // a start address record was read
   std::uint64_t start = 0;
   std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(ADDRESS_SPACE, 0);
+  std::vector<std::uint8_t> stored = std::vector<std::uint8_t>(ADDRESS_SPACE, 0);  // 1 where a record put a byte
   bool badRecord = false;
   std::string badRecordReport;  // the console text of the bad record
 };
@@ -101,7 +102,10 @@ bool readRecordBytes(Records& records, const std::string& line, std::uint32_t co
 void storeRecord(Records& records, std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
   for (std::uint32_t i = 0; i < bytes.size(); ++i) {
     // A record that runs past the address space fails on its range.
-    if (address + i < ADDRESS_SPACE) records.bytes[address + i] = bytes[i];
+    if (address + i < ADDRESS_SPACE) {
+      records.bytes[address + i] = bytes[i];
+      records.stored[address + i] = 1;
+    }
   }
 }
 
@@ -217,6 +221,11 @@ int loadIntelHex(Run& run) {
   image.allocate(length + 1);
   image.length = length;
   std::copy(records.bytes.begin() + image.start, records.bytes.begin() + image.end + 1, image.data.begin());
+  // Bytes between the records were never in the file: the image keeps
+  // which ones came from it, so that nothing is made up for the others.
+  const auto storedFirst = records.stored.begin() + image.start;
+  const auto storedPast = records.stored.begin() + image.end + 1;
+  if (std::find(storedFirst, storedPast, 0) != storedPast) image.loaded.assign(storedFirst, storedPast);
   // A start address beyond the 64 KB space is outside the image and, like
   // any execute address there, not kept.
   if (run.options.addressCount == 0 && records.hasStart) {
@@ -227,19 +236,26 @@ int loadIntelHex(Run& run) {
 
 int writeIntelHex(Run& run) {
   const MemoryImage& image = run.image;
-  std::uint32_t sum = 0;
-  for (std::uint32_t i = 0; i < image.length; ++i) {
-    if (i % BYTES_PER_RECORD == 0) {
-      std::uint32_t count = image.length - i < BYTES_PER_RECORD ? image.length - i : BYTES_PER_RECORD;
-      std::uint32_t address = image.start + i;
-      run.outputFile.write(format(":%02X%04X00", count, address));
-      sum = count + (address >> 8) + address % 256;
+  // Each loaded block starts its own records; the bytes between blocks were
+  // never loaded and get none.
+  for (const AddressRange& block : image.blocks()) {
+    const std::uint32_t blockLength = block.last - block.first + 1;
+    const std::uint32_t base = block.first - image.start;
+    std::uint32_t sum = 0;
+    for (std::uint32_t i = 0; i < blockLength; ++i) {
+      if (i % BYTES_PER_RECORD == 0) {
+        std::uint32_t count = blockLength - i < BYTES_PER_RECORD ? blockLength - i : BYTES_PER_RECORD;
+        std::uint32_t address = block.first + i;
+        run.outputFile.write(format(":%02X%04X00", count, address));
+        sum = count + (address >> 8) + address % 256;
+      }
+      const std::uint8_t byte = image.data[base + i];
+      run.outputFile.write(format("%02X", byte));
+      sum += byte;
+      if ((i + 1) % BYTES_PER_RECORD == 0) run.outputFile.write(format("%02X\n", checksumOf(sum)));
     }
-    run.outputFile.write(format("%02X", image.data[i]));
-    sum += image.data[i];
-    if ((i + 1) % BYTES_PER_RECORD == 0) run.outputFile.write(format("%02X\n", checksumOf(sum)));
+    if (blockLength % BYTES_PER_RECORD != 0) run.outputFile.write(format("%02X\n", checksumOf(sum)));
   }
-  if (image.length % BYTES_PER_RECORD != 0) run.outputFile.write(format("%02X\n", checksumOf(sum)));
   run.outputFile.write(format("%s", ":00000001FF\n"));
   if (!outputWritten(run)) return 1;
   say(run, "INTEL HEX format File Created.\n");

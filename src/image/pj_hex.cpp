@@ -105,17 +105,24 @@ int loadPjHex(Run& run) {
 
 int writePjHex(Run& run) {
   const MemoryImage& image = run.image;
-  std::uint32_t sum = 0;
-  for (std::uint32_t i = 0; i < image.length; ++i) {
-    if (i % BYTES_PER_LINE == 0) run.outputFile.write(format("%04X ", image.start + i));
-    run.outputFile.write(format("%02X", image.data[i]));
-    sum += image.data[i];
-    if ((i + 1) % BYTES_PER_LINE == 0) {
-      run.outputFile.write(format(":%02X\n", sum % 256));
-      sum = 0;
+  // Each loaded block starts its own lines; the bytes between blocks were
+  // never loaded and get none.
+  for (const AddressRange& block : image.blocks()) {
+    const std::uint32_t blockLength = block.last - block.first + 1;
+    const std::uint32_t base = block.first - image.start;
+    std::uint32_t sum = 0;
+    for (std::uint32_t i = 0; i < blockLength; ++i) {
+      if (i % BYTES_PER_LINE == 0) run.outputFile.write(format("%04X ", block.first + i));
+      const std::uint8_t byte = image.data[base + i];
+      run.outputFile.write(format("%02X", byte));
+      sum += byte;
+      if ((i + 1) % BYTES_PER_LINE == 0) {
+        run.outputFile.write(format(":%02X\n", sum % 256));
+        sum = 0;
+      }
     }
+    if (blockLength % BYTES_PER_LINE != 0) run.outputFile.write(format(":%02X\n", sum % 256));
   }
-  if (image.length % BYTES_PER_LINE != 0) run.outputFile.write(format(":%02X\n", sum % 256));
   if (!outputWritten(run)) return 1;
   say(run, "PJ HEX format File Created.\n");
   return 0;

@@ -97,7 +97,9 @@ long LabelTable::firstBaseIn(std::uint32_t start, std::uint32_t length) {
 
 int addAutoLabel(Run& run, ReferenceKind kind, std::uint32_t address) {
   RunOptions& o = run.options;
-  if (address < run.image.start || address > run.image.end) return STATUS_COULD_NOT_DEFINE_LABEL;
+  // A target between loaded blocks is as much outside the image as one
+  // beyond its ends.
+  if (!run.image.isLoaded(address)) return STATUS_COULD_NOT_DEFINE_LABEL;
 
   if (kind != DATA_REFERENCE) {
     DataArea area;

@@ -198,9 +198,9 @@ void writeByteLines(Run& run, std::uint32_t first, std::uint32_t last, const std
   }
 }
 
-void writeDataRange(Run& run, std::uint32_t first, std::uint32_t last) {
-  if (!hasImage(run)) return;
-  last = std::min(last, lastImageOffset(run));
+namespace {
+// Data statements for offsets first..last, all of them loaded.
+void writeLoadedRange(Run& run, std::uint32_t first, std::uint32_t last) {
   std::uint32_t pending = first;
   std::uint32_t cur = first;
   while (cur <= last) {
@@ -218,6 +218,72 @@ void writeDataRange(Run& run, std::uint32_t first, std::uint32_t last) {
     pending = cur;
   }
   if (pending <= last) writeByteLines(run, pending, last);
+}
+
+// Calls `loadedPart` (first, last offset) for each loaded stretch of
+// first..last and `gapPart` for each stretch between, in order.
+template <typename Loaded, typename Gap>
+void splitAtGaps(const Run& run, std::uint32_t first, std::uint32_t last, Loaded loadedPart, Gap gapPart) {
+  const MemoryImage& image = run.image;
+  if (!image.hasGaps()) {
+    loadedPart(first, last);
+    return;
+  }
+  std::uint32_t cur = first;
+  while (cur <= last) {
+    const std::uint32_t address = addressOf(run, cur);
+    std::uint32_t partLast = cur;
+    if (image.isLoaded(address)) {
+      partLast = image.loadedThrough(address, addressOf(run, last)) - image.start;
+      loadedPart(cur, partLast);
+    } else {
+      while (partLast < last && !image.isLoaded(addressOf(run, partLast + 1))) ++partLast;
+      gapPart(cur, partLast);
+    }
+    cur = partLast + 1;
+  }
+}
+
+// References of the DW lines of offsets first..last, all of them loaded,
+// as writeWords names them.
+void noteLoadedReferences(Run& run, std::uint32_t first, std::uint32_t last) {
+  std::uint32_t cur = first;
+  while (cur <= last) {
+    DataArea area;
+    if (findDataArea(run.dataAreas, addressOf(run, cur), area) != 0) {
+      ++cur;
+      continue;
+    }
+    const std::uint32_t areaLast = area.start + area.length - 1;
+    const std::uint32_t n = std::min(areaLast - addressOf(run, cur) + 1, last - cur + 1);
+    if (area.kind == AREA_WORDS) {
+      for (std::uint32_t k = 0; k + 1 < n; k += 2) {
+        const std::uint32_t value = run.image.data[cur + k] + 256u * run.image.data[cur + k + 1];
+        const long index = run.labels.firstAt(value);
+        if (index >= 0) {
+          run.references.add(run.labels.entries[static_cast<std::size_t>(index)].name, addressOf(run, cur + k), 'W');
+        }
+      }
+    }
+    cur += n;
+  }
+}
+}  // namespace
+
+void writeDataRange(Run& run, std::uint32_t first, std::uint32_t last) {
+  if (!hasImage(run)) return;
+  last = std::min(last, lastImageOffset(run));
+  splitAtGaps(
+      run, first, last, [&](std::uint32_t a, std::uint32_t b) { writeLoadedRange(run, a, b); },
+      [&](std::uint32_t a, std::uint32_t b) { writeGapLine(run, addressOf(run, a), addressOf(run, b)); });
+}
+
+void noteDataReferences(Run& run, std::uint32_t first, std::uint32_t last) {
+  if (!hasImage(run)) return;
+  last = std::min(last, lastImageOffset(run));
+  splitAtGaps(
+      run, first, last, [&](std::uint32_t a, std::uint32_t b) { noteLoadedReferences(run, a, b); },
+      [](std::uint32_t, std::uint32_t) {});
 }
 
 int writeDbFormat(Run& run) {

@@ -9,6 +9,9 @@ void writeByteLines(Run& run, std::uint32_t first, std::uint32_t last);
 void writeByteLines(Run& run, std::uint32_t first, std::uint32_t last, const std::string& comment);
 // Data statements for image offsets first..last, by the data areas they hold.
 void writeDataRange(Run& run, std::uint32_t first, std::uint32_t last);
+// Records, for the cross-reference, the labels that the DW lines of
+// offsets first..last name, as writeDataRange would write them.
+void noteDataReferences(Run& run, std::uint32_t first, std::uint32_t last);
 // The /db conversion: ORG and DB lines of the whole image.
 int writeDbFormat(Run& run);
 // Offset of the last loaded byte; no data range reaches beyond it.

@@ -5,6 +5,7 @@
 #include "front/run.h"
 #include "common/text_format.h"
 #include "labels/label_table.h"
+#include "listing/reference_line.h"
 
 namespace {
 constexpr std::string_view BLANKS14 = "              ";
@@ -73,6 +74,7 @@ void writeLabelLine(Run& run, const LineRecord& line, Layout layout, bool tabs) 
   }
   out.write("\n");
   run.writtenLabels.insert(line.label);
+  if (run.options.listReferences != 0) out.write(referenceComment(run.references.of(line.label)));
 }
 
 // Columns counted from the start of the mnemonic, the base of the comment gap.
@@ -164,4 +166,14 @@ void writeLine(Run& run) {
   const bool tabs = run.options.useTabs != 0;
   if (!line.label.empty()) writeLabelLine(run, line, layout, tabs);
   writeStatementLine(run, line, layout, tabs);
+}
+
+void writeGapLine(Run& run, std::uint32_t first, std::uint32_t last) {
+  OutputFile& out = run.outputFile;
+  out.write(format("; %s-%s not loaded (%u bytes)\n", hexAddress(first).c_str(), hexAddress(last).c_str(),
+                   last - first + 1));
+  if (run.options.sourceMode != 0 && last < run.image.end) {
+    const std::uint32_t next = last + 1;
+    out.write(next < 0xA000 ? format("ORG\t%04XH\n", next) : format("ORG\t%05XH\n", next));
+  }
 }

@@ -16,6 +16,14 @@ struct LineRecord {
   std::string operand3;
   std::string operand4;
   std::string comment;
+  // The line stands for bytes that were never loaded (start at `address`,
+  // `length` of them): it is written as one comment line.
+  bool gap = false;
+  // The label the line's address operand names (a data-area base for a
+  // relative text) and how the instruction uses it: 'C' call, 'J' jump,
+  // 'R' relative jump, 'D' load or store, 'W' word operand; 0 for none.
+  std::string referenceLabel;
+  char referenceHow = 0;
 
   // Slot 0..3 is operand1..operand4.
   std::string& operand(int slot) {
@@ -39,5 +47,8 @@ struct LineRecord {
     operand3.clear();
     operand4.clear();
     comment.clear();
+    gap = false;
+    referenceLabel.clear();
+    referenceHow = 0;
   }
 };
