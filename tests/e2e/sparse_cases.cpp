@@ -1,0 +1,165 @@
+// Intel HEX with gaps between its records: only the loaded bytes are
+// listed, written as source and written as records; the one-block formats
+// fill the gaps with zeros as before.
+#include "e2e_support.h"
+
+namespace {
+// Three blocks: 7000H-7006H (LD HL,7008H; CALL 7010H; RET), 7010H-7013H
+// (LD A,5; RET; and a CALL whose operand was never loaded), 7020H (RET).
+const std::string SPARSE =
+    ":07700000210870CD1070C9DA\n"
+    ":047010003E05C9CDA3\n"
+    ":01702000C9A6\n"
+    ":00000001FF\n";
+
+std::string console(const std::string& input, const std::string& rest) {
+  return BANNER + "Input : " + input + " \n" + rest;
+}
+
+const std::string PASSES = " PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n";
+
+const std::string SPARSE_BODY =
+    "7000: 210870\t\"! p\"\t\tLD\tHL,7008H\n"
+    "7003: CD1070\t\"\xCD p\"\t\tCALL\tMDL7010\n"
+    "7006: C9\t\"\xC9\"\t\tRET\t\n"
+    "; 7007H-700FH not loaded (9 bytes)\n"
+    "7010: \t\t\tMDL7010:\n"
+    "7010: 3E05\t\"> \"\t\tLD\tA,005H\n"
+    "7012: C9\t\"\xC9\"\t\tRET\t\n"
+    "7013: CD\t\"\xCD\"\t\tDB\t0CDH\n"
+    "; 7014H-701FH not loaded (12 bytes)\n";
+
+const std::string SPARSE_SUMMARY =
+    "\n START ADDRESS   = 7000h\n"
+    " END ADDRESS     = 7020h\n";
+
+const std::string MAP_OF_MDL7010 =
+    "\n[TORV] Z80 DISASSEMBLER Rev 0.15 - MAP LIST OF [p.ihx]\n"
+    " LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n"
+    "------------------------------------------------------------------\n"
+    " MDL7010         :   07010h       \n";
+
+const std::vector<E2ECase> sparseCases = {
+    {"ListingSkipsGapsWithOneLineEach",
+     {{"p.ihx", SPARSE}},
+     {"p.ihx"},
+     console("p.ihx", PASSES),
+     {{"p.lst", "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n" + SPARSE_BODY +
+                    "7020: C9\t\"\xC9\"\t\tRET\t\n"
+                    "\nDISASSEMBLY COMPLETE\n" +
+                    MAP_OF_MDL7010 + SPARSE_SUMMARY + " EXECUTE ADDRESS = 0000h\n"}},
+     0},
+    {"SourceStartsEachBlockWithOrg",
+     {{"p.ihx", SPARSE}},
+     {"p.ihx", "/nc"},
+     console("p.ihx", PASSES),
+     {{"p.s",
+       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n\n"
+       "\nORG\t7000H\n;\n"
+       "\tLD\tHL,7008H\n"
+       "\tCALL\tMDL7010\n"
+       "\tRET\t\n"
+       "; 7007H-700FH not loaded (9 bytes)\n"
+       "ORG\t7010H\n"
+       "MDL7010:\n"
+       "\tLD\tA,005H\n"
+       "\tRET\t\n"
+       "\tDB\t0CDH\n"
+       "; 7014H-701FH not loaded (12 bytes)\n"
+       "ORG\t7020H\n"
+       "\tRET\t\n"}},
+     0},
+    {"LabelInAGapGetsAnEquate",
+     {{"p.ihx", SPARSE}, {"symbol.h", "HOLE\tEQU\t7008H\t; between the blocks\n"}},
+     {"p.ihx", "/nc"},
+     BANNER + "Read Symbol file.\nInput : p.ihx \n" + PASSES,
+     {{"p.s",
+       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n\n"
+       "HOLE\tEQU\t7008H\t; between the blocks\n"
+       "\nORG\t7000H\n;\n"
+       "\tLD\tHL,HOLE\t\t\t;  between the blocks\n"
+       "\tCALL\tMDL7010\n"
+       "\tRET\t\n"
+       "; 7007H-700FH not loaded (9 bytes)\n"
+       "ORG\t7010H\n"
+       "MDL7010:\n"
+       "\tLD\tA,005H\n"
+       "\tRET\t\n"
+       "\tDB\t0CDH\n"
+       "; 7014H-701FH not loaded (12 bytes)\n"
+       "ORG\t7020H\n"
+       "\tRET\t\n"}},
+     0},
+    {"LeadingDataStopsAtTheGap",
+     {{"p.ihx", SPARSE}},
+     {"p.ihx", "/adr", "7010H", "/s"},
+     console("p.ihx", " PASS 1 END \n PASS 2 END \n PASS 3 END\nDISASSEMBLY COMPLETE\n"),
+     {{"p.lst", "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n"
+                "7000: 210870CD\t\"! p\xCD\"\t\tDB\t021H,008H,070H,0CDH\n"
+                "7004: 1070C9\t\" p\xC9\"\t\tDB\t010H,070H,0C9H\n"
+                "; 7007H-700FH not loaded (9 bytes)\n"
+                "7010: \t\t\tSTART:\t\n"
+                "7010: 3E05\t\"> \"\t\tLD\tA,005H\n"
+                "7012: C9\t\"\xC9\"\t\tRET\t\n"
+                "7013: CD\t\"\xCD\"\t\tDB\t0CDH\n"
+                "; 7014H-701FH not loaded (12 bytes)\n"
+                "7020: C9\t\"\xC9\"\t\tRET\t\n"
+                "\nDISASSEMBLY COMPLETE\n" +
+                    SPARSE_SUMMARY + " EXECUTE ADDRESS = 7010h\n"}},
+     0},
+    {"ExecuteAddressInAGapIsDropped",
+     {{"p.ihx", SPARSE}},
+     {"p.ihx", "/adr", "7008H"},
+     console("p.ihx", PASSES),
+     {{"p.lst", "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n" + SPARSE_BODY +
+                    "7020: C9\t\"\xC9\"\t\tRET\t\n"
+                    "\nDISASSEMBLY COMPLETE\n" +
+                    MAP_OF_MDL7010 + SPARSE_SUMMARY + " EXECUTE ADDRESS = 0000h\n"}},
+     0},
+    {"TraceCountsNoGapAsData",
+     {{"p.ihx", SPARSE}},
+     {"p.ihx", "/t"},
+     console("p.ihx", "TRACE: 10 code bytes, 2 data bytes, 1 entry points\n" + PASSES),
+     {{"p.lst", "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n" + SPARSE_BODY +
+                    "7020: C9\t\"\xC9\"\t\tDB\t0C9H\n"
+                    "\nDISASSEMBLY COMPLETE\n" +
+                    MAP_OF_MDL7010 + SPARSE_SUMMARY + " EXECUTE ADDRESS = 0000h\n"}},
+     0},
+    {"IntelHexWritesOnlyTheLoadedBlocks",
+     {{"p.hex", SPARSE}},
+     {"p.hex", "/hex"},
+     console("p.hex", "INTEL HEX format File Created.\n"),
+     {{"p.ihx", SPARSE}},
+     0},
+    {"PjHexWritesOnlyTheLoadedBlocks",
+     {{"p.ihx", SPARSE}},
+     {"p.ihx", "/pj"},
+     console("p.ihx", "PJ HEX format File Created.\n"),
+     {{"p.hex", "7000 210870CD1070C9:AF\n7010 3E05C9CD:D9\n7020 C9:C9\n"}},
+     0},
+    {"BinaryFillsTheGapsWithZeros",
+     {{"p.ihx", SPARSE}},
+     {"p.ihx", "/b"},
+     console("p.ihx", "Bin File Created.\n"),
+     {{"p.bin", hexBytes("21 08 70 CD 10 70 C9 00 00 00 00 00 00 00 00 00 "
+                         "3E 05 C9 CD 00 00 00 00 00 00 00 00 00 00 00 00 C9")}},
+     0},
+    {"DbFillsTheGapsWithZeros",
+     {{"p.ihx", SPARSE}},
+     {"p.ihx", "/db"},
+     console("p.ihx", "DB format File Created.\n"),
+     {{"p.lst", "ORG\t7000H\n"
+                "7000: 210870CD\t\"! p\xCD\"\t\tDB\t021H,008H,070H,0CDH\n"
+                "7004: 1070C900\t\" p\xC9 \"\t\tDB\t010H,070H,0C9H,000H\n"
+                "7008: 00000000\t\"    \"\t\tDB\t000H,000H,000H,000H\n"
+                "700C: 00000000\t\"    \"\t\tDB\t000H,000H,000H,000H\n"
+                "7010: 3E05C9CD\t\"> \xC9\xCD\"\t\tDB\t03EH,005H,0C9H,0CDH\n"
+                "7014: 00000000\t\"    \"\t\tDB\t000H,000H,000H,000H\n"
+                "7018: 00000000\t\"    \"\t\tDB\t000H,000H,000H,000H\n"
+                "701C: 00000000\t\"    \"\t\tDB\t000H,000H,000H,000H\n"
+                "7020: C9\t\"\xC9\"\t\tDB\t0C9H\n"}},
+     0},
+};
+}  // namespace
+
+INSTANTIATE_E2E(SparseImage, sparseCases);
