@@ -91,6 +91,16 @@ TEST(CommandLine, FlagsAndDefaults) {
   EXPECT_EQ(run.options.pixelOrder, 2u);
   EXPECT_EQ(run.options.traceFlow, 0u);
   EXPECT_EQ(run.options.writeSymbols, 0u);
+  EXPECT_EQ(run.options.listReferences, 0u);
+}
+
+TEST(CommandLine, CrossReferenceOption) {
+  for (const char* spelling : {"/x", "/X"}) {
+    ::Run run;
+    ASSERT_TRUE(parse(run, {"a", "/nc", spelling}).accepted) << spelling;
+    EXPECT_EQ(run.options.listReferences, 1u) << spelling;
+    EXPECT_EQ(run.options.sourceMode, 1u) << spelling;
+  }
 }
 
 TEST(CommandLine, TraceAndSymbolOptions) {

@@ -68,3 +68,33 @@ TEST_P(FormatLoader, SetsTheImage) {
 INSTANTIATE_TEST_SUITE_P(Formats, FormatLoader, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 }  // namespace
+
+namespace {
+// Loads Intel HEX text into a fresh run; the loader's result.
+int loadRecords(::Run& run, const std::string& content) {
+  std::ostringstream console;
+  run.console = &console;
+  run.inputFile = std::tmpfile();
+  std::fwrite(content.data(), 1, content.size(), run.inputFile);
+  std::rewind(run.inputFile);
+  return loadIntelHex(run);
+}
+
+TEST(IntelHexGaps, RecordsWithGapsKeepWhichBytesWereLoaded) {
+  ::Run run;
+  ASSERT_EQ(loadRecords(run, ":01701000AAD5\n:037000003E01C985\n:00000001FF\n"), 0);
+  const MemoryImage& image = run.image;
+  ASSERT_TRUE(image.hasGaps());
+  EXPECT_TRUE(image.isLoaded(0x7002));
+  EXPECT_FALSE(image.isLoaded(0x7003));
+  EXPECT_FALSE(image.isLoaded(0x700F));
+  EXPECT_TRUE(image.isLoaded(0x7010));
+}
+
+TEST(IntelHexGaps, AdjoiningRecordsAreOneBlock) {
+  ::Run run;
+  ASSERT_EQ(loadRecords(run, ":037000003E01C985\n:01700300AAE2\n:00000001FF\n"), 0);
+  EXPECT_FALSE(run.image.hasGaps());
+  EXPECT_EQ(run.image.end, 0x7003u);
+}
+}  // namespace
