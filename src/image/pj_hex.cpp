@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "front/output_check.h"
 #include "front/run.h"
@@ -23,6 +24,8 @@ bool isSeparator(char c) { return c == ':' || c == ','; }
 struct Reader {
   bool started = false;
   std::uint32_t expected = 0;  // the address of the next byte
+  bool skipped = false;        // a line started beyond the expected address
+  std::vector<std::uint8_t> stored;  // 1 for each image offset a line filled
 };
 
 void illegal(Run& run, const std::string& line, const char* message) {
@@ -43,6 +46,14 @@ bool loadDumpLine(Run& run, Reader& reader, const std::string& line) {
     reader.expected = address;
     image.start = address;
     image.allocate(ADDRESS_SPACE - address);
+    reader.stored.assign(image.capacity, 0);
+  }
+  // A line further on leaves a gap (what /pj writes for an image with
+  // gaps); one that goes back would overwrite what was read.
+  if (address > reader.expected) {
+    reader.skipped = true;
+    image.length = address - image.start;
+    reader.expected = address;
   }
   if (address != reader.expected) {
     say(run, "%s\n", line.c_str());
@@ -71,6 +82,7 @@ bool loadDumpLine(Run& run, Reader& reader, const std::string& line) {
       illegal(run, line, "Buffer over flow.\n");
       return false;
     }
+    reader.stored[image.length] = 1;
     image.data[image.length++] = static_cast<std::uint8_t>(value);
     ++reader.expected;
     sum += value;
@@ -100,6 +112,7 @@ int loadPjHex(Run& run) {
     if (!loadDumpLine(run, reader, line)) return 1;
   }
   image.end = image.start + image.length - 1;
+  if (reader.skipped) image.loaded.assign(reader.stored.begin(), reader.stored.begin() + image.length);
   return 0;
 }
 
