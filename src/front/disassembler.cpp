@@ -45,12 +45,15 @@ std::uint32_t imageSize(const Run& run) { return run.image.end - run.image.start
 
 bool inImage(const Run& run, std::uint32_t address) { return run.image.isLoaded(address); }
 
-// Where the program can be entered: the execute address (else the load
-// address), 0000H when the image holds it, and every label the user put on
+// Where the program can be entered: the execute address (else the first
+// loaded address), 0000H when the image holds it, and every label the user put on
 // code; automatic DAT names mark data, and areas hold no code.
 std::vector<std::uint32_t> traceEntries(const Run& run) {
   const MemoryImage& image = run.image;
-  std::vector<std::uint32_t> entries{image.exec != 0 ? image.exec : image.start};
+  // Without an execute address the program is entered at its first loaded
+  // byte: the load address, unless records left a gap in front.
+  const std::uint32_t first = image.isLoaded(image.start) ? image.start : image.runEnd(image.start) + 1;
+  std::vector<std::uint32_t> entries{image.exec != 0 ? image.exec : first};
   if (inImage(run, 0)) entries.push_back(0);
   for (const Label& label : run.labels.entries) {
     if (!inImage(run, label.address) || label.name.rfind("DAT", 0) == 0) continue;

@@ -166,7 +166,8 @@ int runSequence(Run& run) {
   if (result != 0) return result;
 
   MemoryImage& image = run.image;
-  if (image.length == 0) {
+  // Records of no bytes can span a range without loading any of it.
+  if (image.length == 0 || image.blocks().empty()) {
     say(run, "File no data.\n");
     return 1;
   }

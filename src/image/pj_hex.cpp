@@ -49,13 +49,9 @@ bool loadDumpLine(Run& run, Reader& reader, const std::string& line) {
     reader.stored.assign(image.capacity, 0);
   }
   // A line further on leaves a gap (what /pj writes for an image with
-  // gaps); one that goes back would overwrite what was read.
-  if (address > reader.expected) {
-    reader.skipped = true;
-    image.length = address - image.start;
-    reader.expected = address;
-  }
-  if (address != reader.expected) {
+  // gaps) once it stores a byte; one that goes back would overwrite what
+  // was read.
+  if (address < reader.expected) {
     say(run, "%s\n", line.c_str());
     say(run, "Illigal Address %x %x\n", reader.expected, address);
     return false;
@@ -77,6 +73,11 @@ bool loadDumpLine(Run& run, Reader& reader, const std::string& line) {
     if (!readHexField(digits, i, 2, value)) {
       illegal(run, line, "Illigal data\n");
       return false;
+    }
+    if (reader.expected < address) {
+      reader.skipped = true;
+      image.length = address - image.start;
+      reader.expected = address;
     }
     if (reader.expected > LAST_ADDRESS || image.length >= image.capacity) {
       illegal(run, line, "Buffer over flow.\n");

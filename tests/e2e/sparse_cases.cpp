@@ -143,6 +143,32 @@ const std::vector<E2ECase> sparseCases = {
      console("p.hex", "INTEL HEX format File Created.\n"),
      {{"p.ihx", SPARSE}},
      0},
+    {"EmptyRecordsWidenTheRangeWithGaps",
+     {{"p.ihx", ":00600000A0\n:037000003E01C985\n:0080000080\n:00000001FF\n"}},
+     {"p.ihx", "/nc", "/t"},
+     console("p.ihx", "TRACE: 3 code bytes, 0 data bytes, 1 entry points\n" + PASSES),
+     {{"p.s",
+       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n\n"
+       "\nORG\t6000H\n;\n"
+       "; 6000H-6FFFH not loaded (4096 bytes)\n"
+       "ORG\t7000H\n"
+       "\tLD\tA,001H\n"
+       "\tRET\t\n"
+       "; 7003H-7FFFH not loaded (4093 bytes)\n"}},
+     0},
+    {"OnlyEmptyRecordsHoldNoData",
+     {{"p.ihx", ":00700000 90\n:00700500 8B\n:00000001FF\n"}},
+     {"p.ihx"},
+     console("p.ihx", "File no data.\n"),
+     {},
+     1,
+     {"p.lst"}},
+    {"PjLineWithoutDataLeavesNoGap",
+     {{"p.hex", "7000 3E01:3F\n7008 :00\n"}},
+     {"p.hex", "/b"},
+     console("p.hex", "Bin File Created.\n"),
+     {{"p.bin", hexBytes("3E 01")}},
+     0},
     {"BinaryFillsTheGapsWithZeros",
      {{"p.ihx", SPARSE}},
      {"p.ihx", "/b"},
