@@ -43,7 +43,7 @@ void BM_AnalysisPassCollectingLabels(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Run run;
-    run.console = &console;
+    run.console = Console(console);
     loadRandomImage(run);
     run.options.collectLabels = 1;
     state.ResumeTiming();
@@ -57,7 +57,7 @@ BENCHMARK(BM_AnalysisPassCollectingLabels)->Unit(benchmark::kMillisecond);
 void BM_FinalPassDecode(benchmark::State& state) {
   std::ostringstream console;
   Run run;
-  run.console = &console;
+  run.console = Console(console);
   loadRandomImage(run);
   run.options.collectLabels = 1;
   decodePass(run);
@@ -75,7 +75,7 @@ BENCHMARK(BM_FinalPassDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_LabelLookups(benchmark::State& state) {
   std::ostringstream console;
   Run run;
-  run.console = &console;
+  run.console = Console(console);
   loadRandomImage(run);
   for (std::uint32_t start = 0x1000; start < 0xF000; start += 0x800) {
     addDataArea(run, AREA_BYTES, start, 0x100, 8);

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzInput in(data, size);
   Run run;
   std::ostringstream console;
-  run.console = &console;
+  run.console = Console(console);
   RunOptions& o = run.options;
   const std::uint8_t flags = in.byte();
   switch (flags & 3) {

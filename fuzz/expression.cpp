@@ -20,7 +20,7 @@ struct Evaluation {
   Run run;
   std::ostringstream console;
   Evaluation() {
-    run.console = &console;
+    run.console = Console(console);
     addNamedLabel(run, "START", 0x7000);
     addNamedLabel(run, "TOP", 0xFFFF);
     addNamedLabel(run, "HUGE", 0xFFFFFFFFu);

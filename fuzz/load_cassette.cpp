@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzInput in(data, size);
   Run run;
   std::ostringstream console;
-  run.console = &console;
+  run.console = Console(console);
   const bool split = in.byte() & 1;
   prepareLoad(run, in);
   if (split) {

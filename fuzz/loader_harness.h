@@ -45,7 +45,7 @@ inline int fuzzLoader(int (*load)(Run&), const std::uint8_t* data, std::size_t s
   FuzzInput in(data, size);
   Run run;
   std::ostringstream console;
-  run.console = &console;
+  run.console = Console(console);
   prepareLoad(run, in);
   const int result = load(run);
   std::fclose(run.inputFile);

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Run run;
   std::ostringstream console;
-  run.console = &console;
+  run.console = Console(console);
   readSymbolFile(run);
   return 0;
 }

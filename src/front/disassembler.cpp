@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/file_identity.h"
-#include "front/output_check.h"
+#include "common/output_check.h"
 #include "front/run.h"
 #include "common/text_format.h"
 #include "front/banner.h"
@@ -303,7 +303,7 @@ void writeListingTrailer(Run& run) {
 
 // Flushes and closes the output; false (reported) when anything failed.
 bool finishOutput(Run& run) {
-  bool ok = outputWritten(run);
+  bool ok = outputWritten(run.outputFile, run.console);
   if (ok && !run.outputFile.close()) {
     say(run, "File Write Error.\n");
     sayFileDetail(run, run.outputFile.name(), run.outputFile.error());

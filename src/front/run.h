@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/console.h"
 #include "common/file_identity.h"
 #include "common/output_file.h"
 #include "front/run_options.h"
@@ -38,7 +39,7 @@ struct Run {
   // The symbol file stopped at an error: whatever was written, the run failed.
   bool symbolFileFailed = false;
 
-  std::ostream* console = &std::cout;  // every message of the run goes here
+  Console console;  // every message of the run goes here
 
   Run() = default;
   Run(const Run&) = delete;

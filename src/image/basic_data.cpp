@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "front/output_check.h"
+#include "common/output_check.h"
 #include "front/run.h"
 #include "common/text_format.h"
 #include "image/data_line.h"
@@ -158,7 +158,7 @@ int writeBasicData(Run& run) {
     }
   }
   if (image.length % BYTES_PER_LINE != 0) run.outputFile.write(format(",%02X\n", sum % 256));
-  if (!outputWritten(run)) return 1;
+  if (!outputWritten(run.outputFile, run.console)) return 1;
   say(run, "BASIC format File Created.\n");
   return 0;
 }

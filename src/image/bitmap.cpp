@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <new>
 
-#include "front/output_check.h"
+#include "common/output_check.h"
 #include "front/run.h"
 
 namespace {
@@ -199,7 +199,7 @@ int writeBmp(Run& run) {
   }
   run.outputFile.write(header.data(), header.size());
   run.outputFile.write(pixels.data(), pixels.size());
-  if (!outputWritten(run)) return 1;
+  if (!outputWritten(run.outputFile, run.console)) return 1;
   say(run, "Pixel Size = 192 x %s\nBmp%sFile Created.\n", tall ? "64" : "32", options.monoBmp ? "(mono) " : " ");
   return 0;
 }

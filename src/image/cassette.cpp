@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/file_identity.h"
-#include "front/output_check.h"
+#include "common/output_check.h"
 #include "front/run.h"
 #include "common/text_format.h"
 
@@ -278,7 +278,7 @@ int writeCmt(Run& run) {
   out.put(CMT_MARK);
   out.put(0x00);
   out.put(0x00);
-  if (!outputWritten(run)) return 1;
+  if (!outputWritten(run.outputFile, run.console)) return 1;
   say(run, "CMT format File Created.\n");
   return 0;
 }

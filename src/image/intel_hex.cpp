@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "front/output_check.h"
+#include "common/output_check.h"
 #include "front/run.h"
 #include "common/text_format.h"
 #include "image/data_line.h"
@@ -241,7 +241,7 @@ int writeIntelHex(Run& run) {
   }
   if (image.length % BYTES_PER_RECORD != 0) run.outputFile.write(format("%02X\n", checksumOf(sum)));
   run.outputFile.write(format("%s", ":00000001FF\n"));
-  if (!outputWritten(run)) return 1;
+  if (!outputWritten(run.outputFile, run.console)) return 1;
   say(run, "INTEL HEX format File Created.\n");
   return 0;
 }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "front/output_check.h"
+#include "common/output_check.h"
 #include "front/run.h"
 #include "common/text_format.h"
 #include "common/numbers.h"
@@ -157,7 +157,7 @@ int writePbf(Run& run) {
     }
   }
   if (image.length % BYTES_PER_LINE != 0) run.outputFile.write(format(",%u\n", sum));
-  if (!outputWritten(run)) return 1;
+  if (!outputWritten(run.outputFile, run.console)) return 1;
   say(run, "PBF format File Created.\n");
   return 0;
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "front/output_check.h"
+#include "common/output_check.h"
 #include "front/run.h"
 #include "common/text_format.h"
 #include "image/data_line.h"
@@ -116,7 +116,7 @@ int writePjHex(Run& run) {
     }
   }
   if (image.length % BYTES_PER_LINE != 0) run.outputFile.write(format(":%02X\n", sum % 256));
-  if (!outputWritten(run)) return 1;
+  if (!outputWritten(run.outputFile, run.console)) return 1;
   say(run, "PJ HEX format File Created.\n");
   return 0;
 }

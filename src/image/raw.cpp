@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "front/output_check.h"
+#include "common/output_check.h"
 #include "front/run.h"
 #include "image/hex_fields.h"
 #include "image/intel_hex.h"
@@ -112,7 +112,7 @@ int loadHexText(Run& run) {
 
 int writeBinary(Run& run) {
   run.outputFile.write(run.image.data.data(), run.image.length);
-  if (!outputWritten(run)) return 1;
+  if (!outputWritten(run.outputFile, run.console)) return 1;
   say(run, "Bin File Created.\n");
   return 0;
 }

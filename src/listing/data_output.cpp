@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "front/output_check.h"
+#include "common/output_check.h"
 #include "front/run.h"
 #include "common/text_format.h"
 #include "labels/data_areas.h"
@@ -224,7 +224,7 @@ int writeDbFormat(Run& run) {
   const std::uint32_t start = run.image.start;
   run.outputFile.write(start < 0xA000 ? format("ORG\t%04XH\n", start) : format("ORG\t%05XH\n", start));
   writeByteLines(run, 0, lastImageOffset(run));
-  if (!outputWritten(run)) return 1;
+  if (!outputWritten(run.outputFile, run.console)) return 1;
   say(run, "DB format File Created.\n");
   return 0;
 }

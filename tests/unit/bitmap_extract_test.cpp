@@ -24,7 +24,7 @@ class WriteBitmapArea : public testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     fs::current_path(dir_);
-    run.console = &console;
+    run.console = Console(console);
     run.image.start = 0x8000;
     run.image.allocate(0x700);
     run.image.length = 0x700;

@@ -33,7 +33,7 @@ TEST(DrawDisplayBytes, BitsBelowThePictureAreNotDrawn) {
 TEST(LoadBmp, TakesLoadAndExecuteAddressFromAdr) {
   ::Run run;
   std::ostringstream console;
-  run.console = &console;
+  run.console = Console(console);
   run.options.addresses = {0x8000, 0x8004};
   run.options.addressCount = 2;
   run.inputFile = std::tmpfile();

@@ -13,7 +13,7 @@ struct TapeRun {
   Run run;
   std::ostringstream console;
   explicit TapeRun(const std::string& bytes) {
-    run.console = &console;
+    run.console = Console(console);
     run.inputFile = std::tmpfile();
     std::fwrite(bytes.data(), 1, bytes.size(), run.inputFile);
     std::rewind(run.inputFile);
@@ -61,7 +61,7 @@ TEST(WriteCmt, WrittenImageLoadsBack) {
   std::string name = ::testing::TempDir() + "cassette_round_trip.cmt";
   ::Run writer;
   std::ostringstream console;
-  writer.console = &console;
+  writer.console = Console(console);
   writer.image.start = 0xC123;
   writer.image.allocate(600);
   writer.image.length = 600;
@@ -72,7 +72,7 @@ TEST(WriteCmt, WrittenImageLoadsBack) {
   EXPECT_EQ(console.str(), "CMT format File Created.\n");
 
   ::Run reader;
-  reader.console = &console;
+  reader.console = Console(console);
   reader.inputFile = std::fopen(name.c_str(), "rb");
   ASSERT_NE(reader.inputFile, nullptr);
   ASSERT_EQ(loadCmt(reader), 0);

@@ -17,7 +17,7 @@ struct Parsed {
 
 Parsed parse(Run& run, const std::vector<std::string>& args) {
   std::ostringstream console;
-  run.console = &console;
+  run.console = Console(console);
   bool accepted = parseArguments(run, args);
   return {accepted, console.str()};
 }
@@ -171,7 +171,7 @@ TEST(RunSequence, OutputNames) {
   for (const auto& c : cases) {
     ::Run run;
     std::ostringstream console;
-    run.console = &console;
+    run.console = Console(console);
     ASSERT_TRUE(parseArguments(run, c.args));
     EXPECT_EQ(outputNameFor(run.options, run.options.sourceName), c.output) << c.args[0];
   }

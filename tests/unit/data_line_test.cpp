@@ -16,7 +16,7 @@ namespace {
 std::vector<Read> readAll(const std::string& content, std::string* console = nullptr) {
   ::Run run;
   std::ostringstream out;
-  run.console = &out;
+  run.console = Console(out);
   run.inputFile = fileWith(content);
   std::vector<Read> reads;
   std::string line = "left over";
@@ -55,7 +55,7 @@ TEST(ReadDataLine, ReadsWithoutSettingThePosition) {
   FaultyText text{"12\r\n34\r\n\r\n56\r"};
   ::Run run;
   std::ostringstream out;
-  run.console = &out;
+  run.console = Console(out);
   run.inputFile = openFaulty(text);
   std::vector<Read> reads;
   std::string line;
@@ -74,7 +74,7 @@ TEST(ReadDataLine, ReadErrorFailsWithMessage) {
     FaultyText text{"12\r\n34\n", 0, failAt};
     ::Run run;
     std::ostringstream out;
-    run.console = &out;
+    run.console = Console(out);
     run.inputFile = openFaulty(text);
     std::string line;
     if (failAt == 4) {

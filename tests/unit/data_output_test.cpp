@@ -142,7 +142,7 @@ TEST_F(DataOutputTest, DbConversion) {
     SCOPED_TRACE(c.org);
     ::Run run;
     std::ostringstream console;
-    run.console = &console;
+    run.console = Console(console);
     run.options.sourceMode = 1;
     MemoryImage& image = run.image;
     image.allocate(5);

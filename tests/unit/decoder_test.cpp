@@ -24,7 +24,7 @@ class Decoder : public testing::Test {
   ::Run run;
   std::ostringstream console;
 
-  Decoder() { run.console = &console; }
+  Decoder() { run.console = Console(console); }
 
   // Loads the bytes at `start` into an image of exactly that size.
   void load(std::uint32_t start, const std::string& hex) {

@@ -44,7 +44,7 @@ TEST_P(FormatLoader, SetsTheImage) {
   const LoadCase& c = GetParam();
   ::Run run;
   std::ostringstream console;
-  run.console = &console;
+  run.console = Console(console);
   run.options.addresses = c.addresses;
   run.options.addressCount = static_cast<std::uint32_t>(c.addresses.size());
   run.inputFile = std::tmpfile();

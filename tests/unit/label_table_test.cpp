@@ -17,7 +17,7 @@ struct LabelRun {
   ::Run run;
   std::ostringstream console;
   LabelRun() {
-    run.console = &console;
+    run.console = Console(console);
     run.image.start = 0x4000;
     run.image.end = 0xBFFF;
     run.options.collectLabels = 1;

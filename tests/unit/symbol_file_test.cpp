@@ -75,7 +75,7 @@ class SymbolFileRead : public testing::Test {
     dir_ = fs::temp_directory_path() / ("torvdis_symbols_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     fs::current_path(dir_);
-    run_.console = &console_;
+    run_.console = Console(console_);
   }
   void TearDown() override {
     fs::current_path(previous_);

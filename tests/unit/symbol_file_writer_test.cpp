@@ -91,7 +91,7 @@ TEST_F(SymbolFileRoundTrip, ReadingTheTextRebuildsBothLists) {
   }
   ::Run read;
   std::ostringstream console;
-  read.console = &console;
+  read.console = Console(console);
   EXPECT_EQ(readSymbolFile(read), 1) << console.str();
   ASSERT_EQ(read.labels.entries.size(), written.labels.entries.size());
   for (std::size_t i = 0; i < read.labels.entries.size(); ++i) {
