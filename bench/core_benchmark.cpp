@@ -31,8 +31,8 @@ void loadRandomImage(Run& run) {
 }
 
 void decodePass(Run& run) {
-  run.options.currentAddress = run.image.start;
-  run.options.currentOffset = 0;
+  run.pass.currentAddress = run.image.start;
+  run.pass.currentOffset = 0;
   while (decodeLine(run) == 0) {
   }
 }
@@ -45,7 +45,7 @@ void BM_AnalysisPassCollectingLabels(benchmark::State& state) {
     Run run;
     run.console = Console(console);
     loadRandomImage(run);
-    run.options.collectLabels = 1;
+    run.pass.collectLabels = 1;
     state.ResumeTiming();
     decodePass(run);
     benchmark::DoNotOptimize(run.labels.entries.size());
@@ -59,9 +59,9 @@ void BM_FinalPassDecode(benchmark::State& state) {
   Run run;
   run.console = Console(console);
   loadRandomImage(run);
-  run.options.collectLabels = 1;
+  run.pass.collectLabels = 1;
   decodePass(run);
-  run.options.finalPass = 1;
+  run.pass.finalPass = 1;
   run.options.comments = static_cast<std::uint32_t>(state.range(0));
   for (auto _ : state) {
     decodePass(run);
@@ -81,7 +81,7 @@ void BM_LabelLookups(benchmark::State& state) {
     addDataArea(run, AREA_BYTES, start, 0x100, 8);
     addNamedLabel(run, "T" + std::to_string(start), start);
   }
-  run.options.collectLabels = 1;
+  run.pass.collectLabels = 1;
   decodePass(run);
   std::string text;
   for (auto _ : state) {

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run.console = Console(console);
   if (parseArguments(run, arguments)) {
     inputFormatOf(run.options.sourceName);
-    outputNameFor(run.options, run.options.sourceName);
+    outputNameFor(run.options.outputFormat, run.options.sourceMode, run.options.sourceName);
   }
   return 0;
 }

@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Run& run = evaluation.run;
   evaluation.console.str("");
   FuzzInput in(data, size);
-  run.options.currentAddress = in.word();
-  run.options.finalPass = in.byte() & 1;
+  run.pass.currentAddress = in.word();
+  run.pass.finalPass = in.byte() & 1;
   const std::string text = in.rest();
 
   std::uint32_t value = 0;

@@ -11,6 +11,7 @@
 #include "common/console.h"
 #include "common/file_identity.h"
 #include "common/output_file.h"
+#include "common/pass_state.h"
 #include "front/run_options.h"
 #include "image/memory_image.h"
 #include "labels/data_areas.h"
@@ -20,6 +21,10 @@
 
 struct Run {
   RunOptions options;
+  PassState pass;
+  // What run sequencing derived from the options and the input's name.
+  InputFormat inputFormat = INPUT_BIN;
+  std::string outputName;
   MemoryImage image;
   LabelTable labels;
   DataAreaList dataAreas;
@@ -31,11 +36,9 @@ struct Run {
   // be written over any of them.
   std::vector<FileRead> filesRead;
   OutputFile outputFile;           // conversion output, listing or source
-  bool warnedNoMoreLabels = false;
   // Names the final pass wrote as line labels; any other label that an
   // operand names needs an equate in the source header.
   std::unordered_set<std::string> writtenLabels;
-  bool succeeded = false;  // a conversion or split that ended the run went well
   // The symbol file stopped at an error: whatever was written, the run failed.
   bool symbolFileFailed = false;
 

@@ -28,6 +28,7 @@ std::string autoName(ReferenceKind kind, std::uint32_t address) {
 
 void LabelTable::clear() {
   entries.clear();
+  labelCount = 0;
   firstInSpace_.clear();
   firstAbove_.clear();
   byName_.clear();
@@ -96,7 +97,7 @@ long LabelTable::firstBaseIn(std::uint32_t start, std::uint32_t length) {
 }
 
 int addAutoLabel(Run& run, ReferenceKind kind, std::uint32_t address) {
-  RunOptions& o = run.options;
+  PassState& o = run.pass;
   if (address < run.image.start || address > run.image.end) return STATUS_COULD_NOT_DEFINE_LABEL;
 
   if (kind != DATA_REFERENCE) {
@@ -125,13 +126,13 @@ int addAutoLabel(Run& run, ReferenceKind kind, std::uint32_t address) {
     label.name = autoName(kind, address);
     run.labels.append(std::move(label));
   } catch (const std::bad_alloc&) {
-    if (!run.warnedNoMoreLabels) {
+    if (!run.labels.warnedNoMoreLabels) {
       say(run, "Warning: No more labels can be added.\n");
-      run.warnedNoMoreLabels = true;
+      run.labels.warnedNoMoreLabels = true;
     }
     return STATUS_COULD_NOT_DEFINE_LABEL;
   }
-  ++o.labelCount;
+  ++run.labels.labelCount;
   return STATUS_OK;
 }
 
@@ -148,7 +149,7 @@ int addSymbolLabel(Run& run, const std::string& symbolName, const std::string& c
   } catch (const std::bad_alloc&) {
     return STATUS_COULD_NOT_DEFINE_LABEL;
   }
-  ++run.options.labelCount;
+  ++run.labels.labelCount;
   return run.labels.countAt(value) >= 2 ? STATUS_SAME_VALUE_LABELS : STATUS_OK;
 }
 
@@ -244,7 +245,7 @@ int labelRelativeText(Run& run, std::uint32_t address, std::string& text) {
 
 void setAddressOperand(Run& run, std::string& slot, ReferenceKind kind, std::uint32_t address) {
   std::string text;
-  if (run.options.finalPass == 0) {
+  if (run.pass.finalPass == 0) {
     if (labelRelativeText(run, address, text) == STATUS_OK && kind == DATA_REFERENCE) {
       slot = text;
       return;

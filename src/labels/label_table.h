@@ -27,6 +27,10 @@ struct Label {
 class LabelTable {
  public:
   std::vector<Label> entries;
+  // Labels that the map list and the symbol output count: every automatic and
+  // symbol-file label, not those of addNamedLabel (START).
+  std::uint32_t labelCount = 0;
+  bool warnedNoMoreLabels = false;  // the one warning that the table is full was given
 
   void clear();
   void append(Label label);

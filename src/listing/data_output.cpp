@@ -220,11 +220,11 @@ void writeDataRange(Run& run, std::uint32_t first, std::uint32_t last) {
   if (pending <= last) writeByteLines(run, pending, last);
 }
 
-int writeDbFormat(Run& run) {
+bool writeDbFormat(Run& run) {
   const std::uint32_t start = run.image.start;
   run.outputFile.write(start < 0xA000 ? format("ORG\t%04XH\n", start) : format("ORG\t%05XH\n", start));
   writeByteLines(run, 0, lastImageOffset(run));
-  if (!outputWritten(run.outputFile, run.console)) return 1;
+  if (!outputWritten(run.outputFile, run.console)) return false;
   say(run, "DB format File Created.\n");
-  return 0;
+  return true;
 }

@@ -172,7 +172,7 @@ int evaluateExpression(Run& run, const std::string& text, std::uint32_t& value, 
   Evaluator evaluator(run, cutText(text, EXPRESSION_WIDTH));
   std::uint32_t result = 0;
   if (int r = evaluator.evaluate(result)) return r;
-  if (run.options.finalPass != 0 && evaluator.type() == VALUE_UNDEFINED) {
+  if (run.pass.finalPass != 0 && evaluator.type() == VALUE_UNDEFINED) {
     return STATUS_UNDEFINED_LABEL;
   }
   value = result;

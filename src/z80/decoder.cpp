@@ -30,7 +30,7 @@ std::string addressText(Run& run, std::uint32_t address) {
 std::string referenceText(Run& run, const Instruction& instruction) {
   const Reference& reference = instruction.reference;
   if (instruction.referenceInMnemonic()) {
-    if (run.options.finalPass == 0) addAutoLabel(run, DATA_REFERENCE, reference.address);
+    if (run.pass.finalPass == 0) addAutoLabel(run, DATA_REFERENCE, reference.address);
     return addressText(run, reference.address);
   }
   std::string text;
@@ -41,13 +41,14 @@ std::string referenceText(Run& run, const Instruction& instruction) {
 }  // namespace
 
 int decodeLine(Run& run) {
-  RunOptions& options = run.options;
+  const RunOptions& options = run.options;
+  PassState& pass = run.pass;
   MemoryImage& image = run.image;
   LineRecord& line = run.line;
 
   line.clear();
-  line.address = options.currentAddress;
-  options.inDataArea = 0;
+  line.address = pass.currentAddress;
+  pass.inDataArea = 0;
 
   std::uint32_t length = 1;
   std::uint8_t mark = 0;
@@ -58,20 +59,20 @@ int decodeLine(Run& run) {
     std::uint64_t last = std::uint64_t{area.start} + area.length - 1;
     last = std::min<std::uint64_t>(last, image.end);
     length = last >= line.address ? static_cast<std::uint32_t>(last - line.address + 1) : 1;
-    options.inDataArea = 1;
+    pass.inDataArea = 1;
   } else {
     // Bytes past the image buffer decode as FFH but print as 0.
     std::array<std::uint8_t, 4> window = {0xFF, 0xFF, 0xFF, 0xFF};
     std::size_t available = std::min<std::size_t>(image.capacity, image.data.size());
     std::size_t count =
-        options.currentOffset < available ? std::min<std::size_t>(4, available - options.currentOffset)
+        pass.currentOffset < available ? std::min<std::size_t>(4, available - pass.currentOffset)
                                           : 0;
     for (std::size_t i = 0; i < count; ++i) {
-      line.code[i] = image.data[options.currentOffset + i];
+      line.code[i] = image.data[pass.currentOffset + i];
       window[i] = line.code[i];
     }
 
-    if (options.finalPass != 0) findLabelByAddress(run, line.address, line.label);
+    if (pass.finalPass != 0) findLabelByAddress(run, line.address, line.label);
 
     const Instruction instruction = decodeInstruction(window, line.address);
     length = instruction.length;
@@ -89,7 +90,7 @@ int decodeLine(Run& run) {
 
   if (options.overlapAsData != 0) line.kindMark = mark & 0x0F;
   line.length = length;
-  options.currentOffset += length;
-  options.currentAddress += length;
-  return options.currentAddress > image.end ? 1 : 0;
+  pass.currentOffset += length;
+  pass.currentAddress += length;
+  return pass.currentAddress > image.end ? 1 : 0;
 }

@@ -151,7 +151,7 @@ TEST_F(DataOutputTest, DbConversion) {
     image.length = 5;
     image.end = c.start + 4;
     ASSERT_TRUE(run.outputFile.open(path_.string()));
-    EXPECT_EQ(writeDbFormat(run), 0);
+    EXPECT_TRUE(writeDbFormat(run));
     ASSERT_TRUE(run.outputFile.close());
     std::ifstream in(path_, std::ios::binary);
     std::stringstream text;
@@ -165,7 +165,7 @@ TEST_F(DataOutputTest, DbConversionReportsAFailedWrite) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   load(0x8000, {1, 2, 3});
   ASSERT_TRUE(run_.outputFile.open("/dev/full"));
-  EXPECT_EQ(writeDbFormat(run_), 1);
+  EXPECT_FALSE(writeDbFormat(run_));
   EXPECT_EQ(console_.str(), "File Write Error.\n  /dev/full: No space left on device\n");
   run_.outputFile.discard();
 }

@@ -38,14 +38,14 @@ class Decoder : public testing::Test {
   }
 
   void at(std::uint32_t address) {
-    run.options.currentAddress = address;
-    run.options.currentOffset = address - run.image.start;
+    run.pass.currentAddress = address;
+    run.pass.currentOffset = address - run.image.start;
   }
 
   // One analysis pass with label collection, as the pass driver runs it.
   void analyse() {
-    run.options.finalPass = 0;
-    run.options.collectLabels = 1;
+    run.pass.finalPass = 0;
+    run.pass.collectLabels = 1;
     at(run.image.start);
     while (decodeLine(run) == 0) {
     }
@@ -116,7 +116,7 @@ TEST_F(Decoder, DecodesEachKindOfLine) {
     for (const LineCase& c : LINE_CASES) {
       SCOPED_TRACE(std::string(c.bytes) + (comments ? " with /c" : ""));
       load(0x8000, std::string(c.bytes) + " 00 00 00 00");
-      run.options.finalPass = 1;
+      run.pass.finalPass = 1;
       run.options.comments = static_cast<std::uint32_t>(comments);
       EXPECT_EQ(decodeLine(run), 0);
       const LineRecord& line = run.line;
@@ -128,9 +128,9 @@ TEST_F(Decoder, DecodesEachKindOfLine) {
       EXPECT_EQ(line.operand3, "");
       EXPECT_EQ(line.comment, comments ? c.comment : "");
       EXPECT_EQ(line.kindMark, 0) << "no mark without /d";
-      EXPECT_EQ(run.options.inDataArea, 0u);
-      EXPECT_EQ(run.options.currentAddress, 0x8000 + c.length);
-      EXPECT_EQ(run.options.currentOffset, c.length);
+      EXPECT_EQ(run.pass.inDataArea, 0u);
+      EXPECT_EQ(run.pass.currentAddress, 0x8000 + c.length);
+      EXPECT_EQ(run.pass.currentOffset, c.length);
     }
   }
 }
@@ -149,14 +149,14 @@ TEST_F(Decoder, LinesFollowEachOtherToTheImageEnd) {
       {0x8000, 1, "", 0},     {0x8001, 1, "NOP", 0}, {0x8002, 2, "", 0},
       {0x8004, 4, "LD\tIX,", 0}, {0x8008, 1, "RET", 1},
   };
-  run.options.finalPass = 1;
+  run.pass.finalPass = 1;
   for (const Expect& e : lines) {
     EXPECT_EQ(decodeLine(run), e.result);
     EXPECT_EQ(run.line.address, e.address);
     EXPECT_EQ(run.line.length, e.length);
     EXPECT_EQ(run.line.mnemonic, e.mnemonic);
   }
-  EXPECT_EQ(run.options.currentAddress, 0x8009u);
+  EXPECT_EQ(run.pass.currentAddress, 0x8009u);
 }
 
 // The image ends inside the instruction: memory past the buffer reads FFH
@@ -164,7 +164,7 @@ TEST_F(Decoder, LinesFollowEachOtherToTheImageEnd) {
 TEST_F(Decoder, InstructionRunningPastTheBufferReadsFf) {
   load(0x8000, "00 C3");
   at(0x8001);
-  run.options.finalPass = 1;
+  run.pass.finalPass = 1;
   EXPECT_EQ(decodeLine(run), 1);
   EXPECT_EQ(run.line.length, 3u);
   EXPECT_EQ(run.line.mnemonic, "JP");
@@ -183,7 +183,7 @@ TEST_F(Decoder, InstructionRunningPastTheBufferReadsFf) {
 
 TEST_F(Decoder, RelativeTargetsWrapToSixteenBits) {
   load(0x0000, "18 80 00 00");
-  run.options.finalPass = 1;
+  run.pass.finalPass = 1;
   run.options.comments = 1;
   decodeLine(run);
   EXPECT_EQ(run.line.operand1, "0FF82H");
@@ -201,20 +201,20 @@ TEST_F(Decoder, DataAreaLineCoversTheRestOfTheArea) {
   run.options.comments = 1;
   run.options.overlapAsData = 1;
   at(0x8002);
-  run.options.finalPass = 1;
+  run.pass.finalPass = 1;
   EXPECT_EQ(decodeLine(run), 0);
-  EXPECT_EQ(run.options.inDataArea, 1u);
+  EXPECT_EQ(run.pass.inDataArea, 1u);
   EXPECT_EQ(run.line.address, 0x8002u);
   EXPECT_EQ(run.line.length, 8u);
   EXPECT_EQ(run.line.mnemonic, "");
   EXPECT_EQ(run.line.operand1, "");
   EXPECT_EQ(run.line.comment, "");
   EXPECT_EQ(run.line.kindMark, 0);
-  EXPECT_EQ(run.options.currentAddress, 0x800Au);
+  EXPECT_EQ(run.pass.currentAddress, 0x800Au);
 
   // The next line is code again.
   EXPECT_EQ(decodeLine(run), 0);
-  EXPECT_EQ(run.options.inDataArea, 0u);
+  EXPECT_EQ(run.pass.inDataArea, 0u);
   EXPECT_EQ(run.line.mnemonic, "NOP");
 }
 
@@ -224,7 +224,7 @@ TEST_F(Decoder, DataAreaLineStopsAtTheImageEnd) {
   at(0x8002);
   EXPECT_EQ(decodeLine(run), 1);
   EXPECT_EQ(run.line.length, 2u);
-  EXPECT_EQ(run.options.inDataArea, 1u);
+  EXPECT_EQ(run.pass.inDataArea, 1u);
 }
 
 TEST_F(Decoder, AnalysisPassLabelsTargetsAndFinalPassNamesThem) {
@@ -240,10 +240,10 @@ TEST_F(Decoder, AnalysisPassLabelsTargetsAndFinalPassNamesThem) {
   EXPECT_EQ(labelAt(0x1200), "LBL1200");
   EXPECT_EQ(labelAt(0x1230), "DAT1230");
   EXPECT_EQ(labelAt(0x1238), "DAT1238");
-  EXPECT_EQ(run.options.labelCount, 6u);
+  EXPECT_EQ(run.labels.labelCount, 6u);
   EXPECT_EQ(run.line.label, "") << "analysis passes fill no line label";
 
-  run.options.finalPass = 1;
+  run.pass.finalPass = 1;
   at(0x1200);
   struct Expect {
     std::string label;
@@ -262,7 +262,7 @@ TEST_F(Decoder, AnalysisPassLabelsTargetsAndFinalPassNamesThem) {
     EXPECT_EQ(run.line.mnemonic, e.mnemonic);
     EXPECT_EQ(run.line.operand1, e.operand1);
   }
-  EXPECT_EQ(run.options.labelCount, 6u) << "the final pass adds no labels";
+  EXPECT_EQ(run.labels.labelCount, 6u) << "the final pass adds no labels";
 }
 
 // A 16-bit value inside a data area with a label is written relative to it,
@@ -277,12 +277,12 @@ TEST_F(Decoder, WordInsideALabelledDataAreaReadsRelativeToItsLabel) {
   ASSERT_EQ(addSymbolLabel(run, run.line.label, run.line.comment, 0x1230), 0);
 
   at(0x1200);
-  run.options.collectLabels = 1;
+  run.pass.collectLabels = 1;
   decodeLine(run);
   EXPECT_EQ(run.line.operand1, "TBL+4");
   EXPECT_EQ(labelAt(0x1234), "(none)");
 
-  run.options.finalPass = 1;
+  run.pass.finalPass = 1;
   at(0x1200);
   decodeLine(run);
   EXPECT_EQ(run.line.operand1, "TBL+4");
@@ -303,7 +303,7 @@ TEST_F(Decoder, AddressOperandTakesTheLabelAndItsComment) {
   run.line.label = "ROWS";
   run.line.comment = "screen rows";
   ASSERT_EQ(addSymbolLabel(run, run.line.label, run.line.comment, 0x9200), 0);
-  run.options.finalPass = 1;
+  run.pass.finalPass = 1;
 
   struct Expect {
     std::string mnemonic;
@@ -341,7 +341,7 @@ TEST_F(Decoder, OverlapMarkIsTheRowKindExceptForRelativeJumps) {
   };
   for (const Case& c : cases) {
     load(0x8000, std::string(c.bytes) + " 00 00 00");
-    run.options.finalPass = 1;
+    run.pass.finalPass = 1;
     run.options.overlapAsData = 1;
     decodeLine(run);
     EXPECT_EQ(run.line.kindMark, c.mark) << c.bytes;
@@ -354,7 +354,7 @@ TEST_F(Decoder, LineLabelOnlyInTheFinalPass) {
   decodeLine(run);
   EXPECT_EQ(run.line.label, "");
   at(0x8000);
-  run.options.finalPass = 1;
+  run.pass.finalPass = 1;
   decodeLine(run);
   EXPECT_EQ(run.line.label, "START");
 }

@@ -135,7 +135,7 @@ TEST(Expression, LabelsByName) {
   };
   for (const Case& c : cases) check(run, c);
 
-  run.options.finalPass = 1;
+  run.pass.finalPass = 1;
   check(run, {"UNDEF+5", STATUS_UNDEFINED_LABEL, UNCHANGED, VALUE_DEFINED});
   check(run, {"TBL+1", 0, 0x8001, VALUE_DEFINED});
 }

@@ -20,7 +20,7 @@ struct LabelRun {
     run.console = Console(console);
     run.image.start = 0x4000;
     run.image.end = 0xBFFF;
-    run.options.collectLabels = 1;
+    run.pass.collectLabels = 1;
   }
   int symbol(const std::string& name, std::uint32_t value, const std::string& comment = "") {
     run.line.label = name;
@@ -57,7 +57,7 @@ TEST(LabelTable, CallTargetRenamesJumpLabelWhicheverComesFirst) {
   callFirst.operand(DATA_REFERENCE, 0x4A10);
   EXPECT_EQ(callFirst.nameAt(0x4A10), "MDL4A10");
   EXPECT_EQ(callFirst.run.labels.entries.size(), 1u);
-  EXPECT_EQ(callFirst.run.options.labelCount, 1u);
+  EXPECT_EQ(callFirst.run.labels.labelCount, 1u);
 
   // The rename is by prefix, so a symbol label called LBLx changes too, and
   // the new name is found by name while the old one is gone.
@@ -86,7 +86,7 @@ TEST(LabelTable, AddressesOutsideTheImageGetNoAutomaticLabel) {
 
   // A symbol label out there is still used by name in the final pass.
   ASSERT_EQ(r.symbol("ROMCALL", 0x0038, "restart 38h"), STATUS_OK);
-  r.run.options.finalPass = 1;
+  r.run.pass.finalPass = 1;
   r.run.line.comment = "before";
   EXPECT_EQ(r.operand(CALL_TARGET, 0x0038), "ROMCALL");
   EXPECT_EQ(r.run.line.comment, "restart 38h");
@@ -96,14 +96,14 @@ TEST(LabelTable, AddressesOutsideTheImageGetNoAutomaticLabel) {
 
 TEST(LabelTable, CodeStartFollowsJumpTargetsEvenWithoutCollecting) {
   LabelRun r;
-  r.run.options.collectLabels = 0;
-  r.run.options.codeStart = 0xFFFF;
+  r.run.pass.collectLabels = 0;
+  r.run.pass.codeStart = 0xFFFF;
   EXPECT_EQ(addAutoLabel(r.run, JUMP_TARGET, 0x5000), STATUS_COULD_NOT_DEFINE_LABEL);
-  EXPECT_EQ(r.run.options.codeStart, 0x5000u);
+  EXPECT_EQ(r.run.pass.codeStart, 0x5000u);
   EXPECT_EQ(addAutoLabel(r.run, DATA_REFERENCE, 0x4800), STATUS_COULD_NOT_DEFINE_LABEL);
-  EXPECT_EQ(r.run.options.codeStart, 0x5000u);
+  EXPECT_EQ(r.run.pass.codeStart, 0x5000u);
   EXPECT_EQ(addAutoLabel(r.run, CALL_TARGET, 0x3000), STATUS_COULD_NOT_DEFINE_LABEL);
-  EXPECT_EQ(r.run.options.codeStart, 0x5000u);
+  EXPECT_EQ(r.run.pass.codeStart, 0x5000u);
   EXPECT_TRUE(r.run.labels.entries.empty());
 
   // A target inside a data area moves codeStart to the area's last address,
@@ -111,11 +111,11 @@ TEST(LabelTable, CodeStartFollowsJumpTargetsEvenWithoutCollecting) {
   ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0x4400, 0x20, 0), STATUS_OK);
   ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0xBFF0, 0x20, 0), STATUS_OK);
   addAutoLabel(r.run, JUMP_TARGET, 0x4405);
-  EXPECT_EQ(r.run.options.codeStart, 0x441Fu);
+  EXPECT_EQ(r.run.pass.codeStart, 0x441Fu);
   addAutoLabel(r.run, JUMP_TARGET, 0xBFF5);
-  EXPECT_EQ(r.run.options.codeStart, 0x441Fu);
+  EXPECT_EQ(r.run.pass.codeStart, 0x441Fu);
   addAutoLabel(r.run, JUMP_TARGET, 0x4100);
-  EXPECT_EQ(r.run.options.codeStart, 0x4100u);
+  EXPECT_EQ(r.run.pass.codeStart, 0x4100u);
 }
 
 TEST(LabelTable, SymbolLabelsWithTheSameValue) {
@@ -129,7 +129,7 @@ TEST(LabelTable, SymbolLabelsWithTheSameValue) {
   EXPECT_EQ(model.symbol("MODEL", 0x0002), STATUS_OK);
   EXPECT_EQ(model.symbol("COUNT", 0x0002), STATUS_OK);
   EXPECT_EQ(model.symbol("TWO", 0x0002), STATUS_SAME_VALUE_LABELS);
-  EXPECT_EQ(model.run.options.labelCount, 3u);
+  EXPECT_EQ(model.run.labels.labelCount, 3u);
 }
 
 TEST(LabelTable, ExistingNameIsNotAddedAgain) {
@@ -161,7 +161,7 @@ TEST(LabelTable, NameAndCommentAreCutToTheirWidths) {
 TEST(LabelTable, StartIsNotCountedAndYieldsToASymbolStart) {
   LabelRun r;
   EXPECT_EQ(addNamedLabel(r.run, "START", 0x4000), STATUS_OK);
-  EXPECT_EQ(r.run.options.labelCount, 0u);
+  EXPECT_EQ(r.run.labels.labelCount, 0u);
   EXPECT_EQ(addNamedLabel(r.run, "START", 0x4000), STATUS_LABEL_ALREADY_DEFINED);
 
   LabelRun symbol;
@@ -271,7 +271,7 @@ TEST(LabelTable, SetAddressOperandInTheFinalPass) {
   LabelRun r;
   ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0x8000, 0x100, 8), STATUS_OK);
   ASSERT_EQ(r.symbol("TBL", 0x8000, "table"), STATUS_OK);
-  r.run.options.finalPass = 1;
+  r.run.pass.finalPass = 1;
   r.run.line.comment = "row comment";
   EXPECT_EQ(r.operand(JUMP_TARGET, 0x8013), "8013H");
   EXPECT_EQ(r.run.line.comment, "table");  // copied also for jumps
@@ -284,7 +284,7 @@ TEST(LabelTable, SetAddressOperandInTheFinalPass) {
   LabelRun empty;
   ASSERT_EQ(addDataArea(empty.run.dataAreas, AREA_BYTES, 0x8000, 0x100, 8), STATUS_OK);
   ASSERT_EQ(empty.symbol("TBL", 0x8000), STATUS_OK);
-  empty.run.options.finalPass = 1;
+  empty.run.pass.finalPass = 1;
   empty.run.line.comment = "row comment";
   EXPECT_EQ(empty.operand(DATA_REFERENCE, 0x8001), "TBL+1");
   EXPECT_EQ(empty.run.line.comment, "");
@@ -328,7 +328,7 @@ TEST(LabelTable, IndexesAnswerAsAWalkFromTheHead) {
       if (i % 10 == 0) {
         r.symbol(std::string(names[random() % 7]) + (random() % 2 ? "" : "Z"), address);
       } else {
-        r.run.options.finalPass = random() % 4 == 0;
+        r.run.pass.finalPass = random() % 4 == 0;
         r.operand(static_cast<ReferenceKind>(random() % 3), address);
       }
       const auto& labels = r.run.labels.entries;

@@ -146,7 +146,7 @@ TEST_F(SymbolFileRead, StatementsFillLabelsAndAreas) {
   EXPECT_EQ(words.length, 2u);
   EXPECT_EQ(run_.dataAreas.entries[2].kind, AREA_STRING);
   EXPECT_EQ(run_.dataAreas.entries[2].length, 0x10u);
-  EXPECT_EQ(run_.options.labelCount, 3u);
+  EXPECT_EQ(run_.labels.labelCount, 3u);
 }
 
 TEST_F(SymbolFileRead, IncludeCycleClosesEveryFile) {
