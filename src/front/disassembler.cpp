@@ -75,7 +75,8 @@ void traceImage(Run& run) {
   // Routines that only a table or a loaded address leads to get a jump
   // label, and their tables print as DW lines naming them.
   run.pass.collectLabels = 1;
-  for (std::uint32_t address : trace.indirectEntries) addAutoLabel(run, JUMP_TARGET, address);
+  const Naming naming = namingOf(run);
+  for (std::uint32_t address : trace.indirectEntries) addAutoLabel(naming, JUMP_TARGET, address);
   DataAreaList held = run.dataAreas;
   std::vector<DataArea> found;
   for (const RoutineTable& table : trace.tables) {
@@ -182,10 +183,7 @@ int runAnalysisPasses(Run& run, bool leading) {
 
 // Whether a label stands at the address; finding it marks it used, so it
 // gets an equate in the source header when no line defines it.
-bool markLabelUsedAt(Run& run, std::uint32_t address) {
-  std::string name;
-  return findLabelByAddress(run, address, name) == 0;
-}
+bool markLabelUsedAt(Run& run, std::uint32_t address) { return useLabelAt(run.labels, address) != nullptr; }
 
 // The mnemonic, its operands and its comment on one line, for a comment.
 std::string instructionText(const LineRecord& line) {
@@ -433,7 +431,7 @@ bool writeSymbolOutput(Run& run) {
 // The passes and the output of a loaded image; 0 when everything was written.
 int disassembleImage(Run& run) {
   RunOptions& o = run.options;
-  if (run.image.exec != 0) addNamedLabel(run, "START", run.image.exec);
+  if (run.image.exec != 0) addNamedLabel(run.labels, "START", run.image.exec);
   if (o.traceFlow != 0) traceImage(run);
   const int passes = runAnalysisPasses(run, leadingDataMode(run));
 

@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 
+#include "z80/decoder.h"
+
 void say(Run& run, const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
@@ -14,3 +16,13 @@ void sayText(Run& run, const std::string& text) { sayText(run.console, text); }
 void sayDetail(Run& run, const std::string& text) { sayDetail(run.console, text); }
 
 void sayFileDetail(Run& run, const std::string& name, int error) { sayFileDetail(run.console, name, error); }
+
+Naming namingOf(Run& run) {
+  return Naming{run.labels, run.dataAreas, run.image.start, run.image.end, run.pass, run.console};
+}
+
+int decodeLine(Run& run) {
+  const Naming naming = namingOf(run);
+  return decodeLine(LineDecoding{run.image, naming, run.line, run.options.comments != 0,
+                                 run.options.overlapAsData != 0});
+}

@@ -61,3 +61,10 @@ void sayText(Run& run, const std::string& text);
 void sayDetail(Run& run, const std::string& text);
 // The same for a file: its name and the system's reason for `error` (an errno).
 void sayFileDetail(Run& run, const std::string& name, int error);
+
+// The label table, the data areas, the image's bounds and the pass of the
+// run, as naming an address needs them.
+Naming namingOf(Run& run);
+// Decodes the line at the pass's current address into run.line with the
+// run's options (/c, /d); 1 when the image end has been passed, else 0.
+int decodeLine(Run& run);

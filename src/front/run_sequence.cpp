@@ -116,7 +116,8 @@ SequenceResult runSequence(Run& run) {
   resetRunState(run);
 
   if (!rowOf(o.outputFormat).skipsSymbolFile) {
-    const int symbols = readSymbolFile(run);
+    SymbolReading reading{run.symbols, run.labels, run.dataAreas, run.filesRead, run.console};
+    const int symbols = readSymbolFile(reading);
     if (symbols == SYMBOL_FILE_READ_ERROR) return SequenceResult::FAILED;
     // The reader has reported the error; the run goes on with what it read
     // and says at its end that it failed.

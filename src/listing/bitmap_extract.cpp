@@ -53,7 +53,8 @@ int writeBitmapArea(Run& run, std::uint32_t offset, std::uint32_t count, std::ui
   line.clear();
   line.address = image.start + offset;
   std::string name;
-  if (findLabelByAddress(run, line.address, line.label) == STATUS_OK) {
+  if (const Label* label = useLabelAt(run.labels, line.address)) {
+    line.label = label->name;
     name = format("%s.bmp", line.label.c_str());
   } else {
     name = format("Img%04X.bmp", line.address);

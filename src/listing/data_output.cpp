@@ -17,17 +17,14 @@ std::uint32_t addressOf(const Run& run, std::uint32_t offset) { return run.image
 
 bool hasImage(const Run& run) { return !run.image.data.empty() && run.image.end >= run.image.start; }
 
-bool labelAt(Run& run, std::uint32_t address) {
-  std::string name;
-  return findLabelByAddress(run, address, name) == 0;
-}
+bool labelAt(Run& run, std::uint32_t address) { return useLabelAt(run.labels, address) != nullptr; }
 
 // Clears the record and opens a data line at the offset, with its label.
 void startDataLine(Run& run, std::uint32_t offset, const char* mnemonic) {
   LineRecord& line = run.line;
   line.clear();
   line.address = addressOf(run, offset);
-  findLabelByAddress(run, line.address, line.label);
+  if (const Label* label = useLabelAt(run.labels, line.address)) line.label = label->name;
   line.mnemonic = mnemonic;
 }
 
@@ -40,8 +37,9 @@ void writeWords(Run& run, std::uint32_t cur, std::uint32_t n) {
     line.code[0] = run.image.data[cur + k];
     line.code[1] = run.image.data[cur + k + 1];
     const std::uint32_t value = line.code[0] + 256u * line.code[1];
-    if (findLabelByAddress(run, value, line.operand1) == 0) {
-      copyLabelComment(run, line.operand1, line.comment);
+    if (const Label* label = useLabelAt(run.labels, value)) {
+      line.operand1 = label->name;
+      if (const Label* named = labelNamed(run.labels, label->name)) line.comment = named->comment;
     } else {
       line.operand1 = format("%05XH", value);
     }

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
-#include "front/run.h"
 #include "common/text_format.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
@@ -15,36 +16,37 @@ namespace {
 // The text that stands for an address operand inside a mnemonic: the label
 // at the address, else a text relative to a data area's label, else the
 // number itself.
-std::string addressText(Run& run, std::uint32_t address) {
-  std::string text;
-  if (findLabelByAddress(run, address, text) == 0) {
-    copyLabelComment(run, text, run.line.comment);
-    return text;
+std::string addressText(const LineDecoding& d, std::uint32_t address) {
+  LabelTable& labels = d.naming.labels;
+  if (const Label* label = useLabelAt(labels, address)) {
+    if (const Label* named = labelNamed(labels, label->name)) d.line.comment = named->comment;
+    return label->name;
   }
-  if (labelRelativeText(run, address, text) == 0) return text;
+  if (std::optional<std::string> text = labelRelativeText(labels, d.naming.areas, address, d.line.comment)) {
+    return *text;
+  }
   return hexAddress(address);
 }
 
 // Names the instruction's address operand through the label table; in
 // analysis passes this is what requests the automatic labels.
-std::string referenceText(Run& run, const Instruction& instruction) {
+std::string referenceText(const LineDecoding& d, const Instruction& instruction) {
   const Reference& reference = instruction.reference;
   if (instruction.referenceInMnemonic()) {
-    if (run.pass.finalPass == 0) addAutoLabel(run, DATA_REFERENCE, reference.address);
-    return addressText(run, reference.address);
+    if (d.naming.pass.finalPass == 0) addAutoLabel(d.naming, DATA_REFERENCE, reference.address);
+    return addressText(d, reference.address);
   }
   std::string text;
-  setAddressOperand(run, text, reference.kind, reference.address);
+  setAddressOperand(d.naming, text, reference.kind, reference.address, d.line.comment);
   return text;
 }
 
 }  // namespace
 
-int decodeLine(Run& run) {
-  const RunOptions& options = run.options;
-  PassState& pass = run.pass;
-  MemoryImage& image = run.image;
-  LineRecord& line = run.line;
+int decodeLine(const LineDecoding& d) {
+  PassState& pass = d.naming.pass;
+  const MemoryImage& image = d.image;
+  LineRecord& line = d.line;
 
   line.clear();
   line.address = pass.currentAddress;
@@ -54,7 +56,7 @@ int decodeLine(Run& run) {
   std::uint8_t mark = 0;
 
   DataArea area;
-  if (findDataArea(run.dataAreas, line.address, area) == 0) {
+  if (findDataArea(d.naming.areas, line.address, area) == 0) {
     // The rest of the area, but never past the image end.
     std::uint64_t last = std::uint64_t{area.start} + area.length - 1;
     last = std::min<std::uint64_t>(last, image.end);
@@ -72,23 +74,25 @@ int decodeLine(Run& run) {
       window[i] = line.code[i];
     }
 
-    if (pass.finalPass != 0) findLabelByAddress(run, line.address, line.label);
+    if (pass.finalPass != 0) {
+      if (const Label* label = useLabelAt(d.naming.labels, line.address)) line.label = label->name;
+    }
 
     const Instruction instruction = decodeInstruction(window, line.address);
     length = instruction.length;
     mark = overlapMark(instruction);
     std::string reference;
-    if (instruction.hasReference) reference = referenceText(run, instruction);
+    if (instruction.hasReference) reference = referenceText(d, instruction);
     InstructionText text = renderInstruction(instruction, reference);
     line.mnemonic = std::move(text.mnemonic);
     line.operand1 = std::move(text.operand1);
     line.operand2 = std::move(text.operand2);
     // With /c the row's own comment replaces any label comment the operand
     // brought along.
-    if (options.comments != 0 && instruction.hasOwnComment()) line.comment = std::move(text.comment);
+    if (d.comments && instruction.hasOwnComment()) line.comment = std::move(text.comment);
   }
 
-  if (options.overlapAsData != 0) line.kindMark = mark & 0x0F;
+  if (d.overlapAsData) line.kindMark = mark & 0x0F;
   line.length = length;
   pass.currentOffset += length;
   pass.currentAddress += length;

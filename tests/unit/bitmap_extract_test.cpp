@@ -61,7 +61,7 @@ TEST_F(WriteBitmapArea, PreparesIncbinLineAndWritesFile) {
 }
 
 TEST_F(WriteBitmapArea, LabelNamesTheFile) {
-  ASSERT_EQ(addNamedLabel(run, "SPRITE", 0x8100), 0);
+  ASSERT_TRUE(addNamedLabel(run.labels, "SPRITE", 0x8100));
   ASSERT_EQ(writeBitmapArea(run, 0x100, 6, 3), 0);
   EXPECT_EQ(run.line.label, "SPRITE");
   EXPECT_EQ(run.line.operand1, "(SPRITE.bmp)");

@@ -42,7 +42,7 @@ TEST_F(DataOutputTest, ByteLinesHoldFourBytes) {
 
 TEST_F(DataOutputTest, LabelledByteStartsANewLine) {
   load(0x8000, {1, 2, 3, 4, 5, 6});
-  ASSERT_EQ(addNamedLabel(run_, "HERE", 0x8002), 0);
+  ASSERT_TRUE(addNamedLabel(run_.labels, "HERE", 0x8002));
   writeByteLines(run_, 0, 5);
   EXPECT_EQ(written(), "\tDB\t001H,002H\nHERE:\t\n\tDB\t003H,004H,005H,006H\n");
 }
@@ -72,7 +72,7 @@ TEST_F(DataOutputTest, StringsBreakAt32CharactersAndAtLabels) {
   bytes[37] = '"';   // never inside a quoted string
   load(0x9000, bytes);
   ASSERT_EQ(addDataArea(run_.dataAreas, AREA_STRING, 0x9000, 40, 0), 0);
-  ASSERT_EQ(addNamedLabel(run_, "TAIL", 0x9000 + 34), 0);
+  ASSERT_TRUE(addNamedLabel(run_.labels, "TAIL", 0x9000 + 34));
   writeDataRange(run_, 0, 39);
   EXPECT_EQ(written(), "\tDB\t\"" + std::string(32, 'x') + "\"\n" +
                            "\tDB\t\"xx\"\n"
@@ -87,7 +87,7 @@ TEST_F(DataOutputTest, WordsNameTheirLabels) {
   LineRecord symbol;
   symbol.label = "ENTRY";
   symbol.comment = "the entry point";
-  ASSERT_EQ(addSymbolLabel(run_, symbol.label, symbol.comment, 0x8000), 0);
+  ASSERT_EQ(addSymbolLabel(run_.labels, symbol.label, symbol.comment, 0x8000), 0);
   writeDataRange(run_, 0, 5);
   EXPECT_EQ(written(),
             "ENTRY:\t\t\t\t\t; the entry point\n"

@@ -52,8 +52,8 @@ class Decoder : public testing::Test {
   }
 
   std::string labelAt(std::uint32_t address) {
-    std::string name;
-    return findLabelByAddress(run, address, name) == 0 ? name : std::string("(none)");
+    const Label* label = useLabelAt(run.labels, address);
+    return label ? label->name : std::string("(none)");
   }
 };
 
@@ -274,7 +274,7 @@ TEST_F(Decoder, WordInsideALabelledDataAreaReadsRelativeToItsLabel) {
   ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x1230, 0x10, 0), 0);
   run.line.label = "TBL";
   run.line.comment = "lookup table";
-  ASSERT_EQ(addSymbolLabel(run, run.line.label, run.line.comment, 0x1230), 0);
+  ASSERT_EQ(addSymbolLabel(run.labels, run.line.label, run.line.comment, 0x1230), 0);
 
   at(0x1200);
   run.pass.collectLabels = 1;
@@ -299,10 +299,10 @@ TEST_F(Decoder, AddressOperandTakesTheLabelAndItsComment) {
   ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x9200, 0x40, 0x10), 0);
   run.line.label = "BUF";
   run.line.comment = "input buffer";
-  ASSERT_EQ(addSymbolLabel(run, run.line.label, run.line.comment, 0x9000), 0);
+  ASSERT_EQ(addSymbolLabel(run.labels, run.line.label, run.line.comment, 0x9000), 0);
   run.line.label = "ROWS";
   run.line.comment = "screen rows";
-  ASSERT_EQ(addSymbolLabel(run, run.line.label, run.line.comment, 0x9200), 0);
+  ASSERT_EQ(addSymbolLabel(run.labels, run.line.label, run.line.comment, 0x9200), 0);
   run.pass.finalPass = 1;
 
   struct Expect {
@@ -350,7 +350,7 @@ TEST_F(Decoder, OverlapMarkIsTheRowKindExceptForRelativeJumps) {
 
 TEST_F(Decoder, LineLabelOnlyInTheFinalPass) {
   load(0x8000, "C9");
-  ASSERT_EQ(addNamedLabel(run, "START", 0x8000), 0);
+  ASSERT_TRUE(addNamedLabel(run.labels, "START", 0x8000));
   decodeLine(run);
   EXPECT_EQ(run.line.label, "");
   at(0x8000);
