@@ -78,17 +78,17 @@ void BM_LabelLookups(benchmark::State& state) {
   run.console = Console(console);
   loadRandomImage(run);
   for (std::uint32_t start = 0x1000; start < 0xF000; start += 0x800) {
-    addDataArea(run, AREA_BYTES, start, 0x100, 8);
-    addNamedLabel(run, "T" + std::to_string(start), start);
+    addDataArea(run.dataAreas, AREA_BYTES, start, 0x100, 8);
+    addNamedLabel(run.labels, "T" + std::to_string(start), start);
   }
   run.pass.collectLabels = 1;
   decodePass(run);
-  std::string text;
+  std::string comment;
   for (auto _ : state) {
     std::uint32_t found = 0;
     for (std::uint32_t address = 0; address < 0x10000; ++address) {
-      if (findLabelByAddress(run, address, text) == 0) ++found;
-      if (labelRelativeText(run, address, text) == 0) ++found;
+      if (useLabelAt(run.labels, address) != nullptr) ++found;
+      if (labelRelativeText(run.labels, run.dataAreas, address, comment)) ++found;
     }
     benchmark::DoNotOptimize(found);
   }
