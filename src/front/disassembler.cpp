@@ -121,8 +121,7 @@ CodeStartEffect decodeAnalysisPass(Run& run, CodeStartMemo* memo) {
     const int done = decodeLine(run);
     CodeStartEffect step;
     if (o.codeStart != UINT32_MAX) {
-      DataArea area;
-      step = {findDataArea(run.dataAreas, o.codeStart, area) == 0, o.codeStart};
+      step = {findDataArea(run.dataAreas, o.codeStart) != nullptr, o.codeStart};
     }
     if (memo) {
       steps.push_back({offset, step});
@@ -430,7 +429,7 @@ bool writeSymbolOutput(Run& run) {
 
 // The passes and the output of a loaded image; 0 when everything was written.
 int disassembleImage(Run& run) {
-  RunOptions& o = run.options;
+  const RunOptions& o = run.options;
   if (run.image.exec != 0) addNamedLabel(run.labels, "START", run.image.exec);
   if (o.traceFlow != 0) traceImage(run);
   const int passes = runAnalysisPasses(run, leadingDataMode(run));

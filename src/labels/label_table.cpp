@@ -102,9 +102,8 @@ bool addAutoLabel(const Naming& naming, ReferenceKind kind, std::uint32_t addres
   if (address < naming.imageStart || address > naming.imageEnd) return false;
 
   if (kind != DATA_REFERENCE) {
-    DataArea area;
-    if (findDataArea(naming.areas, address, area) == STATUS_OK) {
-      const std::uint64_t last = std::uint64_t{area.start} + area.length - 1;
+    if (const DataArea* area = findDataArea(naming.areas, address)) {
+      const std::uint64_t last = std::uint64_t{area->start} + area->length - 1;
       if (last <= naming.imageEnd) o.codeStart = static_cast<std::uint32_t>(last);
     } else {
       o.codeStart = std::min(o.codeStart, address);
@@ -191,13 +190,13 @@ int validateLabelName(const std::string& name) {
 }
 
 std::optional<AreaBase> findDataAreaLabel(LabelTable& labels, const DataAreaList& areas, std::uint32_t address) {
-  DataArea found;
-  if (findDataArea(areas, address, found) != STATUS_OK) return std::nullopt;
-  const long index = labels.firstBaseIn(found.start, found.length);
+  const DataArea* found = findDataArea(areas, address);
+  if (!found) return std::nullopt;
+  const long index = labels.firstBaseIn(found->start, found->length);
   if (index < 0) return std::nullopt;
   Label& base = labels.entries[static_cast<std::size_t>(index)];
   base.used = 1;
-  return AreaBase{found, base};
+  return AreaBase{*found, base};
 }
 
 std::optional<std::string> labelRelativeText(LabelTable& labels, const DataAreaList& areas, std::uint32_t address,

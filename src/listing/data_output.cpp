@@ -202,11 +202,12 @@ void writeDataRange(Run& run, std::uint32_t first, std::uint32_t last) {
   std::uint32_t pending = first;
   std::uint32_t cur = first;
   while (cur <= last) {
-    DataArea area;
-    if (findDataArea(run.dataAreas, addressOf(run, cur), area) != 0) {
+    const DataArea* found = findDataArea(run.dataAreas, addressOf(run, cur));
+    if (!found) {
       ++cur;
       continue;
     }
+    const DataArea area = *found;
     if (pending < cur) writeByteLines(run, pending, cur - 1);
     const std::uint32_t areaLast = area.start + area.length - 1;
     const std::uint32_t toAreaEnd = areaLast - addressOf(run, cur) + 1;

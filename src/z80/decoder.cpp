@@ -55,10 +55,9 @@ int decodeLine(const LineDecoding& d) {
   std::uint32_t length = 1;
   std::uint8_t mark = 0;
 
-  DataArea area;
-  if (findDataArea(d.naming.areas, line.address, area) == 0) {
+  if (const DataArea* area = findDataArea(d.naming.areas, line.address)) {
     // The rest of the area, but never past the image end.
-    std::uint64_t last = std::uint64_t{area.start} + area.length - 1;
+    std::uint64_t last = std::uint64_t{area->start} + area->length - 1;
     last = std::min<std::uint64_t>(last, image.end);
     length = last >= line.address ? static_cast<std::uint32_t>(last - line.address + 1) : 1;
     pass.inDataArea = 1;

@@ -332,9 +332,8 @@ TEST(LabelTable, IndexesAnswerAsAWalkFromTheHead) {
       const std::string name = labels.empty() ? "X" : labels[random() % labels.size()].name;
       ASSERT_EQ(r.labels.firstNamed(name), Walk::firstNamed(labels, name)) << name;
       ASSERT_EQ(r.labels.firstNamed("LBLX"), Walk::firstNamed(labels, "LBLX"));
-      DataArea area;
-      if (findDataArea(r.dataAreas, probe, area) == STATUS_OK) {
-        ASSERT_EQ(r.labels.firstBaseIn(area.start, area.length), Walk::base(labels, area));
+      if (const DataArea* area = findDataArea(r.dataAreas, probe)) {
+        ASSERT_EQ(r.labels.firstBaseIn(area->start, area->length), Walk::base(labels, *area));
       }
     }
   }
