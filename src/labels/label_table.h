@@ -33,8 +33,11 @@ class LabelTable {
   std::uint32_t labelCount = 0;
   bool warnedNoMoreLabels = false;  // the one warning that the table is full was given
 
+  // Forgets every label and the count.
   void clear();
+  // Adds a label at the end, keeping the indexes in step.
   void append(Label label);
+  // Gives the entry at `index` another name, keeping the indexes in step.
   void rename(std::size_t index, const std::string& name);
   // Index of the first entry at the address / with the name, or -1.
   long firstAt(std::uint32_t address) const;

@@ -128,7 +128,7 @@ void writeStrings(Run& run, std::uint32_t cur, std::uint32_t n) {
 }
 
 void writeBits(Run& run, std::uint32_t cur, std::uint32_t n, std::uint32_t elementSize) {
-  if (run.options.extractImages && writeBitmapArea(run, cur, n, elementSize) == 0) {
+  if (run.options.extractImages && writeBitmapArea(run, cur, n, elementSize)) {
     writeLine(run);
     return;
   }
