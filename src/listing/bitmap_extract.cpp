@@ -11,7 +11,6 @@
 #include "common/text_format.h"
 #include "image/bitmap.h"
 #include "labels/label_table.h"
-#include "symbols/status.h"
 
 namespace {
 // Areas above this many bytes stay binary DB lines.
