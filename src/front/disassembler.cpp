@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/file_identity.h"
-#include "front/output_check.h"
+#include "common/output_check.h"
 #include "front/run.h"
 #include "common/text_format.h"
 #include "front/banner.h"
@@ -83,8 +83,9 @@ void traceImage(Run& run) {
   const FlowTrace trace = traceFlow(bytes, image.start, traceEntries(run), declared);
   // Routines that only a table or a loaded address leads to get a jump
   // label, and their tables print as DW lines naming them.
-  run.options.collectLabels = 1;
-  for (std::uint32_t address : trace.indirectEntries) addAutoLabel(run, JUMP_TARGET, address);
+  run.pass.collectLabels = 1;
+  const Naming naming = namingOf(run);
+  for (std::uint32_t address : trace.indirectEntries) addAutoLabel(naming, JUMP_TARGET, address);
   DataAreaList held = run.dataAreas;
   std::vector<DataArea> found;
   for (const RoutineTable& table : trace.tables) {
@@ -103,8 +104,8 @@ void traceImage(Run& run) {
 }
 
 void startPassAt(Run& run, std::uint32_t address) {
-  run.options.currentAddress = address;
-  run.options.currentOffset = address - run.image.start;
+  run.pass.currentAddress = address;
+  run.pass.currentOffset = address - run.image.start;
 }
 
 // Decodes one analysis pass from the current address and returns what it
@@ -113,7 +114,7 @@ void startPassAt(Run& run, std::uint32_t address) {
 // each line the value it left is exactly that line's step (an address in a
 // data area is an area's last address, assigned; any other is a minimum).
 CodeStartEffect decodeAnalysisPass(Run& run, CodeStartMemo* memo) {
-  RunOptions& o = run.options;
+  PassState& o = run.pass;
   struct Step {
     std::uint32_t offset;
     CodeStartEffect effect;
@@ -131,8 +132,7 @@ CodeStartEffect decodeAnalysisPass(Run& run, CodeStartMemo* memo) {
     const int done = decodeLine(run);
     CodeStartEffect step;
     if (o.codeStart != UINT32_MAX) {
-      DataArea area;
-      step = {findDataArea(run.dataAreas, o.codeStart, area) == 0, o.codeStart};
+      step = {findDataArea(run.dataAreas, o.codeStart) != nullptr, o.codeStart};
     }
     if (memo) {
       steps.push_back({offset, step});
@@ -154,7 +154,7 @@ CodeStartEffect decodeAnalysisPass(Run& run, CodeStartMemo* memo) {
 // used ends the phase: jumps into data areas raise the start while others
 // lower it, and such starts could otherwise take turns for ever.
 int runAnalysisPasses(Run& run, bool leading) {
-  RunOptions& o = run.options;
+  PassState& o = run.pass;
   const MemoryImage& image = run.image;
   if (leading) {
     startPassAt(run, image.exec);
@@ -193,10 +193,7 @@ int runAnalysisPasses(Run& run, bool leading) {
 
 // Whether a label stands at the address; finding it marks it used, so it
 // gets an equate in the source header when no line defines it.
-bool markLabelUsedAt(Run& run, std::uint32_t address) {
-  std::string name;
-  return findLabelByAddress(run, address, name) == 0;
-}
+bool markLabelUsedAt(Run& run, std::uint32_t address) { return useLabelAt(run.labels, address) != nullptr; }
 
 // The mnemonic, its operands and its comment on one line, for a comment.
 std::string instructionText(const LineRecord& line) {
@@ -247,7 +244,7 @@ LineUse lineUse(Run& run) {
   const RunOptions& o = run.options;
   const LineRecord& line = run.line;
   if (line.gap) return LINE_GAP;
-  if (o.inDataArea) return LINE_DATA;
+  if (run.pass.inDataArea) return LINE_DATA;
   if (o.overlapAsData && line.kindMark != KIND_IMPLIED) {
     const std::uint8_t prefix = line.code[0];
     const std::uint32_t n = (prefix == 0xDD || prefix == 0xED || prefix == 0xFD) ? 2 : 1;
@@ -258,7 +255,7 @@ LineUse lineUse(Run& run) {
 
 // Records the references that the line just decoded will show.
 void noteDecodedLine(Run& run) {
-  const RunOptions& o = run.options;
+  const PassState& o = run.pass;
   const LineRecord& line = run.line;
   switch (lineUse(run)) {
     case LINE_GAP:
@@ -276,8 +273,8 @@ void noteDecodedLine(Run& run) {
 void writeDecodedLine(Run& run) {
   const RunOptions& o = run.options;
   const LineRecord& line = run.line;
-  const std::uint32_t first = o.currentOffset - line.length;
-  const std::uint32_t last = o.currentOffset - 1;
+  const std::uint32_t first = run.pass.currentOffset - line.length;
+  const std::uint32_t last = run.pass.currentOffset - 1;
   switch (lineUse(run)) {
     case LINE_GAP:
       writeGapLine(run, line.address, line.address + line.length - 1);
@@ -308,7 +305,7 @@ void writeDecodedLine(Run& run) {
 }
 
 void runFinalPass(Run& run) {
-  RunOptions& o = run.options;
+  PassState& o = run.pass;
   run.writtenLabels.clear();
   if (o.currentOffset != 0) writeDataRange(run, 0, o.currentOffset - 1);
   o.finalPass = 1;
@@ -323,7 +320,7 @@ void runFinalPass(Run& run) {
 // label before the first label line is written. Leaves the pass position
 // where it found it.
 void collectReferences(Run& run) {
-  RunOptions& o = run.options;
+  PassState& o = run.pass;
   const std::uint32_t address = o.currentAddress;
   const std::uint32_t offset = o.currentOffset;
   run.references.clear();
@@ -344,7 +341,7 @@ void writeListingTrailer(Run& run) {
   OutputFile& out = run.outputFile;
   const MemoryImage& image = run.image;
   out.write("\nDISASSEMBLY COMPLETE\n");
-  if (run.options.labelCount != 0) {
+  if (run.labels.labelCount != 0) {
     out.write("\n" + bannerText());
     out.write(format("MAP LIST OF [%s]\n", run.options.sourceName.c_str()));
     const std::vector<Label>& labels = run.labels.entries;
@@ -374,7 +371,7 @@ void writeListingTrailer(Run& run) {
 
 // Flushes and closes the output; false (reported) when anything failed.
 bool finishOutput(Run& run) {
-  bool ok = outputWritten(run);
+  bool ok = outputWritten(run.outputFile, run.console);
   if (ok && !run.outputFile.close()) {
     say(run, "File Write Error.\n");
     sayFileDetail(run, run.outputFile.name(), run.outputFile.error());
@@ -425,13 +422,13 @@ class SourceBody {
 bool assembleSourceFile(Run& run, SourceBody& bodyFile) {
   // An output that is the temporary file under another name (a link) would
   // be emptied by its own creation, and the body with it.
-  const bool outputIsBody = sameExistingFile(run.options.outputName, SOURCE_TEMPORARY_NAME);
-  if (outputIsBody || !run.outputFile.open(run.options.outputName)) {
+  const bool outputIsBody = sameExistingFile(run.outputName, SOURCE_TEMPORARY_NAME);
+  if (outputIsBody || !run.outputFile.open(run.outputName)) {
     say(run, "File Create Error.\n");
     if (outputIsBody) {
-      sayDetail(run, run.options.outputName + ": it is the temporary file " + SOURCE_TEMPORARY_NAME);
+      sayDetail(run, run.outputName + ": it is the temporary file " + SOURCE_TEMPORARY_NAME);
     } else {
-      sayFileDetail(run, run.options.outputName, run.outputFile.error());
+      sayFileDetail(run, run.outputName, run.outputFile.error());
     }
     return false;
   }
@@ -489,7 +486,7 @@ bool writeSymbolOutput(Run& run) {
   // A run that knows only START writes no label: read back, START would
   // count as a symbol label and bring a map list of its own.
   const LabelTable none;
-  const LabelTable& labels = run.options.labelCount != 0 ? run.labels : none;
+  const LabelTable& labels = run.labels.labelCount != 0 ? run.labels : none;
   out.write(symbolFileText(labels, run.dataAreas,
                            bannerText() + format("SYMBOLS OF [%s]", run.options.sourceName.c_str())));
   if (!out.close()) {
@@ -503,13 +500,13 @@ bool writeSymbolOutput(Run& run) {
 
 // The passes and the output of a loaded image; 0 when everything was written.
 int disassembleImage(Run& run) {
-  RunOptions& o = run.options;
-  if (run.image.exec != 0) addNamedLabel(run, "START", run.image.exec);
+  const RunOptions& o = run.options;
+  if (run.image.exec != 0) addNamedLabel(run.labels, "START", run.image.exec);
   if (o.traceFlow != 0) traceImage(run);
   const int passes = runAnalysisPasses(run, leadingDataMode(run));
 
   const bool source = o.sourceMode != 0;
-  if (!run.outputFile.open(source ? SOURCE_TEMPORARY_NAME : o.outputName)) {
+  if (!run.outputFile.open(source ? SOURCE_TEMPORARY_NAME : run.outputName)) {
     say(run, "File Create Error.\n");
     sayFileDetail(run, run.outputFile.name(), run.outputFile.error());
     return 1;
@@ -538,10 +535,11 @@ int disassembleImage(Run& run) {
 }  // namespace
 
 int disassemble(Run& run) {
-  int result = runSequence(run);
-  if (result != 0) {
+  int result;
+  const SequenceResult sequence = runSequence(run);
+  if (sequence != SequenceResult::DISASSEMBLE) {
     release(run);
-    result = run.succeeded ? 0 : 1;
+    result = sequence == SequenceResult::DONE ? 0 : 1;
   } else {
     result = disassembleImage(run);
     release(run);

@@ -4,9 +4,9 @@
 #include <new>
 #include <string_view>
 
-#include "front/run.h"
 #include "common/text_format.h"
 #include "common/status_code.h"
+#include "image/memory_image.h"
 
 namespace {
 constexpr std::size_t NAME_WIDTH = 16;
@@ -28,6 +28,7 @@ std::string autoName(ReferenceKind kind, std::uint32_t address) {
 
 void LabelTable::clear() {
   entries.clear();
+  labelCount = 0;
   firstInSpace_.clear();
   firstAbove_.clear();
   byName_.clear();
@@ -95,100 +96,92 @@ long LabelTable::firstBaseIn(std::uint32_t start, std::uint32_t length) {
   return best;
 }
 
-int addAutoLabel(Run& run, ReferenceKind kind, std::uint32_t address) {
-  RunOptions& o = run.options;
+bool addAutoLabel(const Naming& naming, ReferenceKind kind, std::uint32_t address) {
+  PassState& o = naming.pass;
+  LabelTable& labels = naming.labels;
+  if (address < naming.imageStart || address > naming.imageEnd) return false;
   // A target between loaded blocks is as much outside the image as one
   // beyond its ends.
-  if (!run.image.isLoaded(address)) return STATUS_COULD_NOT_DEFINE_LABEL;
+  const std::vector<std::uint8_t>* loaded = naming.loaded;
+  if (loaded && !loaded->empty() && (*loaded)[address - naming.imageStart] == 0) return false;
 
   if (kind != DATA_REFERENCE) {
-    DataArea area;
-    if (findDataArea(run.dataAreas, address, area) == STATUS_OK) {
-      const std::uint64_t last = std::uint64_t{area.start} + area.length - 1;
-      if (last <= run.image.end) o.codeStart = static_cast<std::uint32_t>(last);
+    if (const DataArea* area = findDataArea(naming.areas, address)) {
+      const std::uint64_t last = std::uint64_t{area->start} + area->length - 1;
+      if (last <= naming.imageEnd) o.codeStart = static_cast<std::uint32_t>(last);
     } else {
       o.codeStart = std::min(o.codeStart, address);
     }
   }
-  if (o.collectLabels == 0) return STATUS_COULD_NOT_DEFINE_LABEL;
+  if (o.collectLabels == 0) return false;
 
-  const long existing = run.labels.firstAt(address);
+  const long existing = labels.firstAt(address);
   if (existing >= 0) {
-    const std::string& name = run.labels.entries[static_cast<std::size_t>(existing)].name;
+    const std::string& name = labels.entries[static_cast<std::size_t>(existing)].name;
     if (kind == CALL_TARGET && name.rfind("LBL", 0) == 0) {
-      run.labels.rename(static_cast<std::size_t>(existing), "MDL" + name.substr(3));
+      labels.rename(static_cast<std::size_t>(existing), "MDL" + name.substr(3));
     }
-    return STATUS_LABEL_ALREADY_DEFINED;
+    return false;
   }
 
   try {
     Label label;
     label.address = address;
     label.name = autoName(kind, address);
-    run.labels.append(std::move(label));
+    labels.append(std::move(label));
   } catch (const std::bad_alloc&) {
-    if (!run.warnedNoMoreLabels) {
-      say(run, "Warning: No more labels can be added.\n");
-      run.warnedNoMoreLabels = true;
+    if (!labels.warnedNoMoreLabels) {
+      say(naming.console, "Warning: No more labels can be added.\n");
+      labels.warnedNoMoreLabels = true;
     }
-    return STATUS_COULD_NOT_DEFINE_LABEL;
+    return false;
   }
-  ++o.labelCount;
-  return STATUS_OK;
+  ++labels.labelCount;
+  return true;
 }
 
-int addSymbolLabel(Run& run, const std::string& symbolName, const std::string& comment,
+int addSymbolLabel(LabelTable& labels, const std::string& symbolName, const std::string& comment,
                    std::uint32_t value) {
   std::string name = cutText(symbolName, NAME_WIDTH);
-  if (run.labels.firstNamed(name) >= 0) return STATUS_LABEL_ALREADY_DEFINED;
+  if (labels.firstNamed(name) >= 0) return STATUS_LABEL_ALREADY_DEFINED;
   try {
     Label label;
     label.address = value;
     label.name = std::move(name);
     label.comment = cutText(comment, COMMENT_WIDTH);
-    run.labels.append(std::move(label));
+    labels.append(std::move(label));
   } catch (const std::bad_alloc&) {
     return STATUS_COULD_NOT_DEFINE_LABEL;
   }
-  ++run.options.labelCount;
-  return run.labels.countAt(value) >= 2 ? STATUS_SAME_VALUE_LABELS : STATUS_OK;
+  ++labels.labelCount;
+  return labels.countAt(value) >= 2 ? STATUS_SAME_VALUE_LABELS : STATUS_OK;
 }
 
-int addNamedLabel(Run& run, const std::string& name, std::uint32_t value) {
+bool addNamedLabel(LabelTable& labels, const std::string& name, std::uint32_t value) {
   std::string cut = cutText(name, NAME_WIDTH);
-  if (run.labels.firstNamed(cut) >= 0) return STATUS_LABEL_ALREADY_DEFINED;
+  if (labels.firstNamed(cut) >= 0) return false;
   try {
     Label label;
     label.address = value;
     label.name = std::move(cut);
-    run.labels.append(std::move(label));
+    labels.append(std::move(label));
   } catch (const std::bad_alloc&) {
-    return STATUS_COULD_NOT_DEFINE_LABEL;
+    return false;
   }
-  return STATUS_OK;
+  return true;
 }
 
-int findLabelByAddress(Run& run, std::uint32_t address, std::string& name) {
-  const long index = run.labels.firstAt(address);
-  if (index < 0) return STATUS_UNDEFINED_LABEL;
-  Label& label = run.labels.entries[static_cast<std::size_t>(index)];
+const Label* useLabelAt(LabelTable& labels, std::uint32_t address) {
+  const long index = labels.firstAt(address);
+  if (index < 0) return nullptr;
+  Label& label = labels.entries[static_cast<std::size_t>(index)];
   label.used = 1;
-  name = label.name;
-  return STATUS_OK;
+  return &label;
 }
 
-int findLabelByName(const Run& run, const std::string& name, std::uint32_t& value) {
-  const long index = run.labels.firstNamed(name);
-  if (index < 0) return STATUS_UNDEFINED_LABEL;
-  value = run.labels.entries[static_cast<std::size_t>(index)].address;
-  return STATUS_OK;
-}
-
-int copyLabelComment(const Run& run, const std::string& name, std::string& comment) {
-  const long index = run.labels.firstNamed(name);
-  if (index < 0) return STATUS_UNDEFINED_LABEL;
-  comment = run.labels.entries[static_cast<std::size_t>(index)].comment;
-  return STATUS_OK;
+const Label* labelNamed(const LabelTable& labels, const std::string& name) {
+  const long index = labels.firstNamed(name);
+  return index < 0 ? nullptr : &labels.entries[static_cast<std::size_t>(index)];
 }
 
 int validateLabelName(const std::string& name) {
@@ -200,22 +193,22 @@ int validateLabelName(const std::string& name) {
   return STATUS_OK;
 }
 
-int findDataAreaLabel(Run& run, std::uint32_t address, DataArea& area, Label& label) {
-  DataArea found;
-  if (findDataArea(run.dataAreas, address, found) != STATUS_OK) return 1;
-  const long index = run.labels.firstBaseIn(found.start, found.length);
-  if (index < 0) return 1;
-  Label& base = run.labels.entries[static_cast<std::size_t>(index)];
+std::optional<AreaBase> findDataAreaLabel(LabelTable& labels, const DataAreaList& areas, std::uint32_t address) {
+  const DataArea* found = findDataArea(areas, address);
+  if (!found) return std::nullopt;
+  const long index = labels.firstBaseIn(found->start, found->length);
+  if (index < 0) return std::nullopt;
+  Label& base = labels.entries[static_cast<std::size_t>(index)];
   base.used = 1;
-  area = found;
-  label = base;
-  return STATUS_OK;
+  return AreaBase{*found, base};
 }
 
-int labelRelativeText(Run& run, std::uint32_t address, std::string& text) {
-  DataArea area;
-  Label base;
-  if (findDataAreaLabel(run, address, area, base) != STATUS_OK) return 1;
+std::optional<std::string> labelRelativeText(LabelTable& labels, const DataAreaList& areas, std::uint32_t address,
+                                             std::string& comment) {
+  const std::optional<AreaBase> found = findDataAreaLabel(labels, areas, address);
+  if (!found) return std::nullopt;
+  const DataArea& area = found->area;
+  const Label& base = found->label;
   const char* name = base.name.c_str();
   const std::uint32_t start = area.start;
   const std::uint32_t size = area.elementSize;
@@ -239,28 +232,27 @@ int labelRelativeText(Run& run, std::uint32_t address, std::string& text) {
   } else {
     out = format("%s+%d", name, static_cast<int>(address - base.address));
   }
-  text = cutText(std::move(out), RELATIVE_TEXT_WIDTH);
-  copyLabelComment(run, base.name, run.line.comment);
-  return STATUS_OK;
+  if (const Label* named = labelNamed(labels, base.name)) comment = named->comment;
+  return cutText(std::move(out), RELATIVE_TEXT_WIDTH);
 }
 
-void setAddressOperand(Run& run, std::string& slot, ReferenceKind kind, std::uint32_t address) {
-  std::string text;
-  if (run.options.finalPass == 0) {
-    if (labelRelativeText(run, address, text) == STATUS_OK && kind == DATA_REFERENCE) {
-      slot = text;
+void setAddressOperand(const Naming& naming, std::string& slot, ReferenceKind kind, std::uint32_t address,
+                       std::string& comment) {
+  if (naming.pass.finalPass == 0) {
+    const std::optional<std::string> relative = labelRelativeText(naming.labels, naming.areas, address, comment);
+    if (relative && kind == DATA_REFERENCE) {
+      slot = *relative;
       return;
     }
-    addAutoLabel(run, kind, address);
+    addAutoLabel(naming, kind, address);
     slot = hexAddress(address);
     return;
   }
-  std::string name;
-  if (findLabelByAddress(run, address, name) == STATUS_OK) {
-    slot = name;
-    copyLabelComment(run, name, run.line.comment);
+  if (const Label* label = useLabelAt(naming.labels, address)) {
+    slot = label->name;
+    if (const Label* named = labelNamed(naming.labels, label->name)) comment = named->comment;
     return;
   }
-  const bool relative = labelRelativeText(run, address, text) == STATUS_OK;
-  slot = relative && kind == DATA_REFERENCE ? text : hexAddress(address);
+  const std::optional<std::string> relative = labelRelativeText(naming.labels, naming.areas, address, comment);
+  slot = relative && kind == DATA_REFERENCE ? *relative : hexAddress(address);
 }

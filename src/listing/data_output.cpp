@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "front/output_check.h"
+#include "common/output_check.h"
 #include "front/run.h"
 #include "common/text_format.h"
 #include "labels/data_areas.h"
@@ -17,17 +17,14 @@ std::uint32_t addressOf(const Run& run, std::uint32_t offset) { return run.image
 
 bool hasImage(const Run& run) { return !run.image.data.empty() && run.image.end >= run.image.start; }
 
-bool labelAt(Run& run, std::uint32_t address) {
-  std::string name;
-  return findLabelByAddress(run, address, name) == 0;
-}
+bool labelAt(Run& run, std::uint32_t address) { return useLabelAt(run.labels, address) != nullptr; }
 
 // Clears the record and opens a data line at the offset, with its label.
 void startDataLine(Run& run, std::uint32_t offset, const char* mnemonic) {
   LineRecord& line = run.line;
   line.clear();
   line.address = addressOf(run, offset);
-  findLabelByAddress(run, line.address, line.label);
+  if (const Label* label = useLabelAt(run.labels, line.address)) line.label = label->name;
   line.mnemonic = mnemonic;
 }
 
@@ -40,8 +37,9 @@ void writeWords(Run& run, std::uint32_t cur, std::uint32_t n) {
     line.code[0] = run.image.data[cur + k];
     line.code[1] = run.image.data[cur + k + 1];
     const std::uint32_t value = line.code[0] + 256u * line.code[1];
-    if (findLabelByAddress(run, value, line.operand1) == 0) {
-      copyLabelComment(run, line.operand1, line.comment);
+    if (const Label* label = useLabelAt(run.labels, value)) {
+      line.operand1 = label->name;
+      if (const Label* named = labelNamed(run.labels, label->name)) line.comment = named->comment;
     } else {
       line.operand1 = format("%05XH", value);
     }
@@ -130,7 +128,7 @@ void writeStrings(Run& run, std::uint32_t cur, std::uint32_t n) {
 }
 
 void writeBits(Run& run, std::uint32_t cur, std::uint32_t n, std::uint32_t elementSize) {
-  if (run.options.extractImages && writeBitmapArea(run, cur, n, elementSize) == 0) {
+  if (run.options.extractImages && writeBitmapArea(run, cur, n, elementSize)) {
     writeLine(run);
     return;
   }
@@ -204,11 +202,12 @@ void writeLoadedRange(Run& run, std::uint32_t first, std::uint32_t last) {
   std::uint32_t pending = first;
   std::uint32_t cur = first;
   while (cur <= last) {
-    DataArea area;
-    if (findDataArea(run.dataAreas, addressOf(run, cur), area) != 0) {
+    const DataArea* found = findDataArea(run.dataAreas, addressOf(run, cur));
+    if (!found) {
       ++cur;
       continue;
     }
+    const DataArea area = *found;
     if (pending < cur) writeByteLines(run, pending, cur - 1);
     const std::uint32_t areaLast = area.start + area.length - 1;
     const std::uint32_t toAreaEnd = areaLast - addressOf(run, cur) + 1;
@@ -249,14 +248,14 @@ void splitAtGaps(const Run& run, std::uint32_t first, std::uint32_t last, Loaded
 void noteLoadedReferences(Run& run, std::uint32_t first, std::uint32_t last) {
   std::uint32_t cur = first;
   while (cur <= last) {
-    DataArea area;
-    if (findDataArea(run.dataAreas, addressOf(run, cur), area) != 0) {
+    const DataArea* area = findDataArea(run.dataAreas, addressOf(run, cur));
+    if (!area) {
       ++cur;
       continue;
     }
-    const std::uint32_t areaLast = area.start + area.length - 1;
+    const std::uint32_t areaLast = area->start + area->length - 1;
     const std::uint32_t n = std::min(areaLast - addressOf(run, cur) + 1, last - cur + 1);
-    if (area.kind == AREA_WORDS) {
+    if (area->kind == AREA_WORDS) {
       for (std::uint32_t k = 0; k + 1 < n; k += 2) {
         const std::uint32_t value = run.image.data[cur + k] + 256u * run.image.data[cur + k + 1];
         const long index = run.labels.firstAt(value);
@@ -286,11 +285,11 @@ void noteDataReferences(Run& run, std::uint32_t first, std::uint32_t last) {
       [](std::uint32_t, std::uint32_t) {});
 }
 
-int writeDbFormat(Run& run) {
+bool writeDbFormat(Run& run) {
   const std::uint32_t start = run.image.start;
   run.outputFile.write(start < 0xA000 ? format("ORG\t%04XH\n", start) : format("ORG\t%05XH\n", start));
   writeByteLines(run, 0, lastImageOffset(run));
-  if (!outputWritten(run)) return 1;
+  if (!outputWritten(run.outputFile, run.console)) return false;
   say(run, "DB format File Created.\n");
-  return 0;
+  return true;
 }

@@ -12,7 +12,8 @@ void writeDataRange(Run& run, std::uint32_t first, std::uint32_t last);
 // Records, for the cross-reference, the labels that the DW lines of
 // offsets first..last name, as writeDataRange would write them.
 void noteDataReferences(Run& run, std::uint32_t first, std::uint32_t last);
-// The /db conversion: ORG and DB lines of the whole image.
-int writeDbFormat(Run& run);
+// The /db conversion: ORG and DB lines of the whole image; false after a
+// reported failure.
+[[nodiscard]] bool writeDbFormat(Run& run);
 // Offset of the last loaded byte; no data range reaches beyond it.
 std::uint32_t lastImageOffset(const Run& run);

@@ -64,8 +64,9 @@ void writeLabelLine(Run& run, const LineRecord& line, Layout layout, bool tabs) 
     out.write(BLANKS10.substr(0, 10 - (line.label.size() + 1)));
   }
   if (layout == LAYOUT_ADDRESS_COMMENT) out.write(format("\t\t\t\t;%04X: ", line.address));
-  std::string labelComment;
-  if (copyLabelComment(run, line.label, labelComment) == 0 && !labelComment.empty()) {
+  const Label* named = labelNamed(run.labels, line.label);
+  const std::string labelComment = named ? named->comment : std::string();
+  if (!labelComment.empty()) {
     if (layout == LAYOUT_ADDRESS_COMMENT) {
       out.write(format("\t %s", labelComment.c_str()));
     } else {

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "front/run.h"
 #include "image/basic_data.h"
 #include "image/intel_hex.h"
 #include "image/pbf.h"
 #include "image/pj_hex.h"
+#include "load_fixture.h"
 
 namespace {
 struct LoadCase {
   const char* name;
-  int (*load)(Run&);
+  bool (*load)(const LoadInput&, MemoryImage&);
   std::string content;
   std::vector<std::uint32_t> addresses;
   std::uint32_t start, end, exec, capacity, length;
@@ -42,18 +42,10 @@ class FormatLoader : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(FormatLoader, SetsTheImage) {
   const LoadCase& c = GetParam();
-  ::Run run;
-  std::ostringstream console;
-  run.console = &console;
-  run.options.addresses = c.addresses;
-  run.options.addressCount = static_cast<std::uint32_t>(c.addresses.size());
-  run.inputFile = std::tmpfile();
-  std::fwrite(c.content.data(), 1, c.content.size(), run.inputFile);
-  std::rewind(run.inputFile);
-
-  ASSERT_EQ(c.load(run), 0) << console.str();
-  EXPECT_EQ(console.str(), "");
-  const MemoryImage& image = run.image;
+  LoadFixture load(c.content, c.addresses);
+  ASSERT_TRUE(c.load(load.input(), load.image)) << load.consoleText();
+  EXPECT_EQ(load.consoleText(), "");
+  const MemoryImage& image = load.image;
   EXPECT_EQ(image.start, c.start);
   EXPECT_EQ(image.end, c.end);
   EXPECT_EQ(image.exec, c.exec);
@@ -70,20 +62,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, FormatLoader, testing::ValuesIn(cases),
 }  // namespace
 
 namespace {
-// Loads Intel HEX text into a fresh run; the loader's result.
-int loadRecords(::Run& run, const std::string& content) {
-  std::ostringstream console;
-  run.console = &console;
-  run.inputFile = std::tmpfile();
-  std::fwrite(content.data(), 1, content.size(), run.inputFile);
-  std::rewind(run.inputFile);
-  return loadIntelHex(run);
-}
-
 TEST(IntelHexGaps, RecordsWithGapsKeepWhichBytesWereLoaded) {
-  ::Run run;
-  ASSERT_EQ(loadRecords(run, ":01701000AAD5\n:037000003E01C985\n:00000001FF\n"), 0);
-  const MemoryImage& image = run.image;
+  LoadFixture load(":01701000AAD5\n:037000003E01C985\n:00000001FF\n", {});
+  ASSERT_TRUE(loadIntelHex(load.input(), load.image)) << load.consoleText();
+  const MemoryImage& image = load.image;
   ASSERT_TRUE(image.hasGaps());
   EXPECT_TRUE(image.isLoaded(0x7002));
   EXPECT_FALSE(image.isLoaded(0x7003));
@@ -92,9 +74,9 @@ TEST(IntelHexGaps, RecordsWithGapsKeepWhichBytesWereLoaded) {
 }
 
 TEST(IntelHexGaps, AdjoiningRecordsAreOneBlock) {
-  ::Run run;
-  ASSERT_EQ(loadRecords(run, ":037000003E01C985\n:01700300AAE2\n:00000001FF\n"), 0);
-  EXPECT_FALSE(run.image.hasGaps());
-  EXPECT_EQ(run.image.end, 0x7003u);
+  LoadFixture load(":037000003E01C985\n:01700300AAE2\n:00000001FF\n", {});
+  ASSERT_TRUE(loadIntelHex(load.input(), load.image)) << load.consoleText();
+  EXPECT_FALSE(load.image.hasGaps());
+  EXPECT_EQ(load.image.end, 0x7003u);
 }
 }  // namespace
