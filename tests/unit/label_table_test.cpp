@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -92,6 +93,25 @@ TEST(LabelTable, AddressesOutsideTheImageGetNoAutomaticLabel) {
   EXPECT_EQ(r.comment, "restart 38h");
   EXPECT_EQ(r.labels.entries[0].used, 1u);
   EXPECT_EQ(r.operand(CALL_TARGET, 0x0039), "0039H");
+}
+
+TEST(LabelTable, TargetsInAGapGetNoLabelAndMoveNoCodeStart) {
+  LabelRun r;
+  r.pass.codeStart = 0xFFFF;
+  // 4000H..4FFFH and 6000H..BFFFH loaded; 5000H..5FFFH never was.
+  std::vector<std::uint8_t> loaded(r.imageEnd - r.imageStart + 1, 1);
+  std::fill(loaded.begin() + 0x1000, loaded.begin() + 0x2000, 0);
+  Naming naming = r.naming();
+  naming.loaded = &loaded;
+  EXPECT_FALSE(addAutoLabel(naming, JUMP_TARGET, 0x5000));
+  EXPECT_FALSE(addAutoLabel(naming, DATA_REFERENCE, 0x5FFF));
+  EXPECT_EQ(r.pass.codeStart, 0xFFFFu);
+  EXPECT_TRUE(r.labels.entries.empty());
+  EXPECT_TRUE(addAutoLabel(naming, CALL_TARGET, 0x6000));
+  EXPECT_TRUE(addAutoLabel(naming, DATA_REFERENCE, 0x4FFF));
+  EXPECT_EQ(r.nameAt(0x6000), "MDL6000");
+  EXPECT_EQ(r.nameAt(0x4FFF), "DAT4FFF");
+  EXPECT_EQ(r.pass.codeStart, 0x6000u);
 }
 
 TEST(LabelTable, CodeStartFollowsJumpTargetsEvenWithoutCollecting) {
