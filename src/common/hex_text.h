@@ -28,6 +28,12 @@ inline void appendHexWord(std::string& out, std::uint32_t value) {
 }
 
 // "%03XH" of a byte: an 8-bit immediate that begins with a digit.
+inline void appendByteNumber(std::string& out, std::uint8_t value) {
+  const char text[4] = {'0', HEX_UPPER[value >> 4], HEX_UPPER[value & 0xF], 'H'};
+  out.append(text, 4);
+}
+
+// The same as a text of its own.
 inline std::string byteNumberText(std::uint8_t value) {
   const char text[4] = {'0', HEX_UPPER[value >> 4], HEX_UPPER[value & 0xF], 'H'};
   return std::string(text, 4);

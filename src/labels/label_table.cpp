@@ -31,6 +31,7 @@ void LabelTable::clear() {
   firstInSpace_.clear();
   firstAbove_.clear();
   byName_.clear();
+  sharedNames_ = 0;
   countByAddress_.clear();
   firstBaseByAddress_.clear();
   baseOfArea_.clear();
@@ -46,7 +47,9 @@ void LabelTable::append(Label label) {
   } else {
     firstAbove_.try_emplace(added.address, index);
   }
-  byName_[added.name].push_back(index);
+  auto& sameName = byName_[added.name];
+  sameName.push_back(index);
+  if (sameName.size() == 2) ++sharedNames_;
   if (added.name != "MODEL") ++countByAddress_[added.address];
   if (!isDataName(added.name)) firstBaseByAddress_.try_emplace(added.address, index);
 }
@@ -56,11 +59,14 @@ void LabelTable::rename(std::size_t index, const std::string& name) {
   auto old = byName_.find(label.name);
   if (old != byName_.end()) {
     auto& list = old->second;
+    const bool wasShared = list.size() >= 2;
     list.erase(std::remove(list.begin(), list.end(), index), list.end());
+    if (wasShared && list.size() < 2) --sharedNames_;
     if (list.empty()) byName_.erase(old);
   }
   auto& list = byName_[name];
   list.insert(std::lower_bound(list.begin(), list.end(), index), index);
+  if (list.size() == 2) ++sharedNames_;
   label.name = name;
 }
 
@@ -175,6 +181,20 @@ int findLabelByAddress(Run& run, std::uint32_t address, std::string& name) {
   return STATUS_OK;
 }
 
+long useLabelAt(Run& run, std::uint32_t address) {
+  const long index = run.labels.firstAt(address);
+  if (index >= 0) run.labels.entries[static_cast<std::size_t>(index)].used = 1;
+  return index;
+}
+
+void copyLabelCommentOf(const Run& run, std::size_t index, std::string& comment) {
+  if (run.labels.namesUnique()) {
+    comment = run.labels.entries[index].comment;
+  } else {
+    copyLabelComment(run, run.labels.entries[index].name, comment);
+  }
+}
+
 int findLabelByName(const Run& run, const std::string& name, std::uint32_t& value) {
   const long index = run.labels.firstNamed(name);
   if (index < 0) return STATUS_UNDEFINED_LABEL;
@@ -198,15 +218,23 @@ int validateLabelName(const std::string& name) {
   return STATUS_OK;
 }
 
+namespace {
+// The index of the first label not named DAT... in the data area holding
+// the address, marked used; -1 when there is none.
+long useDataAreaLabel(Run& run, std::uint32_t address, DataArea& area) {
+  if (findDataArea(run.dataAreas, address, area) != STATUS_OK) return -1;
+  const long index = run.labels.firstBaseIn(area.start, area.length);
+  if (index >= 0) run.labels.entries[static_cast<std::size_t>(index)].used = 1;
+  return index;
+}
+}  // namespace
+
 int findDataAreaLabel(Run& run, std::uint32_t address, DataArea& area, Label& label) {
   DataArea found;
-  if (findDataArea(run.dataAreas, address, found) != STATUS_OK) return 1;
-  const long index = run.labels.firstBaseIn(found.start, found.length);
+  const long index = useDataAreaLabel(run, address, found);
   if (index < 0) return 1;
-  Label& base = run.labels.entries[static_cast<std::size_t>(index)];
-  base.used = 1;
   area = found;
-  label = base;
+  label = run.labels.entries[static_cast<std::size_t>(index)];
   return STATUS_OK;
 }
 
@@ -240,6 +268,19 @@ int labelRelativeText(Run& run, std::uint32_t address, std::string& text) {
   text = cutText(std::move(out), RELATIVE_TEXT_WIDTH);
   copyLabelComment(run, base.name, run.line.comment);
   return STATUS_OK;
+}
+
+void noteAddressOperand(Run& run, ReferenceKind kind, std::uint32_t address) {
+  DataArea area;
+  if (useDataAreaLabel(run, address, area) >= 0 && kind == DATA_REFERENCE) return;
+  addAutoLabel(run, kind, address);
+}
+
+void noteMnemonicAddress(Run& run, std::uint32_t address) {
+  addAutoLabel(run, DATA_REFERENCE, address);
+  if (useLabelAt(run, address) >= 0) return;
+  DataArea area;
+  useDataAreaLabel(run, address, area);
 }
 
 void setAddressOperand(Run& run, std::string& slot, ReferenceKind kind, std::uint32_t address) {

@@ -39,6 +39,9 @@ class LabelTable {
   // Index of the first entry in [start, start + length) whose name does not
   // begin with "DAT", or -1.
   long firstBaseIn(std::uint32_t start, std::uint32_t length);
+  // Whether no two entries share a name, so that the first entry of an
+  // entry's name is that entry itself.
+  bool namesUnique() const { return sharedNames_ == 0; }
 
  private:
   // First entry at each address: a flat table for the 64 KB space that the
@@ -48,6 +51,7 @@ class LabelTable {
   // Indexes in increasing order; names are unique except where an automatic
   // name happens to equal a symbol name.
   std::unordered_map<std::string, std::vector<std::size_t>> byName_;
+  std::size_t sharedNames_ = 0;  // names that more than one entry holds
   std::unordered_map<std::uint32_t, std::uint32_t> countByAddress_;
   // First entry not named DAT... at each address, ordered for range queries.
   std::map<std::uint32_t, std::size_t> firstBaseByAddress_;
@@ -69,6 +73,11 @@ int addNamedLabel(Run& run, const std::string& name, std::uint32_t value);
 // 0 and the first label name at the address, which is marked used; 10 when
 // there is none.
 int findLabelByAddress(Run& run, std::uint32_t address, std::string& name);
+// The index of the first label at the address, which is marked used; -1
+// when there is none.
+long useLabelAt(Run& run, std::uint32_t address);
+// What copyLabelComment writes for the name of the entry at `index`.
+void copyLabelCommentOf(const Run& run, std::size_t index, std::string& comment);
 // 0 and the value of the first label of that name; 10 when there is none.
 int findLabelByName(const Run& run, const std::string& name, std::uint32_t& value);
 // 0 and the comment of the named label written over `comment`; 10 when there
@@ -86,3 +95,10 @@ int labelRelativeText(Run& run, std::uint32_t address, std::string& text);
 // Fills an operand slot with the label, label-relative text or number for
 // the address; in analysis passes it requests the automatic label instead.
 void setAddressOperand(Run& run, std::string& slot, ReferenceKind kind, std::uint32_t address);
+// What an analysis pass does for an operand address: everything
+// setAddressOperand does there (the automatic label, the code start, the
+// area label marked used) without making its text.
+void noteAddressOperand(Run& run, ReferenceKind kind, std::uint32_t address);
+// The same for an address written into the mnemonic: its automatic DAT
+// label, then the label at it or else its area's label marked used.
+void noteMnemonicAddress(Run& run, std::uint32_t address);

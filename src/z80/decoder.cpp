@@ -15,27 +15,36 @@ namespace {
 // The text that stands for an address operand inside a mnemonic: the label
 // at the address, else a text relative to a data area's label, else the
 // number itself.
-std::string addressText(Run& run, std::uint32_t address) {
-  std::string text;
-  if (findLabelByAddress(run, address, text) == 0) {
-    copyLabelComment(run, text, run.line.comment);
-    return text;
+void addressText(Run& run, std::uint32_t address, std::string& text) {
+  const long index = useLabelAt(run, address);
+  if (index >= 0) {
+    text = run.labels.entries[static_cast<std::size_t>(index)].name;
+    copyLabelCommentOf(run, static_cast<std::size_t>(index), run.line.comment);
+    return;
   }
-  if (labelRelativeText(run, address, text) == 0) return text;
-  return hexAddress(address);
+  if (labelRelativeText(run, address, text) == 0) return;
+  text = hexAddress(address);
 }
 
-// Names the instruction's address operand through the label table; in
-// analysis passes this is what requests the automatic labels.
-std::string referenceText(Run& run, const Instruction& instruction) {
+// Names the instruction's address operand through the label table.
+void referenceText(Run& run, const Instruction& instruction, std::string& text) {
   const Reference& reference = instruction.reference;
   if (instruction.referenceInMnemonic()) {
-    if (run.options.finalPass == 0) addAutoLabel(run, DATA_REFERENCE, reference.address);
-    return addressText(run, reference.address);
+    addressText(run, reference.address, text);
+  } else {
+    setAddressOperand(run, text, reference.kind, reference.address);
   }
-  std::string text;
-  setAddressOperand(run, text, reference.kind, reference.address);
-  return text;
+}
+
+// What an analysis pass takes from the operand: the automatic labels and
+// the code start; no text is made.
+void noteReference(Run& run, const Instruction& instruction) {
+  const Reference& reference = instruction.reference;
+  if (instruction.referenceInMnemonic()) {
+    noteMnemonicAddress(run, reference.address);
+  } else {
+    noteAddressOperand(run, reference.kind, reference.address);
+  }
 }
 
 }  // namespace
@@ -71,20 +80,21 @@ int decodeLine(Run& run) {
       window[i] = line.code[i];
     }
 
-    if (options.finalPass != 0) findLabelByAddress(run, line.address, line.label);
-
     const Instruction instruction = decodeInstruction(window, line.address);
     length = instruction.length;
     mark = overlapMark(instruction);
-    std::string reference;
-    if (instruction.hasReference) reference = referenceText(run, instruction);
-    InstructionText text = renderInstruction(instruction, reference);
-    line.mnemonic = std::move(text.mnemonic);
-    line.operand1 = std::move(text.operand1);
-    line.operand2 = std::move(text.operand2);
-    // With /c the row's own comment replaces any label comment the operand
-    // brought along.
-    if (options.comments != 0 && instruction.hasOwnComment()) line.comment = std::move(text.comment);
+    if (options.finalPass == 0) {
+      if (instruction.hasReference) noteReference(run, instruction);
+    } else {
+      findLabelByAddress(run, line.address, line.label);
+      std::string reference;
+      if (instruction.hasReference) referenceText(run, instruction, reference);
+      // With /c the row's own comment replaces any label comment the operand
+      // brought along.
+      const bool ownComment = options.comments != 0 && instruction.hasOwnComment();
+      renderInstructionInto(instruction, reference,
+                            {&line.mnemonic, &line.operand1, &line.operand2, ownComment ? &line.comment : nullptr});
+    }
   }
 
   if (options.overlapAsData != 0) line.kindMark = mark & 0x0F;

@@ -279,7 +279,10 @@ TEST_F(Decoder, WordInsideALabelledDataAreaReadsRelativeToItsLabel) {
   at(0x1200);
   run.options.collectLabels = 1;
   decodeLine(run);
-  EXPECT_EQ(run.line.operand1, "TBL+4");
+  // An analysis pass makes no text; it marks the base label used and
+  // requests no DAT label inside the area.
+  EXPECT_EQ(run.line.operand1, "");
+  EXPECT_EQ(run.labels.entries[static_cast<std::size_t>(run.labels.firstNamed("TBL"))].used, 1u);
   EXPECT_EQ(labelAt(0x1234), "(none)");
 
   run.options.finalPass = 1;
