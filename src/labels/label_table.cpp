@@ -209,6 +209,11 @@ int copyLabelComment(const Run& run, const std::string& name, std::string& comme
   return STATUS_OK;
 }
 
+const std::string* findLabelComment(const Run& run, const std::string& name) {
+  const long index = run.labels.firstNamed(name);
+  return index < 0 ? nullptr : &run.labels.entries[static_cast<std::size_t>(index)].comment;
+}
+
 int validateLabelName(const std::string& name) {
   if (name.empty() || name.size() > NAME_WIDTH) return STATUS_OPERAND_TOO_LONG;
   if (name[0] >= '0' && name[0] <= '9') return STATUS_LABEL_TYPE_MISMATCH;

@@ -83,6 +83,9 @@ int findLabelByName(const Run& run, const std::string& name, std::uint32_t& valu
 // 0 and the comment of the named label written over `comment`; 10 when there
 // is no such label (comment unchanged).
 int copyLabelComment(const Run& run, const std::string& name, std::string& comment);
+// The comment copyLabelComment would copy, read in place; nullptr when
+// there is no such label.
+const std::string* findLabelComment(const Run& run, const std::string& name);
 // 0 for a usable label name; 3 empty or too long, 9 a stray character or a
 // leading digit.
 int validateLabelName(const std::string& name);
