@@ -28,11 +28,12 @@ std::string autoName(ReferenceKind kind, std::uint32_t address) {
 
 void LabelTable::clear() {
   entries.clear();
-  firstInSpace_.clear();
+  inSpace_.clear();
   firstAbove_.clear();
+  countAbove_.clear();
   byName_.clear();
   sharedNames_ = 0;
-  countByAddress_.clear();
+  basesBuilt_ = false;
   firstBaseByAddress_.clear();
   baseOfArea_.clear();
 }
@@ -41,55 +42,81 @@ void LabelTable::append(Label label) {
   const std::size_t index = entries.size();
   entries.push_back(std::move(label));
   const Label& added = entries.back();
+  const bool counted = added.name != "MODEL";
   if (added.address < ADDRESS_SPACE) {
-    if (firstInSpace_.empty()) firstInSpace_.assign(ADDRESS_SPACE, -1);
-    if (firstInSpace_[added.address] < 0) firstInSpace_[added.address] = static_cast<std::int32_t>(index);
+    if (inSpace_.empty()) inSpace_.resize(ADDRESS_SPACE);
+    AtAddress& at = inSpace_[added.address];
+    if (at.first < 0) at.first = static_cast<std::int32_t>(index);
+    if (counted) ++at.count;
   } else {
     firstAbove_.try_emplace(added.address, index);
+    if (counted) ++countAbove_[added.address];
   }
-  auto& sameName = byName_[added.name];
-  sameName.push_back(index);
-  if (sameName.size() == 2) ++sharedNames_;
-  if (added.name != "MODEL") ++countByAddress_[added.address];
-  if (!isDataName(added.name)) firstBaseByAddress_.try_emplace(added.address, index);
+  auto [named, fresh] = byName_.try_emplace(added.name, SameName{index, {}});
+  if (!fresh) {
+    if (named->second.more.empty()) ++sharedNames_;
+    named->second.more.push_back(index);
+  }
+  if (basesBuilt_ && !isDataName(added.name)) firstBaseByAddress_.try_emplace(added.address, index);
 }
 
 void LabelTable::rename(std::size_t index, const std::string& name) {
   Label& label = entries[index];
   auto old = byName_.find(label.name);
   if (old != byName_.end()) {
-    auto& list = old->second;
-    const bool wasShared = list.size() >= 2;
-    list.erase(std::remove(list.begin(), list.end(), index), list.end());
-    if (wasShared && list.size() < 2) --sharedNames_;
-    if (list.empty()) byName_.erase(old);
+    SameName& same = old->second;
+    std::vector<std::size_t>& more = same.more;
+    if (same.first == index) {
+      if (more.empty()) {
+        byName_.erase(old);
+      } else {
+        same.first = more.front();
+        more.erase(more.begin());
+        if (more.empty()) --sharedNames_;
+      }
+    } else {
+      more.erase(std::remove(more.begin(), more.end(), index), more.end());
+      if (more.empty()) --sharedNames_;
+    }
   }
-  auto& list = byName_[name];
-  list.insert(std::lower_bound(list.begin(), list.end(), index), index);
-  if (list.size() == 2) ++sharedNames_;
+  auto [named, fresh] = byName_.try_emplace(name, SameName{index, {}});
+  if (!fresh) {
+    SameName& same = named->second;
+    if (same.more.empty()) ++sharedNames_;
+    std::size_t moved = index;
+    if (index < same.first) std::swap(moved, same.first);
+    same.more.insert(std::lower_bound(same.more.begin(), same.more.end(), moved), moved);
+  }
   label.name = name;
 }
 
 long LabelTable::firstAt(std::uint32_t address) const {
-  if (address < ADDRESS_SPACE) return firstInSpace_.empty() ? -1 : firstInSpace_[address];
+  if (address < ADDRESS_SPACE) return inSpace_.empty() ? -1 : inSpace_[address].first;
   auto it = firstAbove_.find(address);
   return it == firstAbove_.end() ? -1 : static_cast<long>(it->second);
 }
 
 long LabelTable::firstNamed(const std::string& name) const {
   auto it = byName_.find(name);
-  return it == byName_.end() || it->second.empty() ? -1 : static_cast<long>(it->second.front());
+  return it == byName_.end() ? -1 : static_cast<long>(it->second.first);
 }
 
 std::uint32_t LabelTable::countAt(std::uint32_t address) const {
-  auto it = countByAddress_.find(address);
-  return it == countByAddress_.end() ? 0 : it->second;
+  if (address < ADDRESS_SPACE) return inSpace_.empty() ? 0 : inSpace_[address].count;
+  auto it = countAbove_.find(address);
+  return it == countAbove_.end() ? 0 : it->second;
 }
 
 long LabelTable::firstBaseIn(std::uint32_t start, std::uint32_t length) {
   const auto key = std::make_pair(start, length);
   if (auto cached = baseOfArea_.find(key); cached != baseOfArea_.end()) {
     return static_cast<long>(cached->second);
+  }
+  if (!basesBuilt_) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (!isDataName(entries[i].name)) firstBaseByAddress_.try_emplace(entries[i].address, i);
+    }
+    basesBuilt_ = true;
   }
   const std::uint64_t end = std::uint64_t{start} + length;
   long best = -1;

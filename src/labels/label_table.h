@@ -44,16 +44,28 @@ class LabelTable {
   bool namesUnique() const { return sharedNames_ == 0; }
 
  private:
-  // First entry at each address: a flat table for the 64 KB space that the
-  // decoder asks about on every operand, a map for the values above it.
-  std::vector<std::int32_t> firstInSpace_;
+  // First entry and count of entries not named "MODEL" at each address: a
+  // flat table for the 64 KB space that the decoder asks about on every
+  // operand, maps for the values above it.
+  struct AtAddress {
+    std::int32_t first = -1;
+    std::uint32_t count = 0;
+  };
+  std::vector<AtAddress> inSpace_;
   std::unordered_map<std::uint32_t, std::size_t> firstAbove_;
-  // Indexes in increasing order; names are unique except where an automatic
-  // name happens to equal a symbol name.
-  std::unordered_map<std::string, std::vector<std::size_t>> byName_;
+  std::unordered_map<std::uint32_t, std::uint32_t> countAbove_;
+  // Indexes in increasing order: the first apart, so that a name only one
+  // entry holds (nearly all) costs no list. Names are unique except where
+  // an automatic name happens to equal a symbol name.
+  struct SameName {
+    std::size_t first;
+    std::vector<std::size_t> more;
+  };
+  std::unordered_map<std::string, SameName> byName_;
   std::size_t sharedNames_ = 0;  // names that more than one entry holds
-  std::unordered_map<std::uint32_t, std::uint32_t> countByAddress_;
-  // First entry not named DAT... at each address, ordered for range queries.
+  // First entry not named DAT... at each address, ordered for range queries;
+  // built on the first query, as only data areas ask.
+  bool basesBuilt_ = false;
   std::map<std::uint32_t, std::size_t> firstBaseByAddress_;
   // Found bases per area range. A found base stays the answer: entries are
   // never removed, later ones have larger indexes, and the one rename
