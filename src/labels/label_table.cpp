@@ -1,6 +1,7 @@
 #include "labels/label_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <string_view>
 
@@ -26,9 +27,34 @@ std::string autoName(ReferenceKind kind, std::uint32_t address) {
 }
 }  // namespace
 
+namespace {
+constexpr std::size_t AUTO_NAME_LENGTH = 7;
+// Room for the labels of a full 64 KB image of code, taken at the first
+// label: the memory system hands out the pages only as labels reach them,
+// so a small run pays nothing and a large one copies no entries to grow.
+constexpr std::size_t RESERVED_ENTRIES = 1 << 14;
+
+// The address an automatic name (LBL, MDL or DAT and four digits) is made
+// from, or -1 for any other name.
+long autoNameAddress(const std::string& name) {
+  if (name.size() != AUTO_NAME_LENGTH) return -1;
+  const std::string_view prefix(name.data(), 3);
+  if (prefix != "LBL" && prefix != "MDL" && prefix != "DAT") return -1;
+  long address = 0;
+  for (std::size_t i = 3; i < AUTO_NAME_LENGTH; ++i) {
+    const char c = name[i];
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (digit < 0) return -1;
+    address = address * 16 + digit;
+  }
+  return address;
+}
+}  // namespace
+
 void LabelTable::clear() {
   entries.clear();
-  inSpace_.clear();
+  firstInSpace_.clear();
+  countInSpace_.clear();
   firstAbove_.clear();
   countAbove_.clear();
   byName_.clear();
@@ -38,71 +64,105 @@ void LabelTable::clear() {
   baseOfArea_.clear();
 }
 
+bool LabelTable::foundByAddress(std::size_t index) const {
+  const Label& label = entries[index];
+  return autoNameAddress(label.name) == static_cast<long>(label.address) &&
+         firstAt(label.address) == static_cast<long>(index);
+}
+
+long LabelTable::firstListed(const std::string& name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? -1 : static_cast<long>(it->second.first);
+}
+
+long LabelTable::firstByAddressNamed(const std::string& name) const {
+  const long address = autoNameAddress(name);
+  if (address < 0) return -1;
+  const long index = firstAt(static_cast<std::uint32_t>(address));
+  return index >= 0 && entries[static_cast<std::size_t>(index)].name == name ? index : -1;
+}
+
+std::size_t LabelTable::holders(const std::string& name) const {
+  auto it = byName_.find(name);
+  const std::size_t listed = it == byName_.end() ? 0 : 1 + it->second.more.size();
+  return listed + (firstByAddressNamed(name) >= 0 ? 1 : 0);
+}
+
+void LabelTable::list(std::size_t index, const std::string& name) {
+  auto [named, fresh] = byName_.try_emplace(name, SameName{index, {}});
+  if (fresh) return;
+  SameName& same = named->second;
+  std::size_t moved = index;
+  if (index < same.first) std::swap(moved, same.first);
+  same.more.insert(std::lower_bound(same.more.begin(), same.more.end(), moved), moved);
+}
+
+void LabelTable::unlist(std::size_t index, const std::string& name) {
+  auto old = byName_.find(name);
+  if (old == byName_.end()) return;
+  SameName& same = old->second;
+  std::vector<std::size_t>& more = same.more;
+  if (same.first == index) {
+    if (more.empty()) {
+      byName_.erase(old);
+      return;
+    }
+    same.first = more.front();
+    more.erase(more.begin());
+  } else {
+    more.erase(std::remove(more.begin(), more.end(), index), more.end());
+  }
+}
+
 void LabelTable::append(Label label) {
   const std::size_t index = entries.size();
+  if (holders(label.name) == 1) ++sharedNames_;
+  if (entries.capacity() == 0) entries.reserve(RESERVED_ENTRIES);
   entries.push_back(std::move(label));
   const Label& added = entries.back();
   const bool counted = added.name != "MODEL";
   if (added.address < ADDRESS_SPACE) {
-    if (inSpace_.empty()) inSpace_.resize(ADDRESS_SPACE);
-    AtAddress& at = inSpace_[added.address];
-    if (at.first < 0) at.first = static_cast<std::int32_t>(index);
-    if (counted) ++at.count;
+    if (firstInSpace_.empty()) {
+      firstInSpace_.assign(ADDRESS_SPACE, -1);
+      countInSpace_.assign(ADDRESS_SPACE, 0);
+    }
+    if (firstInSpace_[added.address] < 0) firstInSpace_[added.address] = static_cast<std::int32_t>(index);
+    if (counted && countInSpace_[added.address] < UINT8_MAX) ++countInSpace_[added.address];
   } else {
     firstAbove_.try_emplace(added.address, index);
     if (counted) ++countAbove_[added.address];
   }
-  auto [named, fresh] = byName_.try_emplace(added.name, SameName{index, {}});
-  if (!fresh) {
-    if (named->second.more.empty()) ++sharedNames_;
-    named->second.more.push_back(index);
-  }
+  if (!foundByAddress(index)) list(index, added.name);
   if (basesBuilt_ && !isDataName(added.name)) firstBaseByAddress_.try_emplace(added.address, index);
 }
 
 void LabelTable::rename(std::size_t index, const std::string& name) {
   Label& label = entries[index];
-  auto old = byName_.find(label.name);
-  if (old != byName_.end()) {
-    SameName& same = old->second;
-    std::vector<std::size_t>& more = same.more;
-    if (same.first == index) {
-      if (more.empty()) {
-        byName_.erase(old);
-      } else {
-        same.first = more.front();
-        more.erase(more.begin());
-        if (more.empty()) --sharedNames_;
-      }
-    } else {
-      more.erase(std::remove(more.begin(), more.end(), index), more.end());
-      if (more.empty()) --sharedNames_;
-    }
-  }
-  auto [named, fresh] = byName_.try_emplace(name, SameName{index, {}});
-  if (!fresh) {
-    SameName& same = named->second;
-    if (same.more.empty()) ++sharedNames_;
-    std::size_t moved = index;
-    if (index < same.first) std::swap(moved, same.first);
-    same.more.insert(std::lower_bound(same.more.begin(), same.more.end(), moved), moved);
-  }
+  if (label.name == name) return;
+  if (holders(label.name) == 2) --sharedNames_;
+  if (!foundByAddress(index)) unlist(index, label.name);
+  // Counted while the entry still has its old name, so without it.
+  if (holders(name) == 1) ++sharedNames_;
   label.name = name;
+  if (!foundByAddress(index)) list(index, name);
 }
 
 long LabelTable::firstAt(std::uint32_t address) const {
-  if (address < ADDRESS_SPACE) return inSpace_.empty() ? -1 : inSpace_[address].first;
+  if (address < ADDRESS_SPACE) return firstInSpace_.empty() ? -1 : firstInSpace_[address];
   auto it = firstAbove_.find(address);
   return it == firstAbove_.end() ? -1 : static_cast<long>(it->second);
 }
 
 long LabelTable::firstNamed(const std::string& name) const {
-  auto it = byName_.find(name);
-  return it == byName_.end() ? -1 : static_cast<long>(it->second.first);
+  const long listed = firstListed(name);
+  const long byAddress = firstByAddressNamed(name);
+  if (listed < 0) return byAddress;
+  if (byAddress < 0) return listed;
+  return std::min(listed, byAddress);
 }
 
 std::uint32_t LabelTable::countAt(std::uint32_t address) const {
-  if (address < ADDRESS_SPACE) return inSpace_.empty() ? 0 : inSpace_[address].count;
+  if (address < ADDRESS_SPACE) return countInSpace_.empty() ? 0 : countInSpace_[address];
   auto it = countAbove_.find(address);
   return it == countAbove_.end() ? 0 : it->second;
 }

@@ -34,7 +34,8 @@ class LabelTable {
   // Index of the first entry at the address / with the name, or -1.
   long firstAt(std::uint32_t address) const;
   long firstNamed(const std::string& name) const;
-  // Entries at the address whose name is not exactly "MODEL".
+  // Entries at the address whose name is not exactly "MODEL" (up to 255
+  // within the 64 KB space, where more are counted as 255).
   std::uint32_t countAt(std::uint32_t address) const;
   // Index of the first entry in [start, start + length) whose name does not
   // begin with "DAT", or -1.
@@ -44,25 +45,32 @@ class LabelTable {
   bool namesUnique() const { return sharedNames_ == 0; }
 
  private:
-  // First entry and count of entries not named "MODEL" at each address: a
-  // flat table for the 64 KB space that the decoder asks about on every
-  // operand, maps for the values above it.
-  struct AtAddress {
-    std::int32_t first = -1;
-    std::uint32_t count = 0;
-  };
-  std::vector<AtAddress> inSpace_;
+  // First entry at each address: a flat table for the 64 KB space that the
+  // decoder asks about on every operand, a map for the values above it.
+  // Counts of entries not named "MODEL" beside it, saturating (callers only
+  // ask whether an address has two).
+  std::vector<std::int32_t> firstInSpace_;
+  std::vector<std::uint8_t> countInSpace_;
   std::unordered_map<std::uint32_t, std::size_t> firstAbove_;
   std::unordered_map<std::uint32_t, std::uint32_t> countAbove_;
   // Indexes in increasing order: the first apart, so that a name only one
   // entry holds (nearly all) costs no list. Names are unique except where
-  // an automatic name happens to equal a symbol name.
+  // an automatic name happens to equal a symbol name. An automatic label
+  // named after its own address that is the first entry there (as
+  // addAutoLabel makes them) is found through the flat table instead and
+  // is not listed here: they are most of the entries.
   struct SameName {
     std::size_t first;
     std::vector<std::size_t> more;
   };
   std::unordered_map<std::string, SameName> byName_;
   std::size_t sharedNames_ = 0;  // names that more than one entry holds
+  bool foundByAddress(std::size_t index) const;
+  long firstListed(const std::string& name) const;
+  long firstByAddressNamed(const std::string& name) const;
+  std::size_t holders(const std::string& name) const;
+  void list(std::size_t index, const std::string& name);
+  void unlist(std::size_t index, const std::string& name);
   // First entry not named DAT... at each address, ordered for range queries;
   // built on the first query, as only data areas ask.
   bool basesBuilt_ = false;
