@@ -53,8 +53,7 @@ long autoNameAddress(const std::string& name) {
 
 void LabelTable::clear() {
   entries.clear();
-  firstInSpace_.clear();
-  countInSpace_.clear();
+  space_.clear();
   firstAbove_.clear();
   countAbove_.clear();
   byName_.clear();
@@ -122,12 +121,16 @@ void LabelTable::append(Label label) {
   const Label& added = entries.back();
   const bool counted = added.name != "MODEL";
   if (added.address < ADDRESS_SPACE) {
-    if (firstInSpace_.empty()) {
-      firstInSpace_.assign(ADDRESS_SPACE, -1);
-      countInSpace_.assign(ADDRESS_SPACE, 0);
+    if (space_.empty()) space_.resize(ADDRESS_SPACE >> BLOCK_BITS);
+    std::unique_ptr<SpaceBlock>& block = space_[added.address >> BLOCK_BITS];
+    if (!block) {
+      block = std::make_unique<SpaceBlock>();
+      std::fill(std::begin(block->first), std::end(block->first), -1);
+      std::fill(std::begin(block->count), std::end(block->count), 0);
     }
-    if (firstInSpace_[added.address] < 0) firstInSpace_[added.address] = static_cast<std::int32_t>(index);
-    if (counted && countInSpace_[added.address] < UINT8_MAX) ++countInSpace_[added.address];
+    const std::uint32_t slot = added.address & ((1u << BLOCK_BITS) - 1);
+    if (block->first[slot] < 0) block->first[slot] = static_cast<std::int32_t>(index);
+    if (counted && block->count[slot] < UINT8_MAX) ++block->count[slot];
   } else {
     firstAbove_.try_emplace(added.address, index);
     if (counted) ++countAbove_[added.address];
@@ -148,7 +151,10 @@ void LabelTable::rename(std::size_t index, const std::string& name) {
 }
 
 long LabelTable::firstAt(std::uint32_t address) const {
-  if (address < ADDRESS_SPACE) return firstInSpace_.empty() ? -1 : firstInSpace_[address];
+  if (address < ADDRESS_SPACE) {
+    if (space_.empty() || !space_[address >> BLOCK_BITS]) return -1;
+    return space_[address >> BLOCK_BITS]->first[address & ((1u << BLOCK_BITS) - 1)];
+  }
   auto it = firstAbove_.find(address);
   return it == firstAbove_.end() ? -1 : static_cast<long>(it->second);
 }
@@ -162,7 +168,10 @@ long LabelTable::firstNamed(const std::string& name) const {
 }
 
 std::uint32_t LabelTable::countAt(std::uint32_t address) const {
-  if (address < ADDRESS_SPACE) return countInSpace_.empty() ? 0 : countInSpace_[address];
+  if (address < ADDRESS_SPACE) {
+    if (space_.empty() || !space_[address >> BLOCK_BITS]) return 0;
+    return space_[address >> BLOCK_BITS]->count[address & ((1u << BLOCK_BITS) - 1)];
+  }
   auto it = countAbove_.find(address);
   return it == countAbove_.end() ? 0 : it->second;
 }

@@ -3,6 +3,7 @@
 // automatic LBL/MDL/DAT labels of the analysis passes.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -49,8 +50,15 @@ class LabelTable {
   // decoder asks about on every operand, a map for the values above it.
   // Counts of entries not named "MODEL" beside it, saturating (callers only
   // ask whether an address has two).
-  std::vector<std::int32_t> firstInSpace_;
-  std::vector<std::uint8_t> countInSpace_;
+  // Kept in blocks made when a label first falls into them, so that an
+  // address range without labels costs no memory and a lookup there reads
+  // none.
+  static constexpr std::uint32_t BLOCK_BITS = 10;
+  struct SpaceBlock {
+    std::int32_t first[1u << BLOCK_BITS];
+    std::uint8_t count[1u << BLOCK_BITS];
+  };
+  std::vector<std::unique_ptr<SpaceBlock>> space_;
   std::unordered_map<std::uint32_t, std::size_t> firstAbove_;
   std::unordered_map<std::uint32_t, std::uint32_t> countAbove_;
   // Indexes in increasing order: the first apart, so that a name only one

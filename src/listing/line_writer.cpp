@@ -1,5 +1,6 @@
 #include "listing/line_writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -24,13 +25,11 @@ class LineText {
   LineText(const LineText&) = delete;
   LineText& operator=(const LineText&) = delete;
 
-  void add(std::string_view text) {
+  // Inlined: a line is a dozen calls, most with a length known here.
+  [[gnu::always_inline]] void add(std::string_view text) {
     if (text.size() > ROOM - used_) {
-      send();
-      if (text.size() > ROOM) {
-        out_.write(text);
-        return;
-      }
+      addPast(text);
+      return;
     }
     std::memcpy(text_ + used_, text.data(), text.size());
     used_ += text.size();
@@ -41,8 +40,9 @@ class LineText {
   }
   // "%02X"
   void addHexByte(std::uint8_t value) {
-    const char digits[2] = {HEX_UPPER[value >> 4], HEX_UPPER[value & 0xF]};
-    add(std::string_view(digits, 2));
+    if (ROOM - used_ < 2) send();
+    text_[used_++] = HEX_UPPER[value >> 4];
+    text_[used_++] = HEX_UPPER[value & 0xF];
   }
   // "%04X" of an address in the 64 KB space; the format itself past it.
   void addHexWord(std::uint32_t value) {
@@ -60,6 +60,18 @@ class LineText {
   }
 
  private:
+  // A field that does not fit: what is held goes first, and a field longer
+  // than the whole room goes straight through.
+  void addPast(std::string_view text) {
+    send();
+    if (text.size() > ROOM) {
+      out_.write(text);
+      return;
+    }
+    std::memcpy(text_, text.data(), text.size());
+    used_ = text.size();
+  }
+
   static constexpr std::size_t ROOM = 256;
   OutputFile& out_;
   char text_[ROOM];
@@ -81,23 +93,37 @@ char columnCharacter(std::uint8_t byte) {
   return shown ? static_cast<char>(byte) : ' ';
 }
 
+// "%02X" of each byte, then the bytes between quotes; without tabs both
+// columns are padded to four bytes.
 void writeByteBlock(LineText& out, const LineRecord& line, bool tabs) {
-  for (std::uint32_t i = 0; i < 4; ++i) {
-    if (i < line.length) {
-      out.addHexByte(line.code[i]);  // "%02X"
-    } else if (!tabs) {
-      out.add("  ");
+  char text[32];
+  std::size_t n = 0;
+  const std::uint32_t count = std::min<std::uint32_t>(line.length, 4);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    text[n++] = HEX_UPPER[line.code[i] >> 4];
+    text[n++] = HEX_UPPER[line.code[i] & 0xF];
+  }
+  if (!tabs) {
+    for (std::uint32_t i = count; i < 4; ++i) {
+      text[n++] = ' ';
+      text[n++] = ' ';
+    }
+    text[n++] = ' ';
+    text[n++] = ' ';
+  } else {
+    text[n++] = '\t';
+  }
+  text[n++] = '"';
+  for (std::uint32_t i = 0; i < count; ++i) text[n++] = columnCharacter(line.code[i]);
+  if (!tabs) {
+    for (std::uint32_t i = count; i < 4; ++i) {
+      text[n++] = ' ';
+      text[n++] = ' ';
     }
   }
-  out.add(tabs ? "\t\"" : "  \"");
-  for (std::uint32_t i = 0; i < 4; ++i) {
-    if (i < line.length) {
-      out.add(columnCharacter(line.code[i]));
-    } else if (!tabs) {
-      out.add("  ");
-    }
-  }
-  out.add("\"\t");
+  text[n++] = '"';
+  text[n++] = '\t';
+  out.add(std::string_view(text, n));
 }
 
 void writeLabelLine(Run& run, const LineRecord& line, Layout layout, bool tabs) {
