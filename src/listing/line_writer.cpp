@@ -80,8 +80,14 @@ class LineText {
 
 // "%04X: ", the address that begins every listing line.
 void writeAddressField(LineText& out, std::uint32_t address) {
-  out.addHexWord(address);
-  out.add(": ");
+  if (address > 0xFFFF) {
+    out.addHexWord(address);
+    out.add(": ");
+    return;
+  }
+  const char text[6] = {HEX_UPPER[(address >> 12) & 0xF], HEX_UPPER[(address >> 8) & 0xF],
+                        HEX_UPPER[(address >> 4) & 0xF], HEX_UPPER[address & 0xF], ':', ' '};
+  out.add(std::string_view(text, 6));
 }
 
 enum Layout : std::uint32_t { LAYOUT_LISTING = 0, LAYOUT_SOURCE = 1, LAYOUT_ADDRESS_COMMENT = 2 };

@@ -62,7 +62,7 @@ int decodeLine(Run& run) {
   std::uint8_t mark = 0;
 
   DataArea area;
-  if (findDataArea(run.dataAreas, line.address, area) == 0) {
+  if (!run.dataAreas.entries.empty() && findDataArea(run.dataAreas, line.address, area) == 0) {
     // The rest of the area, but never past the image end.
     std::uint64_t last = std::uint64_t{area.start} + area.length - 1;
     last = std::min<std::uint64_t>(last, image.end);
@@ -82,7 +82,7 @@ int decodeLine(Run& run) {
 
     const Instruction instruction = decodeInstruction(window, line.address);
     length = instruction.length;
-    mark = overlapMark(instruction);
+    if (options.overlapAsData != 0) mark = overlapMark(instruction);
     if (options.finalPass == 0) {
       if (instruction.hasReference) noteReference(run, instruction);
     } else {
