@@ -31,8 +31,8 @@ void loadRandomImage(Run& run) {
 }
 
 void decodePass(Run& run) {
-  run.options.currentAddress = run.image.start;
-  run.options.currentOffset = 0;
+  run.pass.currentAddress = run.image.start;
+  run.pass.currentOffset = 0;
   while (decodeLine(run) == 0) {
   }
 }
@@ -43,9 +43,9 @@ void BM_AnalysisPassCollectingLabels(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Run run;
-    run.console = &console;
+    run.console = Console(console);
     loadRandomImage(run);
-    run.options.collectLabels = 1;
+    run.pass.collectLabels = 1;
     state.ResumeTiming();
     decodePass(run);
     benchmark::DoNotOptimize(run.labels.entries.size());
@@ -57,11 +57,11 @@ BENCHMARK(BM_AnalysisPassCollectingLabels)->Unit(benchmark::kMillisecond);
 void BM_FinalPassDecode(benchmark::State& state) {
   std::ostringstream console;
   Run run;
-  run.console = &console;
+  run.console = Console(console);
   loadRandomImage(run);
-  run.options.collectLabels = 1;
+  run.pass.collectLabels = 1;
   decodePass(run);
-  run.options.finalPass = 1;
+  run.pass.finalPass = 1;
   run.options.comments = static_cast<std::uint32_t>(state.range(0));
   for (auto _ : state) {
     decodePass(run);
@@ -75,20 +75,20 @@ BENCHMARK(BM_FinalPassDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_LabelLookups(benchmark::State& state) {
   std::ostringstream console;
   Run run;
-  run.console = &console;
+  run.console = Console(console);
   loadRandomImage(run);
   for (std::uint32_t start = 0x1000; start < 0xF000; start += 0x800) {
-    addDataArea(run, AREA_BYTES, start, 0x100, 8);
-    addNamedLabel(run, "T" + std::to_string(start), start);
+    addDataArea(run.dataAreas, AREA_BYTES, start, 0x100, 8);
+    addNamedLabel(run.labels, "T" + std::to_string(start), start);
   }
-  run.options.collectLabels = 1;
+  run.pass.collectLabels = 1;
   decodePass(run);
-  std::string text;
+  std::string comment;
   for (auto _ : state) {
     std::uint32_t found = 0;
     for (std::uint32_t address = 0; address < 0x10000; ++address) {
-      if (findLabelByAddress(run, address, text) == 0) ++found;
-      if (labelRelativeText(run, address, text) == 0) ++found;
+      if (useLabelAt(run.labels, address) != nullptr) ++found;
+      if (labelRelativeText(run.labels, run.dataAreas, address, comment)) ++found;
     }
     benchmark::DoNotOptimize(found);
   }

@@ -21,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Run run;
   std::ostringstream console;
-  run.console = &console;
+  run.console = Console(console);
   if (parseArguments(run, arguments)) {
     inputFormatOf(run.options.sourceName);
-    outputNameFor(run.options, run.options.sourceName);
+    outputNameFor(run.options.outputFormat, run.options.sourceMode, run.options.sourceName);
   }
   return 0;
 }

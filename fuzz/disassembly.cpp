@@ -42,13 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzInput in(data, size);
   Run run;
   std::ostringstream console;
-  run.console = &console;
+  run.console = Console(console);
   RunOptions& o = run.options;
   const std::uint8_t flags = in.byte();
   switch (flags & 3) {
     case 1: o.sourceMode = 1; break;
     case 2: o.sourceMode = 2; break;
-    case 3: o.toDb = 1; break;
+    case 3: o.outputFormat = OUTPUT_DB; break;
     default: break;
   }
   o.leadingData = (flags >> 2) & 1;
@@ -58,7 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   o.extractImages = (flags >> 6) & 1;
   o.addresses.push_back(in.word());
   if (flags & 0x80) o.addresses.push_back(in.word());
-  o.addressCount = static_cast<std::uint32_t>(o.addresses.size());
   o.sourceName = "input.bin";
 
   ScratchDirectory::writeFile("symbol.h", symbolFileFor(in));

@@ -10,24 +10,23 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const ScratchDirectory::Visit visit = ScratchDirectory::enter();
   FuzzInput in(data, size);
-  Run run;
-  std::ostringstream console;
-  run.console = &console;
+  std::ostringstream out;
+  Console console(out);
   const bool split = in.byte() & 1;
-  prepareLoad(run, in);
+  std::vector<std::uint32_t> addresses;
+  std::FILE* file = prepareLoad(addresses, in);
+  const LoadInput input{file, addresses, console};
   if (split) {
-    run.options.splitCmt = 1;
-    run.options.outputName = "tape";
-    splitCmtImage(run);
-    std::fclose(run.inputFile);
-    run.inputFile = nullptr;
+    const bool done = splitCmtImage(input, "tape", {});
+    std::fclose(file);
+    static_cast<void>(done);
     // The pieces would pile up over millions of inputs.
     visit.directory().clear();
     return 0;
   }
-  const int result = loadCmt(run);
-  std::fclose(run.inputFile);
-  run.inputFile = nullptr;
-  if (result == 0 && run.image.length != 0) checkLoadedImage(run.image);
+  MemoryImage image;
+  const bool loaded = loadCmt(input, image);
+  std::fclose(file);
+  if (loaded && image.length != 0) checkLoadedImage(image);
   return 0;
 }

@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "front/run.h"
+#include <vector>
+
+#include "common/console.h"
 #include "fuzz_input.h"
+#include "image/load_input.h"
 #include "image/memory_image.h"
 #include "scratch_directory.h"
 
@@ -26,31 +29,31 @@ inline void checkLoadedImage(const MemoryImage& image) {
   }
 }
 
-// Reads the /adr values into the run's options and writes the rest to
-// "input"; the run's input file is then open on it.
-inline void prepareLoad(Run& run, FuzzInput& in) {
+// Reads the /adr values into `addresses` and writes the rest to "input",
+// which the returned file is open on.
+inline std::FILE* prepareLoad(std::vector<std::uint32_t>& addresses, FuzzInput& in) {
   const unsigned count = in.byte() % 7u;
-  for (unsigned i = 0; i < count; ++i) run.options.addresses.push_back(in.word());
-  run.options.addressCount = count;
+  for (unsigned i = 0; i < count; ++i) addresses.push_back(in.word());
   ScratchDirectory::writeFile("input", in.rest());
-  run.inputFile = std::fopen("input", "rb");
-  if (run.inputFile == nullptr) {
+  std::FILE* file = std::fopen("input", "rb");
+  if (file == nullptr) {
     std::perror("input");
     std::abort();
   }
+  return file;
 }
 
-inline int fuzzLoader(int (*load)(Run&), const std::uint8_t* data, std::size_t size) {
+inline int fuzzLoader(bool (*load)(const LoadInput&, MemoryImage&), const std::uint8_t* data, std::size_t size) {
   const ScratchDirectory::Visit visit = ScratchDirectory::enter();
   FuzzInput in(data, size);
-  Run run;
-  std::ostringstream console;
-  run.console = &console;
-  prepareLoad(run, in);
-  const int result = load(run);
-  std::fclose(run.inputFile);
-  run.inputFile = nullptr;
+  std::ostringstream out;
+  Console console(out);
+  std::vector<std::uint32_t> addresses;
+  std::FILE* file = prepareLoad(addresses, in);
+  MemoryImage image;
+  const bool loaded = load(LoadInput{file, addresses, console}, image);
+  std::fclose(file);
   // The run stops at a loader's failure and at an empty image.
-  if (result == 0 && run.image.length != 0) checkLoadedImage(run.image);
+  if (loaded && image.length != 0) checkLoadedImage(image);
   return 0;
 }

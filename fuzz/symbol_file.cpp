@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "front/run.h"
 #include "fuzz_input.h"
 #include "scratch_directory.h"
 #include "symbols/symbol_file.h"
@@ -32,9 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScratchDirectory::writeFile(FILE_NAMES[i], std::string_view(text).substr(from, cut - from));
     from = cut + CUT.size();
   }
-  Run run;
-  std::ostringstream console;
-  run.console = &console;
-  readSymbolFile(run);
+  SymbolReaderState state;
+  LabelTable labels;
+  DataAreaList areas;
+  std::vector<FileRead> filesRead;
+  std::ostringstream out;
+  Console console(out);
+  SymbolReading reading{state, labels, areas, filesRead, console};
+  readSymbolFile(reading);
   return 0;
 }

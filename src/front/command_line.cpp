@@ -12,7 +12,8 @@
 #include "symbols/status.h"
 
 void RunOptions::clearOutputFormats() {
-  toBin = toBmp = monoBmp = toDb = toPbf = toBasic = toPjHex = toIntelHex = toCmt = splitCmt = 0;
+  outputFormat = OUTPUT_DISASSEMBLY;
+  monoBmp = 0;
 }
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "common/file_identity.h"
 #include "common/hex_text.h"
-#include "front/output_check.h"
+#include "common/output_check.h"
 #include "front/run.h"
 #include "common/text_format.h"
 #include "front/banner.h"
@@ -77,8 +77,9 @@ void traceImage(Run& run) {
   const FlowTrace trace = traceFlow(bytes, image.start, traceEntries(run), declared);
   // Routines that only a table or a loaded address leads to get a jump
   // label, and their tables print as DW lines naming them.
-  run.options.collectLabels = 1;
-  for (std::uint32_t address : trace.indirectEntries) addAutoLabel(run, JUMP_TARGET, address);
+  run.pass.collectLabels = 1;
+  const Naming naming = namingOf(run);
+  for (std::uint32_t address : trace.indirectEntries) addAutoLabel(naming, JUMP_TARGET, address);
   DataAreaList held = run.dataAreas;
   std::vector<DataArea> found;
   for (const RoutineTable& table : trace.tables) {
@@ -95,8 +96,8 @@ void traceImage(Run& run) {
 }
 
 void startPassAt(Run& run, std::uint32_t address) {
-  run.options.currentAddress = address;
-  run.options.currentOffset = address - run.image.start;
+  run.pass.currentAddress = address;
+  run.pass.currentOffset = address - run.image.start;
 }
 
 // Decodes one analysis pass from the current address and returns what it
@@ -105,7 +106,7 @@ void startPassAt(Run& run, std::uint32_t address) {
 // each line the value it left is exactly that line's step (an address in a
 // data area is an area's last address, assigned; any other is a minimum).
 CodeStartEffect decodeAnalysisPass(Run& run, CodeStartMemo* memo) {
-  RunOptions& o = run.options;
+  PassState& o = run.pass;
   struct Step {
     std::uint32_t offset;
     CodeStartEffect effect;
@@ -123,8 +124,7 @@ CodeStartEffect decodeAnalysisPass(Run& run, CodeStartMemo* memo) {
     const int done = decodeLine(run);
     CodeStartEffect step;
     if (o.codeStart != UINT32_MAX) {
-      DataArea area;
-      step = {findDataArea(run.dataAreas, o.codeStart, area) == 0, o.codeStart};
+      step = {findDataArea(run.dataAreas, o.codeStart) != nullptr, o.codeStart};
     }
     if (memo) {
       steps.push_back({offset, step});
@@ -146,7 +146,7 @@ CodeStartEffect decodeAnalysisPass(Run& run, CodeStartMemo* memo) {
 // used ends the phase: jumps into data areas raise the start while others
 // lower it, and such starts could otherwise take turns for ever.
 int runAnalysisPasses(Run& run, bool leading) {
-  RunOptions& o = run.options;
+  PassState& o = run.pass;
   const MemoryImage& image = run.image;
   if (leading) {
     startPassAt(run, image.exec);
@@ -185,10 +185,7 @@ int runAnalysisPasses(Run& run, bool leading) {
 
 // Whether a label stands at the address; finding it marks it used, so it
 // gets an equate in the source header when no line defines it.
-bool markLabelUsedAt(Run& run, std::uint32_t address) {
-  std::string name;
-  return findLabelByAddress(run, address, name) == 0;
-}
+bool markLabelUsedAt(Run& run, std::uint32_t address) { return useLabelAt(run.labels, address) != nullptr; }
 
 // The mnemonic, its operands and its comment on one line, for a comment.
 std::string instructionText(const LineRecord& line) {
@@ -236,9 +233,9 @@ bool jumpsAroundTheEnd(const LineRecord& line) {
 void writeDecodedLine(Run& run) {
   const RunOptions& o = run.options;
   const LineRecord& line = run.line;
-  const std::uint32_t first = o.currentOffset - line.length;
-  const std::uint32_t last = o.currentOffset - 1;
-  if (o.inDataArea) {
+  const std::uint32_t first = run.pass.currentOffset - line.length;
+  const std::uint32_t last = run.pass.currentOffset - 1;
+  if (run.pass.inDataArea) {
     writeDataRange(run, first, last);
     return;
   }
@@ -270,7 +267,7 @@ void writeDecodedLine(Run& run) {
 }
 
 void runFinalPass(Run& run) {
-  RunOptions& o = run.options;
+  PassState& o = run.pass;
   run.writtenLabels.clear();
   if (o.currentOffset != 0) writeDataRange(run, 0, o.currentOffset - 1);
   o.finalPass = 1;
@@ -287,7 +284,7 @@ void writeListingTrailer(Run& run) {
   OutputFile& out = run.outputFile;
   const MemoryImage& image = run.image;
   out.write("\nDISASSEMBLY COMPLETE\n");
-  if (run.options.labelCount != 0) {
+  if (run.labels.labelCount != 0) {
     out.write("\n" + bannerText());
     out.write(format("MAP LIST OF [%s]\n", run.options.sourceName.c_str()));
     out.write(" LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n");
@@ -319,7 +316,7 @@ void writeListingTrailer(Run& run) {
 
 // Flushes and closes the output; false (reported) when anything failed.
 bool finishOutput(Run& run) {
-  bool ok = outputWritten(run);
+  bool ok = outputWritten(run.outputFile, run.console);
   if (ok && !run.outputFile.close()) {
     say(run, "File Write Error.\n");
     sayFileDetail(run, run.outputFile.name(), run.outputFile.error());
@@ -370,13 +367,13 @@ class SourceBody {
 bool assembleSourceFile(Run& run, SourceBody& bodyFile) {
   // An output that is the temporary file under another name (a link) would
   // be emptied by its own creation, and the body with it.
-  const bool outputIsBody = sameExistingFile(run.options.outputName, SOURCE_TEMPORARY_NAME);
-  if (outputIsBody || !run.outputFile.open(run.options.outputName)) {
+  const bool outputIsBody = sameExistingFile(run.outputName, SOURCE_TEMPORARY_NAME);
+  if (outputIsBody || !run.outputFile.open(run.outputName)) {
     say(run, "File Create Error.\n");
     if (outputIsBody) {
-      sayDetail(run, run.options.outputName + ": it is the temporary file " + SOURCE_TEMPORARY_NAME);
+      sayDetail(run, run.outputName + ": it is the temporary file " + SOURCE_TEMPORARY_NAME);
     } else {
-      sayFileDetail(run, run.options.outputName, run.outputFile.error());
+      sayFileDetail(run, run.outputName, run.outputFile.error());
     }
     return false;
   }
@@ -434,7 +431,7 @@ bool writeSymbolOutput(Run& run) {
   // A run that knows only START writes no label: read back, START would
   // count as a symbol label and bring a map list of its own.
   const LabelTable none;
-  const LabelTable& labels = run.options.labelCount != 0 ? run.labels : none;
+  const LabelTable& labels = run.labels.labelCount != 0 ? run.labels : none;
   out.write(symbolFileText(labels, run.dataAreas,
                            bannerText() + format("SYMBOLS OF [%s]", run.options.sourceName.c_str())));
   if (!out.close()) {
@@ -448,13 +445,13 @@ bool writeSymbolOutput(Run& run) {
 
 // The passes and the output of a loaded image; 0 when everything was written.
 int disassembleImage(Run& run) {
-  RunOptions& o = run.options;
-  if (run.image.exec != 0) addNamedLabel(run, "START", run.image.exec);
+  const RunOptions& o = run.options;
+  if (run.image.exec != 0) addNamedLabel(run.labels, "START", run.image.exec);
   if (o.traceFlow != 0) traceImage(run);
   const int passes = runAnalysisPasses(run, leadingDataMode(run));
 
   const bool source = o.sourceMode != 0;
-  if (!run.outputFile.open(source ? SOURCE_TEMPORARY_NAME : o.outputName)) {
+  if (!run.outputFile.open(source ? SOURCE_TEMPORARY_NAME : run.outputName)) {
     say(run, "File Create Error.\n");
     sayFileDetail(run, run.outputFile.name(), run.outputFile.error());
     return 1;
@@ -482,10 +479,11 @@ int disassembleImage(Run& run) {
 }  // namespace
 
 int disassemble(Run& run) {
-  int result = runSequence(run);
-  if (result != 0) {
+  int result;
+  const SequenceResult sequence = runSequence(run);
+  if (sequence != SequenceResult::DISASSEMBLE) {
     release(run);
-    result = run.succeeded ? 0 : 1;
+    result = sequence == SequenceResult::DONE ? 0 : 1;
   } else {
     result = disassembleImage(run);
     release(run);

@@ -9,7 +9,7 @@ constexpr std::size_t MAX_ADDRESSES = 6;
 constexpr std::uint32_t VALUE_LIMIT = 0x10000;
 
 void takeBmpAddress(RunOptions& o, const std::vector<std::string>& args, std::size_t& next) {
-  o.toBmp = 1;
+  o.outputFormat = OUTPUT_BMP;
   if (next >= args.size()) return;
   std::uint32_t value = 0;
   int status = 0;
@@ -26,7 +26,6 @@ void takeAddresses(RunOptions& o, const std::vector<std::string>& args, std::siz
   int status = 0;
   while (next < args.size() && o.addresses.size() < MAX_ADDRESSES && parseOperand(args[next], value, status)) {
     o.addresses.push_back(value);
-    o.addressCount = static_cast<std::uint32_t>(o.addresses.size());
     ++next;
   }
 }
@@ -55,20 +54,20 @@ bool parseOperand(const std::string& argument, std::uint32_t& value, int& status
 const std::vector<OptionRow>& optionTable() {
   static const std::vector<OptionRow> table = {
       {"/cmt", "/CMT", "", "write a cassette image (.cmt)", true,
-       [](RunOptions& o, Args, std::size_t&) { o.toCmt = 1; }},
+       [](RunOptions& o, Args, std::size_t&) { o.outputFormat = OUTPUT_CMT; }},
       {"/spl", "/SPL", "", "split a cassette image into one file per program", true,
-       [](RunOptions& o, Args, std::size_t&) { o.splitCmt = 1; }},
+       [](RunOptions& o, Args, std::size_t&) { o.outputFormat = OUTPUT_SPLIT_CMT; }},
       {"/hex", "/HEX", "", "write Intel HEX (.ihx)", true,
-       [](RunOptions& o, Args, std::size_t&) { o.toIntelHex = 1; }},
+       [](RunOptions& o, Args, std::size_t&) { o.outputFormat = OUTPUT_INTEL_HEX; }},
       {"/pj", "/PJ", "", "write a PJ HEX dump (.hex)", true,
-       [](RunOptions& o, Args, std::size_t&) { o.toPjHex = 1; }},
+       [](RunOptions& o, Args, std::size_t&) { o.outputFormat = OUTPUT_PJ_HEX; }},
       {"/db", "/DB", "", "write DB-statement source (.lst, or .s with /nc or /ac)", true,
-       [](RunOptions& o, Args, std::size_t&) { o.toDb = 1; }},
+       [](RunOptions& o, Args, std::size_t&) { o.outputFormat = OUTPUT_DB; }},
       {"/bas", "/BAS", "", "write BASIC DATA lines (.bas)", true,
-       [](RunOptions& o, Args, std::size_t&) { o.toBasic = 1; }},
-      {"/p", "/P", "", "write a PBF file (.pbf)", true, [](RunOptions& o, Args, std::size_t&) { o.toPbf = 1; }},
+       [](RunOptions& o, Args, std::size_t&) { o.outputFormat = OUTPUT_BASIC; }},
+      {"/p", "/P", "", "write a PBF file (.pbf)", true, [](RunOptions& o, Args, std::size_t&) { o.outputFormat = OUTPUT_PBF; }},
       {"/b", "/B", "", "write a raw binary file (.bin)", true,
-       [](RunOptions& o, Args, std::size_t&) { o.toBin = 1; }},
+       [](RunOptions& o, Args, std::size_t&) { o.outputFormat = OUTPUT_BIN; }},
       {"/mono", "/MONO", "[ADDRESS]", "as /bmp, light pixels in the display colour", true,
        [](RunOptions& o, Args args, std::size_t& next) {
          o.monoBmp = 1;

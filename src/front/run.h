@@ -8,8 +8,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/console.h"
 #include "common/file_identity.h"
 #include "common/output_file.h"
+#include "common/pass_state.h"
 #include "front/run_options.h"
 #include "image/memory_image.h"
 #include "labels/data_areas.h"
@@ -19,6 +21,10 @@
 
 struct Run {
   RunOptions options;
+  PassState pass;
+  // What run sequencing derived from the options and the input's name.
+  InputFormat inputFormat = INPUT_BIN;
+  std::string outputName;
   MemoryImage image;
   LabelTable labels;
   DataAreaList dataAreas;
@@ -30,15 +36,13 @@ struct Run {
   // be written over any of them.
   std::vector<FileRead> filesRead;
   OutputFile outputFile;           // conversion output, listing or source
-  bool warnedNoMoreLabels = false;
   // Names the final pass wrote as line labels; any other label that an
   // operand names needs an equate in the source header.
   std::unordered_set<std::string> writtenLabels;
-  bool succeeded = false;  // a conversion or split that ended the run went well
   // The symbol file stopped at an error: whatever was written, the run failed.
   bool symbolFileFailed = false;
 
-  std::ostream* console = &std::cout;  // every message of the run goes here
+  Console console;  // every message of the run goes here
 
   Run() = default;
   Run(const Run&) = delete;
@@ -57,3 +61,10 @@ void sayText(Run& run, const std::string& text);
 void sayDetail(Run& run, const std::string& text);
 // The same for a file: its name and the system's reason for `error` (an errno).
 void sayFileDetail(Run& run, const std::string& name, int error);
+
+// The label table, the data areas, the image's bounds and the pass of the
+// run, as naming an address needs them.
+Naming namingOf(Run& run);
+// Decodes the line at the pass's current address into run.line with the
+// run's options (/c, /d); 1 when the image end has been passed, else 0.
+int decodeLine(Run& run);

@@ -1,6 +1,6 @@
 #pragma once
-// The options of one run as the command line set them, plus the run-wide
-// state that the stages share (current address, pass flags, counts).
+// The options of one run as the command line set them; read-only once the
+// command line has been parsed.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,22 +16,28 @@ enum InputFormat : std::uint32_t {
   INPUT_INTEL_HEX = 7,
 };
 
+// What the output is: the disassembly (listing, or source with /nc or /ac)
+// or one of the conversions. Indexes the output-format table of the run
+// sequence.
+enum OutputFormat : std::uint32_t {
+  OUTPUT_DISASSEMBLY = 0,
+  OUTPUT_BIN = 1,
+  OUTPUT_BMP = 2,
+  OUTPUT_DB = 3,
+  OUTPUT_PBF = 4,
+  OUTPUT_BASIC = 5,
+  OUTPUT_PJ_HEX = 6,
+  OUTPUT_INTEL_HEX = 7,
+  OUTPUT_CMT = 8,
+  OUTPUT_SPLIT_CMT = 9,
+};
+
 struct RunOptions {
-  // From the command line.
   std::string sourceName;
   std::vector<std::uint32_t> addresses;  // up to 6; [0] load, [1] execute
-  std::uint32_t addressCount = 0;
-  std::uint32_t toBin = 0;
-  std::uint32_t toBmp = 0;
-  std::uint32_t monoBmp = 0;
-  std::uint32_t bmpAddress = 0;
-  std::uint32_t toDb = 0;
-  std::uint32_t toPbf = 0;
-  std::uint32_t toBasic = 0;
-  std::uint32_t toPjHex = 0;
-  std::uint32_t toIntelHex = 0;
-  std::uint32_t toCmt = 0;
-  std::uint32_t splitCmt = 0;
+  OutputFormat outputFormat = OUTPUT_DISASSEMBLY;
+  std::uint32_t monoBmp = 0;     // /mono: the bitmap in the display's colour
+  std::uint32_t bmpAddress = 0;  // where the bitmap of /bmp and /mono starts
   std::uint32_t pixelOrder = 0;  // 1 /pb, 2 /p8
   std::uint32_t sourceMode = 0;  // 0 listing, 1 /nc, 2 /ac
   std::uint32_t leadingData = 0;
@@ -41,17 +47,6 @@ struct RunOptions {
   std::uint32_t extractImages = 0;
   std::uint32_t traceFlow = 0;     // /t: follow the program to tell code from data
   std::uint32_t writeSymbols = 0;  // /sym: write what the run knows as a symbol file
-
-  // Run state.
-  std::string outputName;
-  InputFormat inputFormat = INPUT_BIN;
-  std::uint32_t finalPass = 0;
-  std::uint32_t collectLabels = 0;
-  std::uint32_t currentAddress = 0;
-  std::uint32_t currentOffset = 0;
-  std::uint32_t codeStart = 0xFFFF;
-  std::uint32_t labelCount = 0;
-  std::uint32_t inDataArea = 0;
 
   std::uint32_t address(std::size_t i) const { return i < addresses.size() ? addresses[i] : 0; }
   void clearOutputFormats();

@@ -19,15 +19,11 @@
 
 void resetRunState(Run& run) {
   run.image.reset();
-  RunOptions& o = run.options;
-  o.currentAddress = 0;
-  o.codeStart = 0xFFFF;
-  o.labelCount = 0;
+  run.pass = PassState{};
   run.labels.clear();
   run.dataAreas.clear();
   run.symbols.reset();
   run.filesRead.clear();
-  run.succeeded = false;
   run.symbolFileFailed = false;
 }
 
@@ -42,48 +38,59 @@ constexpr ExtensionRow ExtensionTable[] = {
     {".BMP", INPUT_BMP}, {".CMT", INPUT_CMT},       {".IHX", INPUT_INTEL_HEX},
 };
 
-using Loader = int (*)(Run&);
+using Loader = bool (*)(const LoadInput&, MemoryImage&);
 constexpr Loader LoaderTable[] = {
     loadPbf, loadBasicData, loadPjHex, loadBinary, loadHexText, loadBmp, loadCmt, loadIntelHex,
 };
 // Indexed by InputFormat: a format added to the enum needs its loader here.
 static_assert(std::size(LoaderTable) == INPUT_INTEL_HEX + 1);
 
-struct WriterRow {
-  std::uint32_t RunOptions::*flag;
-  int (*write)(Run&);
-};
-// Tried in this order; the first flag that is set chooses the writer.
-constexpr WriterRow WriterTable[] = {
-    {&RunOptions::toBin, writeBinary},     {&RunOptions::toBmp, writeBmp},
-    {&RunOptions::toDb, writeDbFormat},    {&RunOptions::toPbf, writePbf},
-    {&RunOptions::toBasic, writeBasicData}, {&RunOptions::toPjHex, writePjHex},
-    {&RunOptions::toCmt, writeCmt},        {&RunOptions::toIntelHex, writeIntelHex},
+struct OutputFormatRow {
+  OutputFormat format;
+  bool skipsSymbolFile;
+  bool isConversion;
+  // Of the output name; "" cuts the name before its last ".". /nc and /ac
+  // make it ".s" whatever the format.
+  const char* extension;
+  bool (*write)(Run&);  // the conversion's writer; nullptr when there is none
 };
 
-struct OutputRow {
-  std::uint32_t RunOptions::*flag;
-  const char* extension;  // nullptr: the name is cut before its last "."
-};
-// Applied top to bottom; the last rule that applies wins.
-constexpr OutputRow OutputTable[] = {
-    {&RunOptions::splitCmt, nullptr}, {&RunOptions::toCmt, ".cmt"},     {&RunOptions::toBin, ".bin"},
-    {&RunOptions::toBmp, ".bmp"},     {&RunOptions::toPbf, ".pbf"},     {&RunOptions::toBasic, ".bas"},
-    {&RunOptions::toPjHex, ".hex"},   {&RunOptions::toIntelHex, ".ihx"}, {&RunOptions::sourceMode, ".s"},
+constexpr OutputFormatRow OutputFormatTable[] = {
+    {OUTPUT_DISASSEMBLY, false, false, ".lst", nullptr},
+    {OUTPUT_BIN, true, true, ".bin",
+     [](Run& run) { return writeBinary(run.image, run.outputFile, run.console); }},
+    {OUTPUT_BMP, true, true, ".bmp",
+     [](Run& run) {
+       return writeBmp(run.image, run.outputFile, run.console, run.options.bmpAddress, run.options.monoBmp != 0);
+     }},
+    {OUTPUT_DB, true, true, ".lst", writeDbFormat},
+    {OUTPUT_PBF, true, true, ".pbf",
+     [](Run& run) { return writePbf(run.image, run.outputFile, run.console, run.outputName); }},
+    {OUTPUT_BASIC, true, true, ".bas",
+     [](Run& run) { return writeBasicData(run.image, run.outputFile, run.console); }},
+    {OUTPUT_PJ_HEX, true, true, ".hex",
+     [](Run& run) { return writePjHex(run.image, run.outputFile, run.console); }},
+    {OUTPUT_INTEL_HEX, true, true, ".ihx",
+     [](Run& run) { return writeIntelHex(run.image, run.outputFile, run.console); }},
+    {OUTPUT_CMT, false, true, ".cmt", [](Run& run) { return writeCmt(run.image, run.outputFile, run.console); }},
+    {OUTPUT_SPLIT_CMT, false, false, "", nullptr},
 };
 
-bool skipsSymbolFile(const RunOptions& o) {
-  return o.toBin || o.toBmp || o.toDb || o.toPbf || o.toBasic || o.toPjHex || o.toIntelHex;
+// Indexed by OutputFormat: every format has its row, in the enum's order.
+constexpr bool rowsFollowTheEnum() {
+  for (std::size_t i = 0; i < std::size(OutputFormatTable); ++i) {
+    if (OutputFormatTable[i].format != i) return false;
+  }
+  return std::size(OutputFormatTable) == OUTPUT_SPLIT_CMT + 1;
 }
+static_assert(rowsFollowTheEnum());
 
-bool isConversion(const RunOptions& o) {
-  return o.toBin || o.toBmp || o.toPbf || o.toDb || o.toBasic || o.toPjHex || o.toIntelHex || o.toCmt;
-}
+const OutputFormatRow& rowOf(OutputFormat format) { return OutputFormatTable[format]; }
 
 std::string withExtension(const std::string& name, const char* extension) {
   std::size_t dot = name.rfind('.');
   std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
-  return extension ? stem + extension : stem;
+  return stem + extension;
 }
 }  // namespace
 
@@ -98,48 +105,46 @@ InputFormat inputFormatOf(const std::string& name) {
   return INPUT_BIN;
 }
 
-std::string outputNameFor(const RunOptions& o, const std::string& sourceName) {
-  bool anyRule = o.toBin || o.toBmp || o.toPbf || o.toBasic || o.toPjHex || o.toIntelHex || o.toCmt ||
-                 o.splitCmt || o.sourceMode != 0;
-  if (!anyRule) return withExtension(sourceName, ".lst");
-  std::string name = sourceName;
-  for (const OutputRow& row : OutputTable) {
-    if (o.*row.flag) name = withExtension(sourceName, row.extension);
-  }
-  return name;
+std::string outputNameFor(OutputFormat format, std::uint32_t sourceMode, const std::string& sourceName) {
+  return withExtension(sourceName, sourceMode != 0 ? ".s" : rowOf(format).extension);
 }
 
 std::string symbolOutputName(const std::string& sourceName) { return withExtension(sourceName, ".sym"); }
 
-int runSequence(Run& run) {
-  RunOptions& o = run.options;
+SequenceResult runSequence(Run& run) {
+  const RunOptions& o = run.options;
   resetRunState(run);
 
-  if (!skipsSymbolFile(o)) {
-    const int symbols = readSymbolFile(run);
-    if (symbols == SYMBOL_FILE_READ_ERROR) return 1;
+  if (!rowOf(o.outputFormat).skipsSymbolFile) {
+    SymbolReading reading{run.symbols, run.labels, run.dataAreas, run.filesRead, run.console};
+    const int symbols = readSymbolFile(reading);
+    if (symbols == SYMBOL_FILE_READ_ERROR) return SequenceResult::FAILED;
     // The reader has reported the error; the run goes on with what it read
     // and says at its end that it failed.
     if (symbols != 1) run.symbolFileFailed = true;
   }
 
-  o.inputFormat = inputFormatOf(o.sourceName);
-  if (o.splitCmt && o.inputFormat != INPUT_CMT) o.splitCmt = 0;
+  run.inputFormat = inputFormatOf(o.sourceName);
+  // Only a cassette image can be split; any other input is disassembled.
+  const bool split = o.outputFormat == OUTPUT_SPLIT_CMT && run.inputFormat == INPUT_CMT;
+  const OutputFormat format =
+      o.outputFormat == OUTPUT_SPLIT_CMT && !split ? OUTPUT_DISASSEMBLY : o.outputFormat;
+  const bool conversion = rowOf(format).isConversion;
 
-  o.outputName = outputNameFor(o, o.sourceName);
+  run.outputName = outputNameFor(format, o.sourceMode, o.sourceName);
   run.filesRead.push_back({o.sourceName, "the input file"});
   // Source is assembled through a temporary file in the current directory,
   // which would overwrite a file of that name before the run ends.
-  const bool needsTemporary = o.sourceMode != 0 && !isConversion(o);
+  const bool needsTemporary = o.sourceMode != 0 && !conversion;
   const FileRead* underTemporary = needsTemporary ? fileReadAt(SOURCE_TEMPORARY_NAME, run.filesRead) : nullptr;
   if (needsTemporary && o.sourceName == SOURCE_TEMPORARY_NAME) underTemporary = &run.filesRead.back();
   const FileRead* underOutput =
-      o.outputName == o.sourceName ? &run.filesRead.back() : fileReadAt(o.outputName, run.filesRead);
+      run.outputName == o.sourceName ? &run.filesRead.back() : fileReadAt(run.outputName, run.filesRead);
   if (underOutput || underTemporary) {
     say(run, "Invalid Source File Name.\n");
-    sayDetail(run, (underTemporary ? std::string(SOURCE_TEMPORARY_NAME) : o.outputName) + ": the output would be " +
+    sayDetail(run, (underTemporary ? std::string(SOURCE_TEMPORARY_NAME) : run.outputName) + ": the output would be " +
                        (underTemporary ? underTemporary : underOutput)->role);
-    return 1;
+    return SequenceResult::FAILED;
   }
 
   say(run, "Input : %s \n", o.sourceName.c_str());
@@ -148,48 +153,42 @@ int runSequence(Run& run) {
   if (!run.inputFile) {
     say(run, "Invalid File Name.\n");
     sayDetail(run, o.sourceName + ": " + readOpenFailureText(error));
-    return 1;
+    return SequenceResult::FAILED;
   }
 
-  int result;
-  if (o.inputFormat == INPUT_CMT && o.splitCmt) {
-    result = splitCmtImage(run);
+  const LoadInput input{run.inputFile, o.addresses, run.console, o.pixelOrder};
+  if (split) {
+    const bool done = splitCmtImage(input, run.outputName, run.filesRead);
     std::fclose(run.inputFile);
     run.inputFile = nullptr;
     say(run, "Done.\n");
-    run.succeeded = result == 0;
-    return 1;
+    return done ? SequenceResult::DONE : SequenceResult::FAILED;
   }
-  result = LoaderTable[o.inputFormat](run);
+  const bool loaded = LoaderTable[run.inputFormat](input, run.image);
   std::fclose(run.inputFile);
   run.inputFile = nullptr;
-  if (result != 0) return result;
+  if (!loaded) return SequenceResult::FAILED;
 
   MemoryImage& image = run.image;
   if (image.length == 0) {
     say(run, "File no data.\n");
-    return 1;
+    return SequenceResult::FAILED;
   }
   if (image.exec != 0 && (image.exec < image.start || image.exec > image.end)) image.exec = 0;
 
-  if (!isConversion(o)) return 0;
+  if (!conversion) return SequenceResult::DISASSEMBLE;
 
-  if (!run.outputFile.open(o.outputName)) {
+  if (!run.outputFile.open(run.outputName)) {
     say(run, "File Create Error.\n");
-    sayFileDetail(run, o.outputName, run.outputFile.error());
-    return 1;
+    sayFileDetail(run, run.outputName, run.outputFile.error());
+    return SequenceResult::FAILED;
   }
-  for (const WriterRow& row : WriterTable) {
-    if (!(o.*row.flag)) continue;
-    result = row.write(run);
-    break;
-  }
+  bool written = rowOf(format).write(run);
   bool closed = run.outputFile.close();
-  if (result == 0 && !closed) {
+  if (written && !closed) {
     say(run, "File Write Error.\n");
-    sayFileDetail(run, o.outputName, run.outputFile.error());
-    result = 1;
+    sayFileDetail(run, run.outputName, run.outputFile.error());
+    written = false;
   }
-  run.succeeded = result == 0;
-  return 1;
+  return written ? SequenceResult::DONE : SequenceResult::FAILED;
 }

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "front/output_check.h"
-#include "front/run.h"
+#include "common/output_check.h"
+#include "image/load_input.h"
 #include "common/text_format.h"
 #include "image/data_line.h"
 #include "image/hex_fields.h"
@@ -20,67 +20,66 @@ bool isAddressItem(const std::string& text, std::size_t at) {
 }
 
 // Places the image at `start` (the /adr address or the address line's).
-void placeImage(Run& run, std::uint32_t start) {
-  run.image.start = start;
-  run.image.allocate(ADDRESS_SPACE - start);
+void placeImage(MemoryImage& image, std::uint32_t start) {
+  image.start = start;
+  image.allocate(ADDRESS_SPACE - start);
 }
 
 // The address line that torvdis writes first: DATA &Hstart,&Hend,&Hexec.
 // The start and the execute address are taken; the end follows from the data.
-bool readAddressLine(Run& run, const std::string& line, std::size_t itemsAt) {
+bool readAddressLine(const LoadInput& input, MemoryImage& image, const std::string& line, std::size_t itemsAt) {
   std::uint32_t values[3] = {0, 0, 0};
   std::size_t at = itemsAt;
   for (std::size_t i = 0; i < 3 && at < line.size(); ++i) {
     if (!isAddressItem(line, at) || !readHexNumber(line, at + 2, values[i])) {
-      say(run, "%s", line.c_str());
-      say(run, "Illigal data\n");
+      say(input.console, "%s", line.c_str());
+      say(input.console, "Illigal data\n");
       return false;
     }
     at += 2;
     while (at < line.size() && hexDigitValue(line[at]) >= 0) ++at;
     if (at < line.size() && line[at] != ',') {
-      say(run, "%s", line.c_str());
-      say(run, "Illigal data\n");
+      say(input.console, "%s", line.c_str());
+      say(input.console, "Illigal data\n");
       return false;
     }
     ++at;
   }
   if (values[0] >= ADDRESS_SPACE) {
-    say(run, "%s\n", line.c_str());
-    say(run, "Illigal address data\n");
+    say(input.console, "%s\n", line.c_str());
+    say(input.console, "Illigal address data\n");
     return false;
   }
-  placeImage(run, values[0]);
-  run.image.exec = values[2];
+  placeImage(image, values[0]);
+  image.exec = values[2];
   return true;
 }
 
 // Stores the bytes of one DATA line whose items start at `itemsAt`; false
 // after a reported failure.
-bool loadDataItems(Run& run, const std::string& line, std::size_t itemsAt) {
+bool loadDataItems(const LoadInput& input, MemoryImage& image, const std::string& line, std::size_t itemsAt) {
   std::size_t comma = line.find(',', itemsAt);
   if (comma == std::string::npos) {
-    say(run, "%s\n", line.c_str());
-    say(run, "BAS File Read Error.\n");
+    say(input.console, "%s\n", line.c_str());
+    say(input.console, "BAS File Read Error.\n");
     return false;
   }
   std::uint32_t checksum = 0;
   bool checksumRead = readHexNumber(line, comma + 1, checksum);
   std::string digits = line.substr(itemsAt, comma - itemsAt);
 
-  MemoryImage& image = run.image;
   std::uint32_t sum = 0;
   for (std::size_t i = 0; i < digits.size(); i += 2) {
     std::uint32_t value = 0;
     if (!readHexField(digits, i, 2, value)) {
-      say(run, "%s", line.c_str());
-      say(run, "Illigal data\n");
+      say(input.console, "%s", line.c_str());
+      say(input.console, "Illigal data\n");
       return false;
     }
     sum += value;
     if (image.length >= image.capacity) {
-      say(run, "%s\n", line.c_str());
-      say(run, "Buffer over flow.\n");
+      say(input.console, "%s\n", line.c_str());
+      say(input.console, "Buffer over flow.\n");
       return false;
     }
     image.data[image.length++] = static_cast<std::uint8_t>(value);
@@ -88,33 +87,31 @@ bool loadDataItems(Run& run, const std::string& line, std::size_t itemsAt) {
   int digitCount = static_cast<int>(digits.size());
   if (!checksumRead) {
     // Nothing to compare the sum with: the line fails as a checksum error.
-    say(run, "%s\n", line.c_str());
-    say(run, "Sum Error. %d %x\n", digitCount, sum);
+    say(input.console, "%s\n", line.c_str());
+    say(input.console, "Sum Error. %d %x\n", digitCount, sum);
     return false;
   }
   if (sum % 256 != checksum) {
-    say(run, "%s\n", line.c_str());
-    say(run, "Sum Error. %d %x %x\n", digitCount, sum, checksum);
+    say(input.console, "%s\n", line.c_str());
+    say(input.console, "Sum Error. %d %x %x\n", digitCount, sum, checksum);
     return false;
   }
   return true;
 }
 }  // namespace
 
-int loadBasicData(Run& run) {
-  const RunOptions& options = run.options;
-  MemoryImage& image = run.image;
-  bool placed = options.addressCount > 0;
+bool loadBasicData(const LoadInput& input, MemoryImage& image) {
+  bool placed = !input.addresses.empty();
   if (placed) {
-    placeImage(run, options.address(0));
-    if (options.addressCount >= 2) image.exec = options.address(1);
+    placeImage(image, input.address(0));
+    if (input.addresses.size() >= 2) image.exec = input.address(1);
   }
 
   std::string line;
   int result = DATA_LINE_READ;
   while (result == DATA_LINE_READ) {
-    result = readDataLine(run, line);
-    if (result == DATA_LINE_FAILED) return 1;
+    result = readDataLine(input, line);
+    if (result == DATA_LINE_FAILED) return false;
     if (line.empty()) break;
     // DATA counts only with at least one character after it; what stands
     // before it (the line number) is never read.
@@ -124,41 +121,40 @@ int loadBasicData(Run& run) {
 
     if (isAddressItem(line, itemsAt) && image.length == 0) {
       // The /adr addresses win over the file's own.
-      if (options.addressCount > 0) continue;
-      if (!readAddressLine(run, line, itemsAt)) return 1;
+      if (!input.addresses.empty()) continue;
+      if (!readAddressLine(input, image, line, itemsAt)) return false;
       placed = true;
       continue;
     }
     if (!placed) {
-      say(run, "Address not defined.\n");
-      return 1;
+      say(input.console, "Address not defined.\n");
+      return false;
     }
-    if (!loadDataItems(run, line, itemsAt)) return 1;
+    if (!loadDataItems(input, image, line, itemsAt)) return false;
   }
   if (!placed) {
-    say(run, "Address not defined.\n");
-    return 1;
+    say(input.console, "Address not defined.\n");
+    return false;
   }
   image.end = image.start + image.length - 1;
-  return 0;
+  return true;
 }
 
-int writeBasicData(Run& run) {
-  const MemoryImage& image = run.image;
-  run.outputFile.write(format("%d DATA &H%X,&H%X,&H%X\n", ADDRESS_LINE_NUMBER, image.start, image.end, image.exec));
+bool writeBasicData(const MemoryImage& image, OutputFile& out, Console& console) {
+  out.write(format("%d DATA &H%X,&H%X,&H%X\n", ADDRESS_LINE_NUMBER, image.start, image.end, image.exec));
   int lineNumber = FIRST_DATA_LINE_NUMBER;
   std::uint32_t sum = 0;
   for (std::uint32_t i = 0; i < image.length; ++i) {
-    if (i % BYTES_PER_LINE == 0) run.outputFile.write(format("%d DATA ", lineNumber++));
-    run.outputFile.write(format("%02X", image.data[i]));
+    if (i % BYTES_PER_LINE == 0) out.write(format("%d DATA ", lineNumber++));
+    out.write(format("%02X", image.data[i]));
     sum += image.data[i];
     if ((i + 1) % BYTES_PER_LINE == 0) {
-      run.outputFile.write(format(",%02X\n", sum % 256));
+      out.write(format(",%02X\n", sum % 256));
       sum = 0;
     }
   }
-  if (image.length % BYTES_PER_LINE != 0) run.outputFile.write(format(",%02X\n", sum % 256));
-  if (!outputWritten(run)) return 1;
-  say(run, "BASIC format File Created.\n");
-  return 0;
+  if (image.length % BYTES_PER_LINE != 0) out.write(format(",%02X\n", sum % 256));
+  if (!outputWritten(out, console)) return false;
+  say(console, "BASIC format File Created.\n");
+  return true;
 }

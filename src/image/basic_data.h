@@ -1,9 +1,13 @@
 #pragma once
-struct Run;
-// BASIC DATA statements of hexadecimal bytes, optionally led by an address
-// line (DATA &Hstart,&Hend,&Hexec).
-// 0 loaded, 1 after a reported failure.
-int loadBasicData(Run& run);
-// The /bas conversion: an address line and the image as DATA statements;
-// 0 written, 1 after a reported failure.
-int writeBasicData(Run& run);
+#include "common/console.h"
+#include "common/output_file.h"
+#include "image/load_input.h"
+#include "image/memory_image.h"
+
+// Loads BASIC DATA statements of hexadecimal bytes, optionally led by an
+// address line (DATA &Hstart,&Hend,&Hexec). True loaded, false after a
+// reported failure.
+[[nodiscard]] bool loadBasicData(const LoadInput& input, MemoryImage& image);
+// The /bas conversion: writes an address line and the image as DATA
+// statements; true written, false after a reported failure.
+[[nodiscard]] bool writeBasicData(const MemoryImage& image, OutputFile& out, Console& console);

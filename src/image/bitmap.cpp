@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <new>
 
-#include "front/output_check.h"
-#include "front/run.h"
+#include "common/output_check.h"
+#include "image/load_input.h"
 
 namespace {
 constexpr std::uint32_t CORE_HEADER_SIZE = 12;
@@ -88,17 +88,16 @@ void drawDisplayBytes(std::vector<std::uint8_t>& pixels, std::uint32_t width, st
   }
 }
 
-int loadBmp(Run& run) {
-  MemoryImage& image = run.image;
-  image.start = run.options.address(0);
-  if (run.options.addressCount >= 2) image.exec = run.options.address(1);
+bool loadBmp(const LoadInput& input, MemoryImage& image) {
+  image.start = input.address(0);
+  if (input.addresses.size() >= 2) image.exec = input.address(1);
 
-  std::FILE* in = run.inputFile;
+  std::FILE* in = input.file;
   std::rewind(in);
   std::uint8_t header[BMP_HEADER_SIZE];
   if (std::fread(header, 1, sizeof header, in) != sizeof header || header[0] != 'B' || header[1] != 'M') {
-    say(run, "Illigal bitmap data file.\n");
-    return 1;
+    say(input.console, "Illigal bitmap data file.\n");
+    return false;
   }
   std::uint32_t fileSize = readLittle(&header[2], 4);
   std::uint32_t dataOffset = readLittle(&header[10], 4);
@@ -108,8 +107,8 @@ int loadBmp(Run& run) {
     if (f.headerSize == headerSize) form = &f;
   }
   if (!form || dataOffset < headerSize || dataOffset >= fileSize) {
-    say(run, "Illigal bitmap data file.\n");
-    return 1;
+    say(input.console, "Illigal bitmap data file.\n");
+    return false;
   }
   std::uint32_t width = readLittle(&header[form->widthAt], form->sizeBytes);
   std::uint32_t height = readLittle(&header[form->heightAt], form->sizeBytes);
@@ -117,22 +116,22 @@ int loadBmp(Run& run) {
   std::size_t entrySize = dataOffset - headerSize - FILE_HEADER_SIZE == 6 ? 3 : 4;
   const std::uint8_t* entry0 = &header[form->paletteAt];
   const std::uint8_t* entry1 = entry0 + entrySize;
-  say(run, "Pixel Size = %d x %d\nColor = %d\n", static_cast<int>(width), static_cast<int>(height),
+  say(input.console, "Pixel Size = %d x %d\nColor = %d\n", static_cast<int>(width), static_cast<int>(height),
       static_cast<int>(bits));
   if (bits != 1) {
-    say(run, "Illigal bitmap data file.\n");
-    return 1;
+    say(input.console, "Illigal bitmap data file.\n");
+    return false;
   }
 
   // Heights that end inside a band (and odd widths under /p8) still get
   // their whole last band, so that no pixel is dropped.
-  const Packing& packing = Packings[std::min<std::size_t>(run.options.pixelOrder, std::size(Packings) - 1)];
+  const Packing& packing = Packings[std::min<std::size_t>(input.pixelOrder, std::size(Packings) - 1)];
   std::uint64_t bands = (static_cast<std::uint64_t>(height) + packing.bandRows - 1) / packing.bandRows;
   std::uint64_t bandBytes = (static_cast<std::uint64_t>(width) + packing.columnsPerByte - 1) / packing.columnsPerByte;
   std::uint64_t capacity = bands * bandBytes;
   if (capacity > ADDRESS_SPACE - image.start) {
-    say(run, "Buffer over flow.(%llu)\n", static_cast<unsigned long long>(image.start + capacity));
-    return 1;
+    say(input.console, "Buffer over flow.(%llu)\n", static_cast<unsigned long long>(image.start + capacity));
+    return false;
   }
 
   // The size field is checked against the file before anything is allocated
@@ -142,25 +141,25 @@ int loadBmp(Run& run) {
   long actual = fileLength(in);
   if (actual < 0 || static_cast<std::uint64_t>(actual) < fileSize || dataSize < rowSize * height ||
       std::fseek(in, static_cast<long>(dataOffset), SEEK_SET) != 0) {
-    say(run, "Illigal bitmap data file.\n");
-    return 1;
+    say(input.console, "Illigal bitmap data file.\n");
+    return false;
   }
   std::vector<std::uint8_t> rows;
   try {
     rows.resize(dataSize);
   } catch (const std::bad_alloc&) {
-    say(run, "Read Buffer Not Allocated.\n");
-    return 1;
+    say(input.console, "Read Buffer Not Allocated.\n");
+    return false;
   }
   if (std::fread(rows.data(), 1, rows.size(), in) != rows.size()) {
-    say(run, "Illigal bitmap data file.\n");
-    return 1;
+    say(input.console, "Illigal bitmap data file.\n");
+    return false;
   }
   try {
     image.allocate(static_cast<std::uint32_t>(capacity));
   } catch (const std::bad_alloc&) {
-    say(run, "Output Buffer Not Allocated.\n");
-    return 1;
+    say(input.console, "Output Buffer Not Allocated.\n");
+    return false;
   }
 
   bool indexZeroDark = brightness(entry0) < brightness(entry1);
@@ -177,29 +176,27 @@ int loadBmp(Run& run) {
   }
   image.length = image.capacity;
   image.end = image.start + image.length - 1;
-  return 0;
+  return true;
 }
 
-int writeBmp(Run& run) {
-  RunOptions& options = run.options;
-  const MemoryImage& image = run.image;
-  if (options.bmpAddress < image.start) options.bmpAddress = image.start;
-  std::uint32_t displayOffset = options.bmpAddress - image.start;
+bool writeBmp(const MemoryImage& image, OutputFile& out, Console& console, std::uint32_t address, bool mono) {
+  if (address < image.start) address = image.start;
+  std::uint32_t displayOffset = address - image.start;
 
   bool tall = image.length > 768;
   BmpHeader header = tall ? BMP_HEADER_192X64 : BMP_HEADER_192X32;
   std::uint32_t height = tall ? 64 : 32;
   std::uint32_t pixelSize = height * DISPLAY_WIDTH / 8;
-  if (options.monoBmp) std::copy(DISPLAY_PALETTE_ENTRY.begin(), DISPLAY_PALETTE_ENTRY.end(), &header[PALETTE_ENTRY_1_OFFSET]);
+  if (mono) std::copy(DISPLAY_PALETTE_ENTRY.begin(), DISPLAY_PALETTE_ENTRY.end(), &header[PALETTE_ENTRY_1_OFFSET]);
 
   std::vector<std::uint8_t> pixels(pixelSize, 0xFF);
   if (displayOffset < image.length) {
     std::size_t count = std::min(pixelSize, image.length - displayOffset);
     drawDisplayBytes(pixels, DISPLAY_WIDTH, height, image.data.data() + displayOffset, count);
   }
-  run.outputFile.write(header.data(), header.size());
-  run.outputFile.write(pixels.data(), pixels.size());
-  if (!outputWritten(run)) return 1;
-  say(run, "Pixel Size = 192 x %s\nBmp%sFile Created.\n", tall ? "64" : "32", options.monoBmp ? "(mono) " : " ");
-  return 0;
+  out.write(header.data(), header.size());
+  out.write(pixels.data(), pixels.size());
+  if (!outputWritten(out, console)) return false;
+  say(console, "Pixel Size = 192 x %s\nBmp%sFile Created.\n", tall ? "64" : "32", mono ? "(mono) " : " ");
+  return true;
 }

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-struct Run;
+#include "common/console.h"
+#include "common/output_file.h"
+#include "image/load_input.h"
+#include "image/memory_image.h"
 
 constexpr std::uint32_t DISPLAY_WIDTH = 192;
 constexpr std::size_t BMP_HEADER_SIZE = 62;
@@ -70,6 +73,10 @@ void drawDisplayBytes(std::vector<std::uint8_t>& pixels, std::uint32_t width, st
                       const std::uint8_t* bytes, std::size_t count);
 
 // ".BMP" input: a one-bit bitmap packed into image bytes by pixelOrder.
-int loadBmp(Run& run);
-// /bmp and /mono: the image as a 192 x 32 or 192 x 64 display picture.
-int writeBmp(Run& run);
+// False after a reported failure.
+[[nodiscard]] bool loadBmp(const LoadInput& input, MemoryImage& image);
+// /bmp and /mono: the image from `address` on as a 192 x 32 or 192 x 64
+// display picture, with the display's light colour when `mono`. False after
+// a reported failure.
+[[nodiscard]] bool writeBmp(const MemoryImage& image, OutputFile& out, Console& console, std::uint32_t address,
+                            bool mono);

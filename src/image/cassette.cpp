@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/file_identity.h"
-#include "front/output_check.h"
-#include "front/run.h"
+#include "common/output_check.h"
+#include "image/load_input.h"
 #include "common/text_format.h"
 
 namespace {
@@ -28,80 +28,80 @@ bool coversAutoLoader(const MemoryImage& image) {
   return index < image.length && image.data[index] != 0;
 }
 
-// Reads one machine-code program; 0 loaded, 1 failed (reported).
-int loadProgram(Run& run) {
-  std::FILE* in = run.inputFile;
-  MemoryImage& image = run.image;
+// Reads one machine-code program; false after a reported failure.
+bool loadProgram(const LoadInput& input, MemoryImage& image) {
+  std::FILE* in = input.file;
   std::uint8_t header[4];
   if (std::fread(header, 1, sizeof header, in) != sizeof header) {
-    say(run, std::ferror(in) ? "File read error.\n" : "Read to end of file.\n");
-    return 1;
+    say(input.console, std::ferror(in) ? "File read error.\n" : "Read to end of file.\n");
+    return false;
   }
   if (header[0] != CMT_MARK) {
-    say(run, "No cmt(binary) Format.\n");
-    return 1;
+    say(input.console, "No cmt(binary) Format.\n");
+    return false;
   }
   std::uint8_t computed = headerChecksum(header[1], header[2]);
   if (computed != header[3]) {
-    say(run, "Checksum 0x%02x 0x%02x error.\n", computed, header[3]);
-    return 1;
+    say(input.console, "Checksum 0x%02x 0x%02x error.\n", computed, header[3]);
+    return false;
   }
   image.start = header[1] * 256u + header[2];
-  image.exec = run.options.address(0);
+  image.exec = input.address(0);
   try {
     image.allocate(ADDRESS_SPACE - image.start);
   } catch (const std::bad_alloc&) {
-    say(run, "Output Buffer Not Allocated.\n");
-    return 1;
+    say(input.console, "Output Buffer Not Allocated.\n");
+    return false;
   }
 
   for (;;) {
     std::uint8_t head[2];
     if (std::fread(head, 1, sizeof head, in) != sizeof head) {
-      say(run, "File read error.\n");
-      return 1;
+      say(input.console, "File read error.\n");
+      return false;
     }
     if (head[0] != CMT_MARK) {
-      say(run, "No cmt(binary) Format.\n");
-      return 1;
+      say(input.console, "No cmt(binary) Format.\n");
+      return false;
     }
     std::uint32_t n = head[1];
     if (n == 0) {
       std::fgetc(in);  // the trailer's last byte; a file may end without it
       if (std::ferror(in)) {
-        say(run, "File read error.\n");
-        return 1;
+        say(input.console, "File read error.\n");
+        return false;
       }
       break;
     }
     // The block checksum is read with the data but deliberately not checked.
     std::uint8_t block[BLOCK_SIZE + 1];
     if (std::fread(block, 1, n + 1, in) != n + 1) {
-      say(run, "File read error.\n");
-      return 1;
+      say(input.console, "File read error.\n");
+      return false;
     }
     if (n > image.capacity - image.length) {
       // More data than the address space above the load address holds.
-      say(run, "Buffer over flow.\n");
-      return 1;
+      say(input.console, "Buffer over flow.\n");
+      return false;
     }
     std::copy(block, block + n, image.data.begin() + image.length);
     image.length += n;
   }
   image.end = image.start + image.length - 1;
-  return 0;
+  return true;
 }
 
 // Copies the programs of a cassette image into one file each.
 class CassetteSplitter {
  public:
-  explicit CassetteSplitter(Run& run) : run_(run) {}
+  CassetteSplitter(const LoadInput& input, const std::string& outputName, const std::vector<FileRead>& filesRead)
+      : input_(input), outputName_(outputName), filesRead_(filesRead) {}
 
   int split() {
     // The whole tape is read before the first piece is written, so that a
     // tape that cannot be read to its end gives no pieces at all.
     if (!readTape()) {
-      say(run_, "File read error.\n");
+      say(input_.console, "File read error.\n");
       return 1;
     }
     int byte = next();
@@ -116,7 +116,7 @@ class CassetteSplitter {
 
  private:
   bool readTape() {
-    std::FILE* in = run_.inputFile;
+    std::FILE* in = input_.file;
     std::vector<std::uint8_t> block(1 << 16);
     for (;;) {
       const std::size_t got = std::fread(block.data(), 1, block.size(), in);
@@ -131,13 +131,13 @@ class CassetteSplitter {
   // Opens the next piece; false after a reported failure. A file the run
   // read may stand under the piece's name (a link), and is never overwritten.
   bool openPiece(OutputFile& piece, const std::string& name) {
-    const FileRead* read = fileReadAt(name, run_.filesRead);
+    const FileRead* read = fileReadAt(name, filesRead_);
     if (read || !piece.open(name)) {
-      say(run_, "File open error.\n");
+      say(input_.console, "File open error.\n");
       if (read) {
-        sayDetail(run_, name + ": it is " + read->role);
+        sayDetail(input_.console, name + ": it is " + read->role);
       } else {
-        sayFileDetail(run_, name, piece.error());
+        sayFileDetail(input_.console, name, piece.error());
       }
       return false;
     }
@@ -147,8 +147,8 @@ class CassetteSplitter {
   // Closes a piece; false (reported) when any of its bytes did not reach it.
   bool closePiece(OutputFile& piece) {
     if (piece.close()) return true;
-    say(run_, "File Write Error.\n");
-    sayFileDetail(run_, piece.name(), piece.error());
+    say(input_.console, "File Write Error.\n");
+    sayFileDetail(input_.console, piece.name(), piece.error());
     return false;
   }
 
@@ -160,19 +160,19 @@ class CassetteSplitter {
     int stored = next();
     if (stored == EOF) {
       // A lone mark at the end of the input: no program to copy.
-      say(run_, "Detect unknown data.\n");
+      say(input_.console, "Detect unknown data.\n");
       last = EOF;
       return 0;
     }
     std::uint8_t computed = headerChecksum(static_cast<std::uint32_t>(high), static_cast<std::uint32_t>(low));
     if (computed != stored) {
-      say(run_, "Checksum 0x%02x 0x%02x error.\n", computed, stored);
+      say(input_.console, "Checksum 0x%02x 0x%02x error.\n", computed, stored);
       return 1;
     }
-    std::string name = format("%s.bin%02d.cmt", run_.options.outputName.c_str(), ++machineCodeCount_);
+    std::string name = format("%s.bin%02d.cmt", outputName_.c_str(), ++machineCodeCount_);
     OutputFile piece;
     if (!openPiece(piece, name)) return 1;
-    say(run_, "Output: %s ", name.c_str());
+    say(input_.console, "Output: %s ", name.c_str());
     piece.put(CMT_MARK);
     piece.put(static_cast<std::uint8_t>(high));
     piece.put(static_cast<std::uint8_t>(low));
@@ -184,21 +184,21 @@ class CassetteSplitter {
       last = next();
       if (last == EOF || last != CMT_MARK) {
         if (last != EOF) piece.put(static_cast<std::uint8_t>(last));
-        say(run_, "Detect unknown data.\n");
+        say(input_.console, "Detect unknown data.\n");
         return closePiece(piece) ? 0 : 1;
       }
       piece.put(CMT_MARK);
       int n = next();
       if (n == EOF) {
         last = EOF;
-        say(run_, "Detect unknown data.\n");
+        say(input_.console, "Detect unknown data.\n");
         return closePiece(piece) ? 0 : 1;
       }
       piece.put(static_cast<std::uint8_t>(n));
       for (int i = 0; i < n; ++i) {
         last = next();
         if (last == EOF) {
-          say(run_, "Detect unknown data.\n");
+          say(input_.console, "Detect unknown data.\n");
           return closePiece(piece) ? 0 : 1;
         }
         piece.put(static_cast<std::uint8_t>(last));
@@ -207,21 +207,21 @@ class CassetteSplitter {
       last = next();  // the block checksum, or the trailer's last byte
       if (last != EOF) piece.put(static_cast<std::uint8_t>(last));
       if (n == 0) {
-        say(run_, "[$%04X-$%04X]\n", first, (address - 1) & 0xFFFF);
+        say(input_.console, "[$%04X-$%04X]\n", first, (address - 1) & 0xFFFF);
         return closePiece(piece) ? 0 : 1;
       }
       if (last == EOF) {
-        say(run_, "Detect unknown data.\n");
+        say(input_.console, "Detect unknown data.\n");
         return closePiece(piece) ? 0 : 1;
       }
     }
   }
 
   int copyBasic() {
-    std::string name = format("%s.bas%02d.cmt", run_.options.outputName.c_str(), ++basicCount_);
+    std::string name = format("%s.bas%02d.cmt", outputName_.c_str(), ++basicCount_);
     OutputFile piece;
     if (!openPiece(piece, name)) return 1;
-    say(run_, "Output: %s [BASIC]\n", name.c_str());
+    say(input_.console, "Output: %s [BASIC]\n", name.c_str());
     piece.put(BASIC_MARK);
     int zeros = 0;
     while (zeros < BASIC_END_ZEROS) {
@@ -233,7 +233,9 @@ class CassetteSplitter {
     return closePiece(piece) ? 0 : 1;
   }
 
-  Run& run_;
+  const LoadInput& input_;
+  const std::string& outputName_;  // the pieces are named after it
+  const std::vector<FileRead>& filesRead_;
   std::vector<std::uint8_t> tape_;
   std::size_t position_ = 0;
   int machineCodeCount_ = 0;
@@ -241,23 +243,22 @@ class CassetteSplitter {
 };
 }  // namespace
 
-int loadCmt(Run& run) {
-  std::rewind(run.inputFile);
+bool loadCmt(const LoadInput& input, MemoryImage& image) {
+  std::rewind(input.file);
   for (;;) {
-    int result = loadProgram(run);
-    if (result != 0) return result;
-    if (!coversAutoLoader(run.image)) return 0;
+    if (!loadProgram(input, image)) return false;
+    if (!coversAutoLoader(image)) return true;
     // An auto loader only starts the main program, which follows it on the tape.
-    say(run, "Detect Auto Loader.\n");
-    run.image.release();
+    say(input.console, "Detect Auto Loader.\n");
+    image.release();
   }
 }
 
-int splitCmtImage(Run& run) { return CassetteSplitter(run).split(); }
+bool splitCmtImage(const LoadInput& input, const std::string& outputName, const std::vector<FileRead>& filesRead) {
+  return CassetteSplitter(input, outputName, filesRead).split() == 0;
+}
 
-int writeCmt(Run& run) {
-  const MemoryImage& image = run.image;
-  OutputFile& out = run.outputFile;
+bool writeCmt(const MemoryImage& image, OutputFile& out, Console& console) {
   std::uint32_t high = (image.start >> 8) & 0xFF;
   std::uint32_t low = image.start & 0xFF;
   out.put(CMT_MARK);
@@ -278,7 +279,7 @@ int writeCmt(Run& run) {
   out.put(CMT_MARK);
   out.put(0x00);
   out.put(0x00);
-  if (!outputWritten(run)) return 1;
-  say(run, "CMT format File Created.\n");
-  return 0;
+  if (!outputWritten(out, console)) return false;
+  say(console, "CMT format File Created.\n");
+  return true;
 }

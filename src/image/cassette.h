@@ -1,11 +1,21 @@
 #pragma once
-struct Run;
-// The first machine-code program of a cassette image, or the program behind
-// an auto loader. 0 loaded, 1 after a reported failure.
-int loadCmt(Run& run);
-// The split: every program of the cassette image into a file of its own.
-// 0 when all were written, 1 after a reported failure.
-int splitCmtImage(Run& run);
-// The cassette conversion: the image as one machine-code program; 0 written,
-// 1 after a reported failure.
-int writeCmt(Run& run);
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "common/file_identity.h"
+#include "common/output_file.h"
+#include "image/load_input.h"
+#include "image/memory_image.h"
+
+// Loads the first machine-code program of a cassette image, or the program
+// behind an auto loader; false after a reported failure.
+[[nodiscard]] bool loadCmt(const LoadInput& input, MemoryImage& image);
+// Splits the cassette image into one file per program, named after
+// `outputName`; never over a file in `filesRead`. True when every piece was
+// written, false after a reported failure.
+[[nodiscard]] bool splitCmtImage(const LoadInput& input, const std::string& outputName,
+                                 const std::vector<FileRead>& filesRead);
+// Writes the image as one machine-code program of a cassette image (the
+// cassette conversion); true written, false after a reported failure.
+[[nodiscard]] bool writeCmt(const MemoryImage& image, OutputFile& out, Console& console);

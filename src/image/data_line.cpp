@@ -2,28 +2,28 @@
 
 #include <cstdio>
 
-#include "front/run.h"
+#include "image/load_input.h"
 #include "image/line_reader.h"
 
-int readDataLine(Run& run, std::string& line) {
+int readDataLine(const LoadInput& input, std::string& line) {
   line.clear();
-  std::FILE* file = run.inputFile;
+  std::FILE* file = input.file;
   int ending = 0;
   int result = readPackedLine(file, line, ending);
   if (result == LINE_TOO_LONG) {
-    say(run, "%s\n", line.c_str());
-    say(run, "Line Length is Too Long\n");
+    say(input.console, "%s\n", line.c_str());
+    say(input.console, "Line Length is Too Long\n");
     return DATA_LINE_FAILED;
   }
   if (result == LINE_READ_ERROR) {
-    say(run, "File read error.\n");
+    say(input.console, "File read error.\n");
     return DATA_LINE_FAILED;
   }
   if (result == LINE_END_OF_FILE) return DATA_LINE_LAST;
   if (ending == '\r') {
     int next = std::getc(file);
     if (next == EOF && std::ferror(file)) {
-      say(run, "File read error.\n");
+      say(input.console, "File read error.\n");
       return DATA_LINE_FAILED;
     }
     if (next != '\n' && next != EOF) std::ungetc(next, file);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "front/output_check.h"
-#include "front/run.h"
+#include "common/output_check.h"
+#include "image/load_input.h"
 #include "common/text_format.h"
 #include "image/data_line.h"
 #include "image/hex_fields.h"
@@ -63,9 +63,9 @@ struct Records {
 
 std::uint32_t checksumOf(std::uint32_t sum) { return (0x100 - sum % 256) % 256; }
 
-bool overflow(Run& run, const std::string& line) {
-  say(run, "%s\n", line.c_str());
-  say(run, "Buffer over flow.\n");
+bool overflow(const LoadInput& input, const std::string& line) {
+  say(input.console, "%s\n", line.c_str());
+  say(input.console, "Buffer over flow.\n");
   return false;
 }
 
@@ -108,14 +108,14 @@ void storeRecord(Records& records, std::uint32_t address, const std::vector<std:
 // The value of a base or start address record: the first word weighted by
 // the shape, plus the second word; false (reported) when its fields are
 // unreadable or it has the wrong size.
-bool readRecordValue(Run& run, const std::string& line, std::uint32_t count, const RecordShape& shape,
+bool readRecordValue(const LoadInput& input, const std::string& line, std::uint32_t count, const RecordShape& shape,
                      std::uint64_t& value) {
   std::uint32_t first = 0, second = 0;
   const bool readable = count == shape.count && readHexField(line, DATA_AT, 4, first) &&
                         (count < 4 || readHexField(line, DATA_AT + 4, 4, second));
   if (!readable) {
-    say(run, "%s\n", line.c_str());
-    say(run, "Illigal data\n");
+    say(input.console, "%s\n", line.c_str());
+    say(input.console, "Illigal data\n");
     return false;
   }
   value = count == 2 ? std::uint64_t{first} * shape.segmentFactor
@@ -126,24 +126,24 @@ bool readRecordValue(Run& run, const std::string& line, std::uint32_t count, con
 // Reads the records from the file's current position up to the end of the
 // file or the first record that ends the reading; false after a reported
 // failure (a line that is no record fails without a message).
-bool readRecords(Run& run, Records& records) {
+bool readRecords(const LoadInput& input, Records& records) {
   std::string& line = records.lastLine;
   std::vector<std::uint8_t> bytes;
   int result = DATA_LINE_READ;
   while (result == DATA_LINE_READ) {
-    result = readDataLine(run, line);
+    result = readDataLine(input, line);
     if (result == DATA_LINE_FAILED) return false;
     if (line.empty()) continue;
     if (line[0] != ':') return false;
     std::uint32_t count = 0, type = 0, address = 0;
     if (!readHexField(line, COUNT_AT, 2, count)) {
-      say(run, "%s\n", line.c_str());
-      say(run, "Illigal data\n");
+      say(input.console, "%s\n", line.c_str());
+      say(input.console, "Illigal data\n");
       return false;
     }
     if (!readHexField(line, TYPE_AT, 2, type)) {
-      say(run, "%s\n", line.c_str());
-      say(run, "Illigal type\n");
+      say(input.console, "%s\n", line.c_str());
+      say(input.console, "Illigal type\n");
       return false;
     }
     if (type == TYPE_END_OF_FILE || type > TYPE_LAST_KNOWN) {
@@ -151,8 +151,8 @@ bool readRecords(Run& run, Records& records) {
       return true;
     }
     if (!readHexField(line, ADDRESS_AT, 4, address)) {
-      say(run, "%s\n", line.c_str());
-      say(run, "Illigal address\n");
+      say(input.console, "%s\n", line.c_str());
+      say(input.console, "Illigal address\n");
       return false;
     }
     // Records after a bad one still count for the range and its checks,
@@ -168,8 +168,8 @@ bool readRecords(Run& run, Records& records) {
     }
     const RecordShape& shape = SHAPES[type];
     std::uint64_t value = 0;
-    if (!readRecordValue(run, line, count, shape, value)) return false;
-    if (shape.meaning == Meaning::BASE && value != 0) return overflow(run, line);
+    if (!readRecordValue(input, line, count, shape, value)) return false;
+    if (shape.meaning == Meaning::BASE && value != 0) return overflow(input, line);
     if (shape.meaning == Meaning::START) {
       records.hasStart = true;
       records.start = value;
@@ -178,38 +178,37 @@ bool readRecords(Run& run, Records& records) {
   return true;
 }
 
-bool rewind(Run& run) {
-  if (std::fseek(run.inputFile, 0, SEEK_SET) == 0) return true;
-  say(run, "File seek error.\n");
+bool rewind(const LoadInput& input) {
+  if (std::fseek(input.file, 0, SEEK_SET) == 0) return true;
+  say(input.console, "File seek error.\n");
   return false;
 }
 }  // namespace
 
-int loadIntelHex(Run& run) {
-  if (!rewind(run)) return 1;
-  MemoryImage& image = run.image;
-  if (run.options.addressCount != 0) image.exec = run.options.address(0);
+bool loadIntelHex(const LoadInput& input, MemoryImage& image) {
+  if (!rewind(input)) return false;
+  if (input.addresses.size() != 0) image.exec = input.address(0);
   image.length = 0;
 
   Records records;
-  if (!readRecords(run, records)) return 1;
+  if (!readRecords(input, records)) return false;
   if (records.stopType > TYPE_END_OF_FILE) {
-    say(run, "%s\n", records.lastLine.c_str());
-    say(run, "Illigal Type = %02x\n", records.stopType);
-    return 1;
+    say(input.console, "%s\n", records.lastLine.c_str());
+    say(input.console, "Illigal Type = %02x\n", records.stopType);
+    return false;
   }
   if (records.highest > LAST_ADDRESS) {
-    say(run, "%s\n", records.lastLine.c_str());
-    say(run, "Illigal Address\n");
-    return 1;
+    say(input.console, "%s\n", records.lastLine.c_str());
+    say(input.console, "Illigal Address\n");
+    return false;
   }
   if (records.highest + 1 < records.lowest) {
-    say(run, "Output Buffer Not Allocated.\n");
-    return 1;
+    say(input.console, "Output Buffer Not Allocated.\n");
+    return false;
   }
   if (records.badRecord) {
-    sayText(run, records.badRecordReport);
-    return 1;
+    sayText(input.console, records.badRecordReport);
+    return false;
   }
   image.start = records.lowest;
   image.end = records.highest;
@@ -219,29 +218,28 @@ int loadIntelHex(Run& run) {
   std::copy(records.bytes.begin() + image.start, records.bytes.begin() + image.end + 1, image.data.begin());
   // A start address beyond the 64 KB space is outside the image and, like
   // any execute address there, not kept.
-  if (run.options.addressCount == 0 && records.hasStart) {
+  if (input.addresses.size() == 0 && records.hasStart) {
     image.exec = records.start <= LAST_ADDRESS ? static_cast<std::uint32_t>(records.start) : 0;
   }
-  return 0;
+  return true;
 }
 
-int writeIntelHex(Run& run) {
-  const MemoryImage& image = run.image;
+bool writeIntelHex(const MemoryImage& image, OutputFile& out, Console& console) {
   std::uint32_t sum = 0;
   for (std::uint32_t i = 0; i < image.length; ++i) {
     if (i % BYTES_PER_RECORD == 0) {
       std::uint32_t count = image.length - i < BYTES_PER_RECORD ? image.length - i : BYTES_PER_RECORD;
       std::uint32_t address = image.start + i;
-      run.outputFile.write(format(":%02X%04X00", count, address));
+      out.write(format(":%02X%04X00", count, address));
       sum = count + (address >> 8) + address % 256;
     }
-    run.outputFile.write(format("%02X", image.data[i]));
+    out.write(format("%02X", image.data[i]));
     sum += image.data[i];
-    if ((i + 1) % BYTES_PER_RECORD == 0) run.outputFile.write(format("%02X\n", checksumOf(sum)));
+    if ((i + 1) % BYTES_PER_RECORD == 0) out.write(format("%02X\n", checksumOf(sum)));
   }
-  if (image.length % BYTES_PER_RECORD != 0) run.outputFile.write(format("%02X\n", checksumOf(sum)));
-  run.outputFile.write(format("%s", ":00000001FF\n"));
-  if (!outputWritten(run)) return 1;
-  say(run, "INTEL HEX format File Created.\n");
-  return 0;
+  if (image.length % BYTES_PER_RECORD != 0) out.write(format("%02X\n", checksumOf(sum)));
+  out.write(format("%s", ":00000001FF\n"));
+  if (!outputWritten(out, console)) return false;
+  say(console, "INTEL HEX format File Created.\n");
+  return true;
 }

@@ -1,8 +1,12 @@
 #pragma once
-struct Run;
-// Intel HEX records from the start of the open input file, placed at the
-// addresses they carry. 0 loaded, 1 after a reported failure.
-int loadIntelHex(Run& run);
-// The /hex conversion: the image as Intel HEX records; 0 written, 1 after a
-// reported failure.
-int writeIntelHex(Run& run);
+#include "common/console.h"
+#include "common/output_file.h"
+#include "image/load_input.h"
+#include "image/memory_image.h"
+
+// Loads Intel HEX records from the start of the open input file, placed at
+// the addresses they carry. True loaded, false after a reported failure.
+[[nodiscard]] bool loadIntelHex(const LoadInput& input, MemoryImage& image);
+// The /hex conversion: writes the image as Intel HEX records; true written,
+// false after a reported failure.
+[[nodiscard]] bool writeIntelHex(const MemoryImage& image, OutputFile& out, Console& console);

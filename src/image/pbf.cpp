@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "front/output_check.h"
-#include "front/run.h"
+#include "common/output_check.h"
+#include "image/load_input.h"
 #include "common/text_format.h"
 #include "common/numbers.h"
 #include "image/data_line.h"
@@ -56,29 +56,28 @@ bool readChecksum(const std::string& text, std::uint32_t& value) {
 }
 
 // Stores the bytes of one data line; false after a reported failure.
-bool loadDataLine(Run& run, const std::string& line) {
+bool loadDataLine(const LoadInput& input, MemoryImage& image, const std::string& line) {
   std::size_t comma = line.find(',');
   if (comma == std::string::npos) {
-    say(run, "PBF File Read Error.\n");
+    say(input.console, "PBF File Read Error.\n");
     return false;
   }
   std::string digits = line.substr(0, comma);
   std::uint32_t checksum = 0;
   bool checksumRead = readChecksum(line.substr(comma + 1), checksum);
 
-  MemoryImage& image = run.image;
   std::uint32_t sum = 0;
   for (std::size_t i = 0; i < digits.size(); i += 2) {
     std::uint32_t value = 0;
     if (!readHexField(digits, i, 2, value)) {
-      say(run, "%s\n", line.c_str());
-      say(run, "Illigal data\n");
+      say(input.console, "%s\n", line.c_str());
+      say(input.console, "Illigal data\n");
       return false;
     }
     if (image.length >= image.capacity) {
       // More data than the header's address range holds.
-      say(run, "%s\n", line.c_str());
-      say(run, "Buffer over flow.\n");
+      say(input.console, "%s\n", line.c_str());
+      say(input.console, "Buffer over flow.\n");
       return false;
     }
     image.data[image.length++] = static_cast<std::uint8_t>(value);
@@ -87,8 +86,8 @@ bool loadDataLine(Run& run, const std::string& line) {
   // A line whose checksum cannot be read cannot be verified: it fails like a
   // line whose checksum is wrong.
   if (!checksumRead || sum != checksum) {
-    say(run, "%s\n", line.c_str());
-    say(run, "Sum Error. %d %d\n", static_cast<int>(digits.size()), static_cast<int>(sum));
+    say(input.console, "%s\n", line.c_str());
+    say(input.console, "Sum Error. %d %d\n", static_cast<int>(digits.size()), static_cast<int>(sum));
     return false;
   }
   return true;
@@ -113,51 +112,49 @@ std::string headerName(const std::string& outputName, std::uint32_t exec) {
 }
 }  // namespace
 
-int loadPbf(Run& run) {
-  MemoryImage& image = run.image;
+bool loadPbf(const LoadInput& input, MemoryImage& image) {
   std::string header;
-  const int headerRead = readLine(run.inputFile, header);
+  const int headerRead = readLine(input.file, header);
   if (headerRead == LINE_READ_ERROR) {
-    say(run, "File read error.\n");
-    return 1;
+    say(input.console, "File read error.\n");
+    return false;
   }
   if (headerRead != LINE_READ || !readHeader(header, image)) {
-    say(run, "PBF File Read Error.\n");
-    return 1;
+    say(input.console, "PBF File Read Error.\n");
+    return false;
   }
   if (image.start > image.end || image.end > LAST_ADDRESS) {
-    say(run, "Illigal address data\n");
-    return 1;
+    say(input.console, "Illigal address data\n");
+    return false;
   }
   image.allocate(image.end - image.start + 1);
 
   std::string line;
   int result = DATA_LINE_READ;
   while (result == DATA_LINE_READ) {
-    result = readDataLine(run, line);
-    if (result == DATA_LINE_FAILED) return 1;
+    result = readDataLine(input, line);
+    if (result == DATA_LINE_FAILED) return false;
     // An empty line (or one that is all comment) ends the data.
     if (line.empty()) break;
-    if (!loadDataLine(run, line)) return 1;
+    if (!loadDataLine(input, image, line)) return false;
   }
-  return 0;
+  return true;
 }
 
-int writePbf(Run& run) {
-  const MemoryImage& image = run.image;
-  std::string name = headerName(run.options.outputName, image.exec);
-  run.outputFile.write(format("%s,%u,%u,%u\n", name.c_str(), image.start, image.end, image.exec));
+bool writePbf(const MemoryImage& image, OutputFile& out, Console& console, const std::string& outputName) {
+  std::string name = headerName(outputName, image.exec);
+  out.write(format("%s,%u,%u,%u\n", name.c_str(), image.start, image.end, image.exec));
   std::uint32_t sum = 0;
   for (std::uint32_t i = 0; i < image.length; ++i) {
-    run.outputFile.write(format("%02X", image.data[i]));
+    out.write(format("%02X", image.data[i]));
     sum += image.data[i];
     if ((i + 1) % BYTES_PER_LINE == 0) {
-      run.outputFile.write(format(",%u\n", sum));
+      out.write(format(",%u\n", sum));
       sum = 0;
     }
   }
-  if (image.length % BYTES_PER_LINE != 0) run.outputFile.write(format(",%u\n", sum));
-  if (!outputWritten(run)) return 1;
-  say(run, "PBF format File Created.\n");
-  return 0;
+  if (image.length % BYTES_PER_LINE != 0) out.write(format(",%u\n", sum));
+  if (!outputWritten(out, console)) return false;
+  say(console, "PBF format File Created.\n");
+  return true;
 }

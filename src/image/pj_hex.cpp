@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "front/output_check.h"
-#include "front/run.h"
+#include "common/output_check.h"
+#include "image/load_input.h"
 #include "common/text_format.h"
 #include "image/data_line.h"
 #include "image/hex_fields.h"
@@ -25,17 +25,16 @@ struct Reader {
   std::uint32_t expected = 0;  // the address of the next byte
 };
 
-void illegal(Run& run, const std::string& line, const char* message) {
-  say(run, "%s\n", line.c_str());
-  say(run, "%s", message);
+void illegal(const LoadInput& input, const std::string& line, const char* message) {
+  say(input.console, "%s\n", line.c_str());
+  say(input.console, "%s", message);
 }
 
 // Checks and stores one dump line; false after a reported failure.
-bool loadDumpLine(Run& run, Reader& reader, const std::string& line) {
-  MemoryImage& image = run.image;
+bool loadDumpLine(const LoadInput& input, MemoryImage& image, Reader& reader, const std::string& line) {
   std::uint32_t address = 0;
   if (!readHexField(line, 0, ADDRESS_DIGITS, address)) {
-    illegal(run, line, "Illigal Address\n");
+    illegal(input, line, "Illigal Address\n");
     return false;
   }
   if (!reader.started) {
@@ -45,15 +44,15 @@ bool loadDumpLine(Run& run, Reader& reader, const std::string& line) {
     image.allocate(ADDRESS_SPACE - address);
   }
   if (address != reader.expected) {
-    say(run, "%s\n", line.c_str());
-    say(run, "Illigal Address %x %x\n", reader.expected, address);
+    say(input.console, "%s\n", line.c_str());
+    say(input.console, "Illigal Address %x %x\n", reader.expected, address);
     return false;
   }
   // A line too short for its address and checksum has no checksum field.
   std::uint32_t checksum = 0;
   std::size_t n = line.size();
   if (n < SHORTEST_LINE || !readHexField(line, n - CHECKSUM_DIGITS, CHECKSUM_DIGITS, checksum)) {
-    illegal(run, line, "Illigal data\n");
+    illegal(input, line, "Illigal data\n");
     return false;
   }
   std::size_t first = isSeparator(line[ADDRESS_DIGITS]) ? ADDRESS_DIGITS + 1 : ADDRESS_DIGITS;
@@ -64,11 +63,11 @@ bool loadDumpLine(Run& run, Reader& reader, const std::string& line) {
   for (std::size_t i = 0; i < digits.size(); i += 2) {
     std::uint32_t value = 0;
     if (!readHexField(digits, i, 2, value)) {
-      illegal(run, line, "Illigal data\n");
+      illegal(input, line, "Illigal data\n");
       return false;
     }
     if (reader.expected > LAST_ADDRESS || image.length >= image.capacity) {
-      illegal(run, line, "Buffer over flow.\n");
+      illegal(input, line, "Buffer over flow.\n");
       return false;
     }
     image.data[image.length++] = static_cast<std::uint8_t>(value);
@@ -76,47 +75,45 @@ bool loadDumpLine(Run& run, Reader& reader, const std::string& line) {
     sum += value;
   }
   if (sum % 256 != checksum) {
-    say(run, "%s\n", line.c_str());
-    say(run, "Sum Error. %d %x %x\n", static_cast<int>(digits.size()), sum, checksum);
+    say(input.console, "%s\n", line.c_str());
+    say(input.console, "Sum Error. %d %x %x\n", static_cast<int>(digits.size()), sum, checksum);
     return false;
   }
   return true;
 }
 }  // namespace
 
-int loadPjHex(Run& run) {
-  MemoryImage& image = run.image;
-  if (run.options.addressCount != 0) image.exec = run.options.address(0);
+bool loadPjHex(const LoadInput& input, MemoryImage& image) {
+  if (input.addresses.size() != 0) image.exec = input.address(0);
   image.length = 0;
 
   Reader reader;
   std::string line;
   int result = DATA_LINE_READ;
   while (result == DATA_LINE_READ) {
-    result = readDataLine(run, line);
-    if (result == DATA_LINE_FAILED) return 1;
+    result = readDataLine(input, line);
+    if (result == DATA_LINE_FAILED) return false;
     if (line.empty()) continue;
-    if (line[0] == ':') return loadIntelHex(run);
-    if (!loadDumpLine(run, reader, line)) return 1;
+    if (line[0] == ':') return loadIntelHex(input, image);
+    if (!loadDumpLine(input, image, reader, line)) return false;
   }
   image.end = image.start + image.length - 1;
-  return 0;
+  return true;
 }
 
-int writePjHex(Run& run) {
-  const MemoryImage& image = run.image;
+bool writePjHex(const MemoryImage& image, OutputFile& out, Console& console) {
   std::uint32_t sum = 0;
   for (std::uint32_t i = 0; i < image.length; ++i) {
-    if (i % BYTES_PER_LINE == 0) run.outputFile.write(format("%04X ", image.start + i));
-    run.outputFile.write(format("%02X", image.data[i]));
+    if (i % BYTES_PER_LINE == 0) out.write(format("%04X ", image.start + i));
+    out.write(format("%02X", image.data[i]));
     sum += image.data[i];
     if ((i + 1) % BYTES_PER_LINE == 0) {
-      run.outputFile.write(format(":%02X\n", sum % 256));
+      out.write(format(":%02X\n", sum % 256));
       sum = 0;
     }
   }
-  if (image.length % BYTES_PER_LINE != 0) run.outputFile.write(format(":%02X\n", sum % 256));
-  if (!outputWritten(run)) return 1;
-  say(run, "PJ HEX format File Created.\n");
-  return 0;
+  if (image.length % BYTES_PER_LINE != 0) out.write(format(":%02X\n", sum % 256));
+  if (!outputWritten(out, console)) return false;
+  say(console, "PJ HEX format File Created.\n");
+  return true;
 }

@@ -1,8 +1,13 @@
 #pragma once
-struct Run;
-// PJ HEX dump: address, data bytes and a checksum per line (a file whose first
-// line begins with ":" is Intel HEX). 0 loaded, 1 after a reported failure.
-int loadPjHex(Run& run);
-// The /pj conversion: the image as a PJ HEX dump; 0 written, 1 after a
+#include "common/console.h"
+#include "common/output_file.h"
+#include "image/load_input.h"
+#include "image/memory_image.h"
+
+// Loads a PJ HEX dump: address, data bytes and a checksum per line (a file
+// whose first line begins with ":" is Intel HEX). True loaded, false after a
 // reported failure.
-int writePjHex(Run& run);
+[[nodiscard]] bool loadPjHex(const LoadInput& input, MemoryImage& image);
+// The /pj conversion: writes the image as a PJ HEX dump; true written, false
+// after a reported failure.
+[[nodiscard]] bool writePjHex(const MemoryImage& image, OutputFile& out, Console& console);

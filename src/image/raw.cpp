@@ -2,32 +2,31 @@
 
 #include <string>
 
-#include "front/output_check.h"
-#include "front/run.h"
+#include "common/output_check.h"
+#include "image/load_input.h"
 #include "image/hex_fields.h"
 #include "image/intel_hex.h"
 #include "image/line_reader.h"
 
 namespace {
 
-void takeAddresses(Run& run) {
-  run.image.start = run.options.address(0);
-  if (run.options.addressCount >= 2) run.image.exec = run.options.address(1);
+void takeAddresses(const LoadInput& input, MemoryImage& image) {
+  image.start = input.address(0);
+  if (input.addresses.size() >= 2) image.exec = input.address(1);
 }
 
 // Stores the pairs of one line; false after a reported failure.
-bool storePairs(Run& run, const std::string& line) {
-  MemoryImage& image = run.image;
+bool storePairs(const LoadInput& input, MemoryImage& image, const std::string& line) {
   for (std::size_t i = 0; i < line.size(); i += 2) {
     std::uint32_t value = 0;
     if (!readHexField(line, i, 2, value)) {
-      say(run, "%s", line.c_str());
-      say(run, "Illigal data\n");
+      say(input.console, "%s", line.c_str());
+      say(input.console, "Illigal data\n");
       return false;
     }
     if (image.length == image.capacity) {
-      say(run, "%s\n", line.c_str());
-      say(run, "Buffer over flow.\n");
+      say(input.console, "%s\n", line.c_str());
+      say(input.console, "Buffer over flow.\n");
       return false;
     }
     image.data[image.length++] = static_cast<std::uint8_t>(value);
@@ -36,58 +35,58 @@ bool storePairs(Run& run, const std::string& line) {
 }
 }  // namespace
 
-int loadBinary(Run& run) {
-  if (run.options.addressCount == 0) {
-    say(run, "Address not defined.\n");
-    return 1;
+bool loadBinary(const LoadInput& input, MemoryImage& image) {
+  if (input.addresses.size() == 0) {
+    say(input.console, "Address not defined.\n");
+    return false;
   }
-  takeAddresses(run);
-  std::FILE* in = run.inputFile;
+  takeAddresses(input, image);
+  std::FILE* in = input.file;
   if (std::fseek(in, 0, SEEK_END) != 0) {
-    say(run, "File seek error.\n");
-    return 1;
+    say(input.console, "File seek error.\n");
+    return false;
   }
   long size = std::ftell(in);
   if (size < 0 || std::fseek(in, 0, SEEK_SET) != 0) {
-    say(run, "File seek error.\n");
-    return 1;
+    say(input.console, "File seek error.\n");
+    return false;
   }
-  std::uint32_t room = ADDRESS_SPACE - run.image.start;
+  std::uint32_t room = ADDRESS_SPACE - image.start;
   std::uint32_t capacity =
       static_cast<unsigned long>(size) < room ? static_cast<std::uint32_t>(size) : room;
   if (capacity == 0) {
     // An empty file gives nothing to read: the run fails here.
-    say(run, "File read error.\n");
-    return 1;
+    say(input.console, "File read error.\n");
+    return false;
   }
-  run.image.allocate(capacity);
-  if (std::fread(run.image.data.data(), 1, capacity, in) != capacity) {
-    say(run, "File read error.\n");
-    return 1;
+  image.allocate(capacity);
+  if (std::fread(image.data.data(), 1, capacity, in) != capacity) {
+    say(input.console, "File read error.\n");
+    return false;
   }
-  run.image.length = capacity;
-  run.image.end = run.image.start + run.image.length - 1;
-  return 0;
+  image.length = capacity;
+  image.end = image.start + image.length - 1;
+  return true;
 }
 
-int loadHexText(Run& run) {
-  std::FILE* in = run.inputFile;
+bool loadHexText(const LoadInput& input, MemoryImage& image) {
+  std::FILE* in = input.file;
   std::string first;
   if (readPackedLine(in, first) == LINE_READ_ERROR) {
-    say(run, "File read error.\n");
-    return 1;
+    say(input.console, "File read error.\n");
+    return false;
   }
-  if (!first.empty() && first[0] == ':') return loadIntelHex(run);
+  if (!first.empty() && first[0] == ':') return loadIntelHex(input, image);
   if (std::fseek(in, 0, SEEK_SET) != 0) {
-    say(run, "File seek error.\n");
-    return 1;
+    say(input.console, "File seek error.\n");
+    return false;
   }
-  if (run.options.addressCount == 0) {
-    say(run, "Address not defined.\n");
-    return 1;
+  if (input.addresses.size() == 0) {
+    say(input.console, "Address not defined.\n");
+    return false;
   }
-  takeAddresses(run);
-  run.image.allocate(ADDRESS_SPACE - run.image.start);
+  takeAddresses(input, image);
+  image.allocate(ADDRESS_SPACE - image.start);
   int result = LINE_READ;
   std::string line;
   while (result == LINE_READ) {
@@ -95,24 +94,24 @@ int loadHexText(Run& run) {
     result = readPackedLine(in, line);
     if (result == LINE_TOO_LONG) {
       // Cutting the line here would drop the rest of the file unnoticed.
-      say(run, "%s\n", line.c_str());
-      say(run, "Line Length is Too Long\n");
-      return 1;
+      say(input.console, "%s\n", line.c_str());
+      say(input.console, "Line Length is Too Long\n");
+      return false;
     }
     if (result == LINE_READ_ERROR) {
-      say(run, "File read error.\n");
-      return 1;
+      say(input.console, "File read error.\n");
+      return false;
     }
     if (line.empty()) continue;
-    if (!storePairs(run, line)) return 1;
+    if (!storePairs(input, image, line)) return false;
   }
-  run.image.end = run.image.start + run.image.length - 1;
-  return 0;
+  image.end = image.start + image.length - 1;
+  return true;
 }
 
-int writeBinary(Run& run) {
-  run.outputFile.write(run.image.data.data(), run.image.length);
-  if (!outputWritten(run)) return 1;
-  say(run, "Bin File Created.\n");
-  return 0;
+bool writeBinary(const MemoryImage& image, OutputFile& out, Console& console) {
+  out.write(image.data.data(), image.length);
+  if (!outputWritten(out, console)) return false;
+  say(console, "Bin File Created.\n");
+  return true;
 }

@@ -63,9 +63,7 @@ int addDataArea(DataAreaList& areas, DataAreaKind kind, std::uint32_t start, std
   return STATUS_OK;
 }
 
-int findDataArea(const DataAreaList& areas, std::uint32_t address, DataArea& area) {
+const DataArea* findDataArea(const DataAreaList& areas, std::uint32_t address) {
   const long owner = areas.ownerOf(address);
-  if (owner < 0) return 1;
-  area = areas.entries[static_cast<std::size_t>(owner)];
-  return STATUS_OK;
+  return owner < 0 ? nullptr : &areas.entries[static_cast<std::size_t>(owner)];
 }

@@ -72,5 +72,6 @@ inline bool isTextByte(std::uint8_t byte, bool source) {
 // start) or 15 (no memory).
 int addDataArea(DataAreaList& areas, DataAreaKind kind, std::uint32_t start, std::uint32_t length,
                 std::uint32_t elementSize);
-// 0 and the first area holding the address, or 1 and `area` unchanged.
-int findDataArea(const DataAreaList& areas, std::uint32_t address, DataArea& area);
+// The first area holding the address; nullptr when there is none. The
+// pointer lasts until the next area is added.
+const DataArea* findDataArea(const DataAreaList& areas, std::uint32_t address);

@@ -5,9 +5,9 @@
 #include <new>
 #include <string_view>
 
-#include "front/run.h"
 #include "common/text_format.h"
 #include "common/status_code.h"
+#include "image/memory_image.h"
 
 namespace {
 constexpr std::size_t NAME_WIDTH = 16;
@@ -53,6 +53,7 @@ long autoNameAddress(const std::string& name) {
 
 void LabelTable::clear() {
   entries.clear();
+  labelCount = 0;
   space_.clear();
   firstAbove_.clear();
   countAbove_.clear();
@@ -197,117 +198,93 @@ long LabelTable::firstBaseIn(std::uint32_t start, std::uint32_t length) {
   return best;
 }
 
-int addAutoLabel(Run& run, ReferenceKind kind, std::uint32_t address) {
-  RunOptions& o = run.options;
-  if (address < run.image.start || address > run.image.end) return STATUS_COULD_NOT_DEFINE_LABEL;
+bool addAutoLabel(const Naming& naming, ReferenceKind kind, std::uint32_t address) {
+  PassState& o = naming.pass;
+  LabelTable& labels = naming.labels;
+  if (address < naming.imageStart || address > naming.imageEnd) return false;
 
   if (kind != DATA_REFERENCE) {
-    DataArea area;
-    if (findDataArea(run.dataAreas, address, area) == STATUS_OK) {
-      const std::uint64_t last = std::uint64_t{area.start} + area.length - 1;
-      if (last <= run.image.end) o.codeStart = static_cast<std::uint32_t>(last);
+    if (const DataArea* area = findDataArea(naming.areas, address)) {
+      const std::uint64_t last = std::uint64_t{area->start} + area->length - 1;
+      if (last <= naming.imageEnd) o.codeStart = static_cast<std::uint32_t>(last);
     } else {
       o.codeStart = std::min(o.codeStart, address);
     }
   }
-  if (o.collectLabels == 0) return STATUS_COULD_NOT_DEFINE_LABEL;
+  if (o.collectLabels == 0) return false;
 
-  const long existing = run.labels.firstAt(address);
+  const long existing = labels.firstAt(address);
   if (existing >= 0) {
-    const std::string& name = run.labels.entries[static_cast<std::size_t>(existing)].name;
+    const std::string& name = labels.entries[static_cast<std::size_t>(existing)].name;
     if (kind == CALL_TARGET && name.rfind("LBL", 0) == 0) {
-      run.labels.rename(static_cast<std::size_t>(existing), "MDL" + name.substr(3));
+      labels.rename(static_cast<std::size_t>(existing), "MDL" + name.substr(3));
     }
-    return STATUS_LABEL_ALREADY_DEFINED;
+    return false;
   }
 
   try {
     Label label;
     label.address = address;
     label.name = autoName(kind, address);
-    run.labels.append(std::move(label));
+    labels.append(std::move(label));
   } catch (const std::bad_alloc&) {
-    if (!run.warnedNoMoreLabels) {
-      say(run, "Warning: No more labels can be added.\n");
-      run.warnedNoMoreLabels = true;
+    if (!labels.warnedNoMoreLabels) {
+      say(naming.console, "Warning: No more labels can be added.\n");
+      labels.warnedNoMoreLabels = true;
     }
-    return STATUS_COULD_NOT_DEFINE_LABEL;
+    return false;
   }
-  ++o.labelCount;
-  return STATUS_OK;
+  ++labels.labelCount;
+  return true;
 }
 
-int addSymbolLabel(Run& run, const std::string& symbolName, const std::string& comment,
+int addSymbolLabel(LabelTable& labels, const std::string& symbolName, const std::string& comment,
                    std::uint32_t value) {
   std::string name = cutText(symbolName, NAME_WIDTH);
-  if (run.labels.firstNamed(name) >= 0) return STATUS_LABEL_ALREADY_DEFINED;
+  if (labels.firstNamed(name) >= 0) return STATUS_LABEL_ALREADY_DEFINED;
   try {
     Label label;
     label.address = value;
     label.name = std::move(name);
     label.comment = cutText(comment, COMMENT_WIDTH);
-    run.labels.append(std::move(label));
+    labels.append(std::move(label));
   } catch (const std::bad_alloc&) {
     return STATUS_COULD_NOT_DEFINE_LABEL;
   }
-  ++run.options.labelCount;
-  return run.labels.countAt(value) >= 2 ? STATUS_SAME_VALUE_LABELS : STATUS_OK;
+  ++labels.labelCount;
+  return labels.countAt(value) >= 2 ? STATUS_SAME_VALUE_LABELS : STATUS_OK;
 }
 
-int addNamedLabel(Run& run, const std::string& name, std::uint32_t value) {
+bool addNamedLabel(LabelTable& labels, const std::string& name, std::uint32_t value) {
   std::string cut = cutText(name, NAME_WIDTH);
-  if (run.labels.firstNamed(cut) >= 0) return STATUS_LABEL_ALREADY_DEFINED;
+  if (labels.firstNamed(cut) >= 0) return false;
   try {
     Label label;
     label.address = value;
     label.name = std::move(cut);
-    run.labels.append(std::move(label));
+    labels.append(std::move(label));
   } catch (const std::bad_alloc&) {
-    return STATUS_COULD_NOT_DEFINE_LABEL;
+    return false;
   }
-  return STATUS_OK;
+  return true;
 }
 
-int findLabelByAddress(Run& run, std::uint32_t address, std::string& name) {
-  const long index = run.labels.firstAt(address);
-  if (index < 0) return STATUS_UNDEFINED_LABEL;
-  Label& label = run.labels.entries[static_cast<std::size_t>(index)];
+const Label* useLabelAt(LabelTable& labels, std::uint32_t address) {
+  const long index = labels.firstAt(address);
+  if (index < 0) return nullptr;
+  Label& label = labels.entries[static_cast<std::size_t>(index)];
   label.used = 1;
-  name = label.name;
-  return STATUS_OK;
+  return &label;
 }
 
-long useLabelAt(Run& run, std::uint32_t address) {
-  const long index = run.labels.firstAt(address);
-  if (index >= 0) run.labels.entries[static_cast<std::size_t>(index)].used = 1;
-  return index;
+const Label* labelNamed(const LabelTable& labels, const std::string& name) {
+  const long index = labels.firstNamed(name);
+  return index < 0 ? nullptr : &labels.entries[static_cast<std::size_t>(index)];
 }
 
-void copyLabelCommentOf(const Run& run, std::size_t index, std::string& comment) {
-  if (run.labels.namesUnique()) {
-    comment = run.labels.entries[index].comment;
-  } else {
-    copyLabelComment(run, run.labels.entries[index].name, comment);
-  }
-}
-
-int findLabelByName(const Run& run, const std::string& name, std::uint32_t& value) {
-  const long index = run.labels.firstNamed(name);
-  if (index < 0) return STATUS_UNDEFINED_LABEL;
-  value = run.labels.entries[static_cast<std::size_t>(index)].address;
-  return STATUS_OK;
-}
-
-int copyLabelComment(const Run& run, const std::string& name, std::string& comment) {
-  const long index = run.labels.firstNamed(name);
-  if (index < 0) return STATUS_UNDEFINED_LABEL;
-  comment = run.labels.entries[static_cast<std::size_t>(index)].comment;
-  return STATUS_OK;
-}
-
-const std::string* findLabelComment(const Run& run, const std::string& name) {
-  const long index = run.labels.firstNamed(name);
-  return index < 0 ? nullptr : &run.labels.entries[static_cast<std::size_t>(index)].comment;
+const std::string& commentOfName(const LabelTable& labels, const Label& label) {
+  if (labels.namesUnique()) return label.comment;
+  return labelNamed(labels, label.name)->comment;
 }
 
 int validateLabelName(const std::string& name) {
@@ -320,29 +297,33 @@ int validateLabelName(const std::string& name) {
 }
 
 namespace {
-// The index of the first label not named DAT... in the data area holding
-// the address, marked used; -1 when there is none.
-long useDataAreaLabel(Run& run, std::uint32_t address, DataArea& area) {
-  if (findDataArea(run.dataAreas, address, area) != STATUS_OK) return -1;
-  const long index = run.labels.firstBaseIn(area.start, area.length);
-  if (index >= 0) run.labels.entries[static_cast<std::size_t>(index)].used = 1;
-  return index;
+// The first label not named DAT... in the data area holding the address,
+// marked used, and that area; nullptr when there is none.
+Label* useDataAreaLabel(LabelTable& labels, const DataAreaList& areas, std::uint32_t address,
+                        const DataArea*& area) {
+  area = findDataArea(areas, address);
+  if (!area) return nullptr;
+  const long index = labels.firstBaseIn(area->start, area->length);
+  if (index < 0) return nullptr;
+  Label& base = labels.entries[static_cast<std::size_t>(index)];
+  base.used = 1;
+  return &base;
 }
 }  // namespace
 
-int findDataAreaLabel(Run& run, std::uint32_t address, DataArea& area, Label& label) {
-  DataArea found;
-  const long index = useDataAreaLabel(run, address, found);
-  if (index < 0) return 1;
-  area = found;
-  label = run.labels.entries[static_cast<std::size_t>(index)];
-  return STATUS_OK;
+std::optional<AreaBase> findDataAreaLabel(LabelTable& labels, const DataAreaList& areas, std::uint32_t address) {
+  const DataArea* found = nullptr;
+  const Label* base = useDataAreaLabel(labels, areas, address, found);
+  if (!base) return std::nullopt;
+  return AreaBase{*found, *base};
 }
 
-int labelRelativeText(Run& run, std::uint32_t address, std::string& text) {
-  DataArea area;
-  Label base;
-  if (findDataAreaLabel(run, address, area, base) != STATUS_OK) return 1;
+std::optional<std::string> labelRelativeText(LabelTable& labels, const DataAreaList& areas, std::uint32_t address,
+                                             std::string& comment) {
+  const std::optional<AreaBase> found = findDataAreaLabel(labels, areas, address);
+  if (!found) return std::nullopt;
+  const DataArea& area = found->area;
+  const Label& base = found->label;
   const char* name = base.name.c_str();
   const std::uint32_t start = area.start;
   const std::uint32_t size = area.elementSize;
@@ -366,41 +347,40 @@ int labelRelativeText(Run& run, std::uint32_t address, std::string& text) {
   } else {
     out = format("%s+%d", name, static_cast<int>(address - base.address));
   }
-  text = cutText(std::move(out), RELATIVE_TEXT_WIDTH);
-  copyLabelComment(run, base.name, run.line.comment);
-  return STATUS_OK;
+  if (const Label* named = labelNamed(labels, base.name)) comment = named->comment;
+  return cutText(std::move(out), RELATIVE_TEXT_WIDTH);
 }
 
-void noteAddressOperand(Run& run, ReferenceKind kind, std::uint32_t address) {
-  DataArea area;
-  if (useDataAreaLabel(run, address, area) >= 0 && kind == DATA_REFERENCE) return;
-  addAutoLabel(run, kind, address);
+void noteAddressOperand(const Naming& naming, ReferenceKind kind, std::uint32_t address) {
+  const DataArea* area = nullptr;
+  if (useDataAreaLabel(naming.labels, naming.areas, address, area) && kind == DATA_REFERENCE) return;
+  addAutoLabel(naming, kind, address);
 }
 
-void noteMnemonicAddress(Run& run, std::uint32_t address) {
-  addAutoLabel(run, DATA_REFERENCE, address);
-  if (useLabelAt(run, address) >= 0) return;
-  DataArea area;
-  useDataAreaLabel(run, address, area);
+void noteMnemonicAddress(const Naming& naming, std::uint32_t address) {
+  addAutoLabel(naming, DATA_REFERENCE, address);
+  if (useLabelAt(naming.labels, address)) return;
+  const DataArea* area = nullptr;
+  useDataAreaLabel(naming.labels, naming.areas, address, area);
 }
 
-void setAddressOperand(Run& run, std::string& slot, ReferenceKind kind, std::uint32_t address) {
-  std::string text;
-  if (run.options.finalPass == 0) {
-    if (labelRelativeText(run, address, text) == STATUS_OK && kind == DATA_REFERENCE) {
-      slot = text;
+void setAddressOperand(const Naming& naming, std::string& slot, ReferenceKind kind, std::uint32_t address,
+                       std::string& comment) {
+  if (naming.pass.finalPass == 0) {
+    const std::optional<std::string> relative = labelRelativeText(naming.labels, naming.areas, address, comment);
+    if (relative && kind == DATA_REFERENCE) {
+      slot = *relative;
       return;
     }
-    addAutoLabel(run, kind, address);
+    addAutoLabel(naming, kind, address);
     slot = hexAddress(address);
     return;
   }
-  std::string name;
-  if (findLabelByAddress(run, address, name) == STATUS_OK) {
-    slot = name;
-    copyLabelComment(run, name, run.line.comment);
+  if (const Label* label = useLabelAt(naming.labels, address)) {
+    slot = label->name;
+    comment = commentOfName(naming.labels, *label);
     return;
   }
-  const bool relative = labelRelativeText(run, address, text) == STATUS_OK;
-  slot = relative && kind == DATA_REFERENCE ? text : hexAddress(address);
+  const std::optional<std::string> relative = labelRelativeText(naming.labels, naming.areas, address, comment);
+  slot = relative && kind == DATA_REFERENCE ? *relative : hexAddress(address);
 }

@@ -4,15 +4,16 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "common/console.h"
+#include "common/pass_state.h"
 #include "labels/data_areas.h"
 #include "labels/reference_kind.h"
-
-struct Run;
 
 struct Label {
   std::uint32_t address = 0;
@@ -28,9 +29,16 @@ struct Label {
 class LabelTable {
  public:
   std::vector<Label> entries;
+  // Labels that the map list and the symbol output count: every automatic and
+  // symbol-file label, not those of addNamedLabel (START).
+  std::uint32_t labelCount = 0;
+  bool warnedNoMoreLabels = false;  // the one warning that the table is full was given
 
+  // Forgets every label and the count.
   void clear();
+  // Adds a label at the end, keeping the indexes in step.
   void append(Label label);
+  // Gives the entry at `index` another name, keeping the indexes in step.
   void rename(std::size_t index, const std::string& name);
   // Index of the first entry at the address / with the name, or -1.
   long firstAt(std::uint32_t address) const;
@@ -49,10 +57,9 @@ class LabelTable {
   // First entry at each address: a flat table for the 64 KB space that the
   // decoder asks about on every operand, a map for the values above it.
   // Counts of entries not named "MODEL" beside it, saturating (callers only
-  // ask whether an address has two).
-  // Kept in blocks made when a label first falls into them, so that an
-  // address range without labels costs no memory and a lookup there reads
-  // none.
+  // ask whether an address has two). The flat table is kept in blocks made
+  // when a label first falls into them, so that an address range without
+  // labels costs no memory and a lookup there reads none.
   static constexpr std::uint32_t BLOCK_BITS = 10;
   struct SpaceBlock {
     std::int32_t first[1u << BLOCK_BITS];
@@ -89,47 +96,63 @@ class LabelTable {
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::size_t> baseOfArea_;
 };
 
+// What naming an address works with besides the table: the data areas, the
+// image's bounds, the pass that asks, and the console for the one warning.
+struct Naming {
+  LabelTable& labels;
+  const DataAreaList& areas;
+  std::uint32_t imageStart;
+  std::uint32_t imageEnd;
+  PassState& pass;
+  Console& console;
+};
+
+// The first label at a data-area address that is not named DAT..., with its area.
+struct AreaBase {
+  DataArea area;
+  Label label;
+};
+
 // Requests the automatic label (LBL, MDL or DAT) for an address inside the
-// image; jump and call targets also move codeStart. 0 added, 8 when a label
-// stands there already (an LBL becomes MDL for a call), 11 when none is made.
-int addAutoLabel(Run& run, ReferenceKind kind, std::uint32_t address);
+// image; jump and call targets also move the pass's codeStart. True when a
+// label was added; false when one stands there already (an LBL becomes MDL
+// for a call) or none is made (outside the image, not collecting, no memory).
+bool addAutoLabel(const Naming& naming, ReferenceKind kind, std::uint32_t address);
 // Adds a symbol-file label with its comment. 0 added, 20 added beside another
-// label of the same value, 8 the name exists, 11 no memory.
-int addSymbolLabel(Run& run, const std::string& name, const std::string& comment, std::uint32_t value);
-// Adds a label without comment (START). 0 added, 8 the name exists, 11 no memory.
-int addNamedLabel(Run& run, const std::string& name, std::uint32_t value);
-// 0 and the first label name at the address, which is marked used; 10 when
-// there is none.
-int findLabelByAddress(Run& run, std::uint32_t address, std::string& name);
-// The index of the first label at the address, which is marked used; -1
-// when there is none.
-long useLabelAt(Run& run, std::uint32_t address);
-// What copyLabelComment writes for the name of the entry at `index`.
-void copyLabelCommentOf(const Run& run, std::size_t index, std::string& comment);
-// 0 and the value of the first label of that name; 10 when there is none.
-int findLabelByName(const Run& run, const std::string& name, std::uint32_t& value);
-// 0 and the comment of the named label written over `comment`; 10 when there
-// is no such label (comment unchanged).
-int copyLabelComment(const Run& run, const std::string& name, std::string& comment);
-// The comment copyLabelComment would copy, read in place; nullptr when
-// there is no such label.
-const std::string* findLabelComment(const Run& run, const std::string& name);
+// label of the same value, 8 the name exists, 11 no memory (the symbol file
+// reader prints these codes).
+int addSymbolLabel(LabelTable& labels, const std::string& name, const std::string& comment, std::uint32_t value);
+// Adds a label without comment (START); false when the name exists or there
+// is no memory for it.
+bool addNamedLabel(LabelTable& labels, const std::string& name, std::uint32_t value);
+// The first label at the address, which this marks used (an operand names
+// it, so source needs it defined); nullptr when there is none.
+const Label* useLabelAt(LabelTable& labels, std::uint32_t address);
+// The first label of that name; nullptr when there is none.
+const Label* labelNamed(const LabelTable& labels, const std::string& name);
+// The comment of the first label of the entry's name (what labelNamed of
+// its name would show), without a look-up by name when names are unique.
+const std::string& commentOfName(const LabelTable& labels, const Label& label);
 // 0 for a usable label name; 3 empty or too long, 9 a stray character or a
-// leading digit.
+// leading digit (the symbol file reader prints these codes).
 int validateLabelName(const std::string& name);
-// 0 with the data area holding the address and its first label not named
-// DAT... (marked used); 1 when there is none.
-int findDataAreaLabel(Run& run, std::uint32_t address, DataArea& area, Label& label);
-// 0 and a text such as TBL+5 for an address in a labelled data area (the
-// label's comment goes into the line's comment); 1 otherwise.
-int labelRelativeText(Run& run, std::uint32_t address, std::string& text);
+// The data area holding the address and its first label not named DAT...,
+// which this marks used; nothing when the address is in no area or the area
+// holds no such label.
+std::optional<AreaBase> findDataAreaLabel(LabelTable& labels, const DataAreaList& areas, std::uint32_t address);
+// A text such as TBL+5 for an address in a labelled data area, whose label's
+// comment is written over `comment`; nothing otherwise (comment unchanged).
+std::optional<std::string> labelRelativeText(LabelTable& labels, const DataAreaList& areas, std::uint32_t address,
+                                             std::string& comment);
 // Fills an operand slot with the label, label-relative text or number for
-// the address; in analysis passes it requests the automatic label instead.
-void setAddressOperand(Run& run, std::string& slot, ReferenceKind kind, std::uint32_t address);
+// the address (a label's comment goes over `comment`); in analysis passes it
+// requests the automatic label instead.
+void setAddressOperand(const Naming& naming, std::string& slot, ReferenceKind kind, std::uint32_t address,
+                       std::string& comment);
 // What an analysis pass does for an operand address: everything
 // setAddressOperand does there (the automatic label, the code start, the
 // area label marked used) without making its text.
-void noteAddressOperand(Run& run, ReferenceKind kind, std::uint32_t address);
+void noteAddressOperand(const Naming& naming, ReferenceKind kind, std::uint32_t address);
 // The same for an address written into the mnemonic: its automatic DAT
 // label, then the label at it or else its area's label marked used.
-void noteMnemonicAddress(Run& run, std::uint32_t address);
+void noteMnemonicAddress(const Naming& naming, std::uint32_t address);

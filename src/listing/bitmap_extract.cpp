@@ -11,7 +11,6 @@
 #include "common/text_format.h"
 #include "image/bitmap.h"
 #include "labels/label_table.h"
-#include "symbols/status.h"
 
 namespace {
 // Areas above this many bytes stay binary DB lines.
@@ -43,17 +42,18 @@ bool fitsBitmapFile(const Geometry& g) {
 }
 }  // namespace
 
-int writeBitmapArea(Run& run, std::uint32_t offset, std::uint32_t count, std::uint32_t columns) {
+bool writeBitmapArea(Run& run, std::uint32_t offset, std::uint32_t count, std::uint32_t columns) {
   const MemoryImage& image = run.image;
-  if (count > BITMAP_BUFFER_SIZE) return 1;
+  if (count > BITMAP_BUFFER_SIZE) return false;
   // Nothing to draw, or bytes the image does not hold: leave them to the caller.
-  if (count == 0 || offset > image.length || count > image.length - offset) return 1;
+  if (count == 0 || offset > image.length || count > image.length - offset) return false;
 
   LineRecord& line = run.line;
   line.clear();
   line.address = image.start + offset;
   std::string name;
-  if (findLabelByAddress(run, line.address, line.label) == STATUS_OK) {
+  if (const Label* label = useLabelAt(run.labels, line.address)) {
+    line.label = label->name;
     name = format("%s.bmp", line.label.c_str());
   } else {
     name = format("Img%04X.bmp", line.address);
@@ -63,7 +63,7 @@ int writeBitmapArea(Run& run, std::uint32_t offset, std::uint32_t count, std::ui
   line.length = 0;
 
   Geometry g = geometryOf(count, columns);
-  if (!fitsBitmapFile(g)) return 1;
+  if (!fitsBitmapFile(g)) return false;
   BmpHeader header = bitmapHeader(static_cast<std::uint32_t>(g.width), static_cast<std::uint32_t>(g.height),
                                   static_cast<std::uint32_t>(g.imageSize));
   std::vector<std::uint8_t> pixels;
@@ -71,7 +71,7 @@ int writeBitmapArea(Run& run, std::uint32_t offset, std::uint32_t count, std::ui
     pixels.assign(g.imageSize, 0xFF);
   } catch (const std::bad_alloc&) {
     // A picture wider than memory allows stays lines of binary digits.
-    return 1;
+    return false;
   }
   drawDisplayBytes(pixels, static_cast<std::uint32_t>(g.width), static_cast<std::uint32_t>(g.height),
                    image.data.data() + offset, count);
@@ -81,13 +81,13 @@ int writeBitmapArea(Run& run, std::uint32_t offset, std::uint32_t count, std::ui
   // the run read is ever overwritten.
   if (fileReadAt(name, run.filesRead) != nullptr || !file.open(name)) {
     say(run, "Bitmap File [%s] not crated.\n", name.c_str());
-    return 1;
+    return false;
   }
   file.write(header.data(), header.size());
   file.write(pixels.data(), pixels.size());
   if (!file.close()) {
     say(run, "Bitmap File [%s] not crated.\n", name.c_str());
-    return 1;
+    return false;
   }
-  return 0;
+  return true;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "front/output_check.h"
+#include "common/output_check.h"
 #include "front/run.h"
 #include "common/hex_text.h"
 #include "common/text_format.h"
@@ -18,17 +18,14 @@ std::uint32_t addressOf(const Run& run, std::uint32_t offset) { return run.image
 
 bool hasImage(const Run& run) { return !run.image.data.empty() && run.image.end >= run.image.start; }
 
-bool labelAt(Run& run, std::uint32_t address) {
-  std::string name;
-  return findLabelByAddress(run, address, name) == 0;
-}
+bool labelAt(Run& run, std::uint32_t address) { return useLabelAt(run.labels, address) != nullptr; }
 
 // Clears the record and opens a data line at the offset, with its label.
 void startDataLine(Run& run, std::uint32_t offset, const char* mnemonic) {
   LineRecord& line = run.line;
   line.clear();
   line.address = addressOf(run, offset);
-  findLabelByAddress(run, line.address, line.label);
+  if (const Label* label = useLabelAt(run.labels, line.address)) line.label = label->name;
   line.mnemonic = mnemonic;
 }
 
@@ -41,8 +38,9 @@ void writeWords(Run& run, std::uint32_t cur, std::uint32_t n) {
     line.code[0] = run.image.data[cur + k];
     line.code[1] = run.image.data[cur + k + 1];
     const std::uint32_t value = line.code[0] + 256u * line.code[1];
-    if (findLabelByAddress(run, value, line.operand1) == 0) {
-      copyLabelComment(run, line.operand1, line.comment);
+    if (const Label* label = useLabelAt(run.labels, value)) {
+      line.operand1 = label->name;
+      if (const Label* named = labelNamed(run.labels, label->name)) line.comment = named->comment;
     } else {
       line.operand1 = format("%05XH", value);
     }
@@ -131,7 +129,7 @@ void writeStrings(Run& run, std::uint32_t cur, std::uint32_t n) {
 }
 
 void writeBits(Run& run, std::uint32_t cur, std::uint32_t n, std::uint32_t elementSize) {
-  if (run.options.extractImages && writeBitmapArea(run, cur, n, elementSize) == 0) {
+  if (run.options.extractImages && writeBitmapArea(run, cur, n, elementSize)) {
     writeLine(run);
     return;
   }
@@ -207,11 +205,12 @@ void writeDataRange(Run& run, std::uint32_t first, std::uint32_t last) {
   std::uint32_t pending = first;
   std::uint32_t cur = first;
   while (cur <= last) {
-    DataArea area;
-    if (findDataArea(run.dataAreas, addressOf(run, cur), area) != 0) {
+    const DataArea* found = findDataArea(run.dataAreas, addressOf(run, cur));
+    if (!found) {
       ++cur;
       continue;
     }
+    const DataArea area = *found;
     if (pending < cur) writeByteLines(run, pending, cur - 1);
     const std::uint32_t areaLast = area.start + area.length - 1;
     const std::uint32_t toAreaEnd = areaLast - addressOf(run, cur) + 1;
@@ -223,11 +222,11 @@ void writeDataRange(Run& run, std::uint32_t first, std::uint32_t last) {
   if (pending <= last) writeByteLines(run, pending, last);
 }
 
-int writeDbFormat(Run& run) {
+bool writeDbFormat(Run& run) {
   const std::uint32_t start = run.image.start;
   run.outputFile.write(start < 0xA000 ? format("ORG\t%04XH\n", start) : format("ORG\t%05XH\n", start));
   writeByteLines(run, 0, lastImageOffset(run));
-  if (!outputWritten(run)) return 1;
+  if (!outputWritten(run.outputFile, run.console)) return false;
   say(run, "DB format File Created.\n");
-  return 0;
+  return true;
 }

@@ -147,7 +147,8 @@ void writeLabelLine(Run& run, const LineRecord& line, Layout layout, bool tabs) 
     out.add(BLANKS10.substr(0, 10 - (line.label.size() + 1)));
   }
   if (layout == LAYOUT_ADDRESS_COMMENT) out.add(format("\t\t\t\t;%04X: ", line.address));
-  const std::string* labelComment = findLabelComment(run, line.label);
+  const Label* named = labelNamed(run.labels, line.label);
+  const std::string* labelComment = named ? &named->comment : nullptr;
   if (labelComment != nullptr && !labelComment->empty()) {
     if (layout == LAYOUT_ADDRESS_COMMENT) {
       out.add("\t ");  // "\t %s"

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "front/run.h"
 #include "common/text_format.h"
 #include "common/numbers.h"
 #include "labels/label_table.h"
@@ -17,7 +16,7 @@ constexpr const char* OPERATOR_CHARACTERS = "+-*/|^%().<>=";
 // reading and advancing the same position. Each level returns 0 or a code.
 class Evaluator {
  public:
-  Evaluator(const Run& run, std::string text) : run_(run), text_(std::move(text)) {}
+  Evaluator(const LabelTable& labels, std::string text) : labels_(labels), text_(std::move(text)) {}
 
   int evaluate(std::uint32_t& value) { return comparison(value); }
   ValueType type() const { return type_; }
@@ -153,26 +152,29 @@ class Evaluator {
     const std::string token = text_.substr(begin, pos_ - begin);
     if (parseNumber(token, value) == 0) return STATUS_OK;
     if (validateLabelName(token) != 0) return STATUS_LABEL_TYPE_MISMATCH;
-    if (findLabelByName(run_, token, value) != 0) {
+    if (const Label* label = labelNamed(labels_, token)) {
+      value = label->address;
+    } else {
       type_ = VALUE_UNDEFINED;
       value = 0;
     }
     return STATUS_OK;
   }
 
-  const Run& run_;
+  const LabelTable& labels_;
   std::string text_;
   std::size_t pos_ = 0;
   ValueType type_ = VALUE_DEFINED;
 };
 }  // namespace
 
-int evaluateExpression(Run& run, const std::string& text, std::uint32_t& value, ValueType& type) {
+int evaluateExpression(const LabelTable& labels, const std::string& text, std::uint32_t& value, ValueType& type,
+                       bool undefinedFails) {
   if (text.empty()) return STATUS_ILLEGAL_OPERAND;
-  Evaluator evaluator(run, cutText(text, EXPRESSION_WIDTH));
+  Evaluator evaluator(labels, cutText(text, EXPRESSION_WIDTH));
   std::uint32_t result = 0;
   if (int r = evaluator.evaluate(result)) return r;
-  if (run.options.finalPass != 0 && evaluator.type() == VALUE_UNDEFINED) {
+  if (undefinedFails && evaluator.type() == VALUE_UNDEFINED) {
     return STATUS_UNDEFINED_LABEL;
   }
   value = result;

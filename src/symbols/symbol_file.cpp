@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "common/file_identity.h"
-#include "front/run.h"
 #include "common/text_format.h"
 #include "common/numbers.h"
 #include "image/line_reader.h"
@@ -63,28 +62,28 @@ std::string upper(const std::string& text) {
 
 // A value of a statement: an error stops the reading with its code, and so
 // does a label that is not defined (yet).
-int statementValue(Run& run, const std::string& text, std::uint32_t& value) {
+int statementValue(SymbolReading& reader, const std::string& text, std::uint32_t& value) {
   ValueType type = VALUE_DEFINED;
-  if (int r = evaluateExpression(run, text, value, type)) return r;
+  if (int r = evaluateExpression(reader.labels, text, value, type)) return r;
   return type == VALUE_UNDEFINED ? STATUS_UNDEFINED_LABEL : STATUS_OK;
 }
 
 // Refusals of addSymbolLabel do not stop the reading; they are only shown.
-void defineLabel(Run& run, std::uint32_t value, const std::string& text) {
-  const int r = addSymbolLabel(run, run.line.label, run.line.comment, value);
+void defineLabel(SymbolReading& reader, std::uint32_t value, const std::string& text) {
+  const int r = addSymbolLabel(reader.labels, reader.line.label, reader.line.comment, value);
   if (r != STATUS_OK) {
-    say(run, "WARNING CODE:%03d %s\n", r, messageText(r));
-    say(run, " %s\n", text.c_str());
+    say(reader.console, "WARNING CODE:%03d %s\n", r, messageText(r));
+    say(reader.console, " %s\n", text.c_str());
   }
 }
 
-int conditionDirective(Run& run, int code) {
-  SymbolReaderState& s = run.symbols;
-  LineRecord& line = run.line;
+int conditionDirective(SymbolReading& reader, int code) {
+  SymbolReaderState& s = reader.state;
+  SymbolLine& line = reader.line;
   if (code == DIRECTIVE_IF) {
     if (!line.label.empty() || !line.operand3.empty()) return STATUS_ILLEGAL_OPERAND;
     std::uint32_t value = 0;
-    if (int r = statementValue(run, line.operand2, value)) return r;
+    if (int r = statementValue(reader, line.operand2, value)) return r;
     // conditionStack[n] holds the state in force outside the (n+1)th open #IF.
     s.conditionStack[s.conditionDepth] = s.conditionState;
     if (s.conditionState == 0) s.conditionState = value == 0 ? 1 : 0;
@@ -104,8 +103,8 @@ int conditionDirective(Run& run, int code) {
 
 // NAME EQU value and NAME SAx start,...: the tokenizer leaves NAME in
 // operand1 and the keyword glued to the first value in operand2.
-int splitLabelForms(Run& run) {
-  LineRecord& line = run.line;
+int splitLabelForms(SymbolReading& reader) {
+  SymbolLine& line = reader.line;
   const std::string keyword = upper(line.operand2);
   if (startsWith(keyword, "EQU")) {
     if (line.operand1.size() > LABEL_WIDTH) return STATUS_LABEL_TOO_LONG;
@@ -116,7 +115,7 @@ int splitLabelForms(Run& run) {
   }
   if (startsWith(keyword, "SA")) {
     if (line.operand1.size() > LABEL_WIDTH) {
-      say(run, "Label too long.[%s]", line.operand1.c_str());
+      say(reader.console, "Label too long.[%s]", line.operand1.c_str());
       return STATUS_LABEL_TOO_LONG;
     }
     line.label = line.operand1;
@@ -129,43 +128,43 @@ int splitLabelForms(Run& run) {
   return STATUS_OK;
 }
 
-int dataAreaStatement(Run& run, const std::string& keyword, const std::string& text) {
-  LineRecord& line = run.line;
+int dataAreaStatement(SymbolReading& reader, const std::string& keyword, const std::string& text) {
+  SymbolLine& line = reader.line;
   const DataAreaKind kind = areaKindOf(keyword);
   std::uint32_t length = kind == AREA_WORDS ? 2 : 1;
   std::uint32_t start = 0;
   std::uint32_t size = 0;
-  if (int r = statementValue(run, line.operand2, start)) return r;
+  if (int r = statementValue(reader, line.operand2, start)) return r;
   if (!line.operand3.empty()) {
     std::uint32_t end = 0;
-    if (int r = statementValue(run, line.operand3, end)) return r;
+    if (int r = statementValue(reader, line.operand3, end)) return r;
     if (end < start) return STATUS_ILLEGAL_OPERAND;
     length = end - start + 1;
     // 0..FFFFFFFFH has 2^32 bytes; keep the largest length rather than none.
     if (length == 0) length = 0xFFFFFFFFu;
   }
   if (!line.operand4.empty()) {
-    if (int r = statementValue(run, line.operand4, size)) return r;
+    if (int r = statementValue(reader, line.operand4, size)) return r;
     if (size > length) return STATUS_ILLEGAL_OPERAND;
   }
-  if (int r = addDataArea(run.dataAreas, kind, start, length, size)) return r;
+  if (int r = addDataArea(reader.areas, kind, start, length, size)) return r;
   if (!line.label.empty()) {
     if (int r = validateLabelName(line.label)) return r;
-    defineLabel(run, start, text);
+    defineLabel(reader, start, text);
   }
   return STATUS_OK;
 }
 
-int includeStatement(Run& run) {
-  SymbolReaderState& s = run.symbols;
-  const std::string& name = run.line.operand2;
+int includeStatement(SymbolReading& reader) {
+  SymbolReaderState& s = reader.state;
+  const std::string& name = reader.line.operand2;
   if (s.includeDepth >= INCLUDE_LIMIT) {
-    say(run, "Could Not Nest Include.\n");
+    say(reader.console, "Could Not Nest Include.\n");
     return STATUS_INCLUDE_TOO_DEEP;
   }
   if (name.size() < 3) return STATUS_INVALID_INCLUDE;
   if (name.front() != '(' || name.back() != ')') {
-    say(run, "Invalid Include File Name.\n");
+    say(reader.console, "Invalid Include File Name.\n");
     return STATUS_INVALID_INCLUDE;
   }
   const std::string fileName = name.substr(1, name.size() - 2);
@@ -175,38 +174,38 @@ int includeStatement(Run& run) {
     if (error == EMFILE || error == ENFILE) {
       // The file is there, but no more files can be open at once: the
       // nesting ends here, not the name.
-      say(run, "File open error.\n");
-      sayDetail(run, fileName + ": " + readOpenFailureText(error));
+      say(reader.console, "File open error.\n");
+      sayDetail(reader.console, fileName + ": " + readOpenFailureText(error));
       return STATUS_INCLUDE_TOO_DEEP;
     }
-    say(run, "Invalid Include File Name.\n");
-    sayDetail(run, fileName + ": " + readOpenFailureText(error));
+    say(reader.console, "Invalid Include File Name.\n");
+    sayDetail(reader.console, fileName + ": " + readOpenFailureText(error));
     return STATUS_INVALID_INCLUDE;
   }
-  run.filesRead.push_back({fileName, "the included file " + fileName});
+  reader.filesRead.push_back({fileName, "the included file " + fileName});
   s.includeStack.push_back(file);
   s.positions.push_back({fileName, 0});
   ++s.includeDepth;
-  say(run, "%s%s\n", run.line.operand1.c_str(), name.c_str());
+  say(reader.console, "%s%s\n", reader.line.operand1.c_str(), name.c_str());
   return STATUS_OK;
 }
 
 // One non-empty line; 0 to go on, otherwise the code that stops the reading.
-int processLine(Run& run, const std::string& text) {
-  LineRecord& line = run.line;
-  if (int r = tokenizeLine(run, text)) return r;
+int processLine(SymbolReading& reader, const std::string& text) {
+  SymbolLine& line = reader.line;
+  if (int r = tokenizeLine(text, reader.line)) return r;
 
   if (!line.operand1.empty()) {
     const int code = directiveCode(upper(line.operand1));
     // Directives count also inside skipped sections, so that nesting holds.
     if (code != STATUS_OPERATION_TYPE_MISMATCH) {
-      if (int r = conditionDirective(run, code)) return r;
+      if (int r = conditionDirective(reader, code)) return r;
     }
   }
-  if (run.symbols.conditionState != 0) return STATUS_OK;
+  if (reader.state.conditionState != 0) return STATUS_OK;
 
   if (line.label.empty()) {
-    if (int r = splitLabelForms(run)) return r;
+    if (int r = splitLabelForms(reader)) return r;
   }
 
   const std::string keyword = upper(line.operand1);
@@ -214,19 +213,19 @@ int processLine(Run& run, const std::string& text) {
     if (int r = validateLabelName(line.label)) return r;
     if (keyword == "EQU") {
       std::uint32_t value = 0;
-      if (int r = statementValue(run, line.operand2, value)) return r;
-      defineLabel(run, value, text);
+      if (int r = statementValue(reader, line.operand2, value)) return r;
+      defineLabel(reader, value, text);
       return STATUS_OK;
     }
     if (!startsWith(keyword, "SA")) return STATUS_OPERATION_TYPE_MISMATCH;
   }
-  if (startsWith(keyword, "SA") && keyword.size() <= 3) return dataAreaStatement(run, keyword, text);
-  if (startsWith(keyword, "#INCLUDE")) return includeStatement(run);
+  if (startsWith(keyword, "SA") && keyword.size() <= 3) return dataAreaStatement(reader, keyword, text);
+  if (startsWith(keyword, "#INCLUDE")) return includeStatement(reader);
   return STATUS_OK;
 }
 
-void closeFiles(Run& run) {
-  SymbolReaderState& s = run.symbols;
+void closeFiles(SymbolReading& reader) {
+  SymbolReaderState& s = reader.state;
   while (!s.includeStack.empty()) {
     std::fclose(s.includeStack.back());
     s.includeStack.pop_back();
@@ -244,8 +243,7 @@ int directiveCode(const std::string& keyword) {
   return STATUS_OPERATION_TYPE_MISMATCH;
 }
 
-int tokenizeLine(Run& run, const std::string& text) {
-  LineRecord& line = run.line;
+int tokenizeLine(const std::string& text, SymbolLine& line) {
   int slot = 0;
   bool labelTaken = false;
   int depth = 0;
@@ -292,26 +290,26 @@ int tokenizeLine(Run& run, const std::string& text) {
   return STATUS_OK;
 }
 
-int readSymbolFile(Run& run) {
-  SymbolReaderState& s = run.symbols;
+int readSymbolFile(SymbolReading& reader) {
+  SymbolReaderState& s = reader.state;
   s.reset();
   int error = 0;
   s.symbolFile = openFileForReading(SYMBOL_FILE_NAME, error);
   if (s.symbolFile == nullptr) return 1;
-  run.filesRead.push_back({SYMBOL_FILE_NAME, std::string("the symbol file ") + SYMBOL_FILE_NAME});
-  say(run, "Read Symbol file.\n");
+  reader.filesRead.push_back({SYMBOL_FILE_NAME, std::string("the symbol file ") + SYMBOL_FILE_NAME});
+  say(reader.console, "Read Symbol file.\n");
   s.positions.push_back({SYMBOL_FILE_NAME, 0});
 
   int result = STATUS_OK;
   std::string text;
   while (result == STATUS_OK) {
-    run.line.clear();
+    reader.line.clear();
     text.clear();
     std::FILE* file = s.includeStack.empty() ? s.symbolFile : s.includeStack.back();
     const int r = readLine(file, text);
     if (r == LINE_READ_ERROR) {
-      say(run, "File read error.\n");
-      closeFiles(run);
+      say(reader.console, "File read error.\n");
+      closeFiles(reader);
       return SYMBOL_FILE_READ_ERROR;
     }
     if (r != LINE_END_OF_FILE) ++s.positions.back().line;
@@ -332,14 +330,14 @@ int readSymbolFile(Run& run) {
       break;
     }
     if (text.empty()) continue;
-    result = processLine(run, text);
+    result = processLine(reader, text);
   }
   if (result != STATUS_END_OF_FILE) {
-    say(run, "ERROR CODE:%03d %s\n", result, messageText(result));
-    say(run, " %s\n", text.c_str());
+    say(reader.console, "ERROR CODE:%03d %s\n", result, messageText(result));
+    say(reader.console, " %s\n", text.c_str());
     const SymbolReaderState::Position& where = s.positions.back();
-    sayDetail(run, format("%s line %u", where.name.c_str(), where.line));
+    sayDetail(reader.console, format("%s line %u", where.name.c_str(), where.line));
   }
-  closeFiles(run);
+  closeFiles(reader);
   return result;
 }

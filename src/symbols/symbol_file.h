@@ -1,7 +1,25 @@
 #pragma once
 #include <string>
+#include <vector>
 
-struct Run;
+#include "common/console.h"
+#include "common/file_identity.h"
+#include "labels/data_areas.h"
+#include "labels/label_table.h"
+#include "symbols/symbol_line.h"
+#include "symbols/symbol_reader_state.h"
+
+// What reading the symbol file works on: the reader's own state, the labels
+// and data areas it defines, the list of files read (the symbol file and
+// every include are added) and the console; `line` is the line at hand.
+struct SymbolReading {
+  SymbolReaderState& state;
+  LabelTable& labels;
+  DataAreaList& areas;
+  std::vector<FileRead>& filesRead;
+  Console& console;
+  SymbolLine line{};
+};
 
 // The symbol file or an include could not be read to its end: unlike an error
 // in its text this ends the run, which would otherwise go on with half of it.
@@ -10,11 +28,12 @@ constexpr int SYMBOL_FILE_READ_ERROR = -1;
 // Reads "symbol.h" when it exists: 1 when there is none or it was read to its
 // end, SYMBOL_FILE_READ_ERROR, otherwise the code of the error that stopped it
 // (already reported).
-int readSymbolFile(Run& run);
+int readSymbolFile(SymbolReading& reading);
 
-// Splits one line of the symbol file into run.line: label, operand1..4 (the
-// first word, then the values) and comment. 0 or the status code of the fault.
-int tokenizeLine(Run& run, const std::string& text);
+// Splits one line of the symbol file into `line` (which it adds to): label,
+// operand1..4 (the first word, then the values) and comment. 0 or the status
+// code of the fault.
+int tokenizeLine(const std::string& text, SymbolLine& line);
 
 // 0 "#IF", 1 "#ELSE", 2 "#ENDIF" for the upper-case keyword; 12 otherwise.
 int directiveCode(const std::string& keyword);

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
-#include "front/run.h"
 #include "common/text_format.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
@@ -15,91 +16,94 @@ namespace {
 // The text that stands for an address operand inside a mnemonic: the label
 // at the address, else a text relative to a data area's label, else the
 // number itself.
-void addressText(Run& run, std::uint32_t address, std::string& text) {
-  const long index = useLabelAt(run, address);
-  if (index >= 0) {
-    text = run.labels.entries[static_cast<std::size_t>(index)].name;
-    copyLabelCommentOf(run, static_cast<std::size_t>(index), run.line.comment);
+void addressText(const LineDecoding& d, std::uint32_t address, std::string& text) {
+  LabelTable& labels = d.naming.labels;
+  if (const Label* label = useLabelAt(labels, address)) {
+    d.line.comment = commentOfName(labels, *label);
+    text = label->name;
     return;
   }
-  if (labelRelativeText(run, address, text) == 0) return;
+  if (std::optional<std::string> relative = labelRelativeText(labels, d.naming.areas, address, d.line.comment)) {
+    text = std::move(*relative);
+    return;
+  }
   text = hexAddress(address);
 }
 
 // Names the instruction's address operand through the label table.
-void referenceText(Run& run, const Instruction& instruction, std::string& text) {
+void referenceText(const LineDecoding& d, const Instruction& instruction, std::string& text) {
   const Reference& reference = instruction.reference;
   if (instruction.referenceInMnemonic()) {
-    addressText(run, reference.address, text);
+    addressText(d, reference.address, text);
   } else {
-    setAddressOperand(run, text, reference.kind, reference.address);
+    setAddressOperand(d.naming, text, reference.kind, reference.address, d.line.comment);
   }
 }
 
 // What an analysis pass takes from the operand: the automatic labels and
 // the code start; no text is made.
-void noteReference(Run& run, const Instruction& instruction) {
+void noteReference(const LineDecoding& d, const Instruction& instruction) {
   const Reference& reference = instruction.reference;
   if (instruction.referenceInMnemonic()) {
-    noteMnemonicAddress(run, reference.address);
+    noteMnemonicAddress(d.naming, reference.address);
   } else {
-    noteAddressOperand(run, reference.kind, reference.address);
+    noteAddressOperand(d.naming, reference.kind, reference.address);
   }
 }
 
 }  // namespace
 
-int decodeLine(Run& run) {
-  RunOptions& options = run.options;
-  MemoryImage& image = run.image;
-  LineRecord& line = run.line;
+int decodeLine(const LineDecoding& d) {
+  PassState& pass = d.naming.pass;
+  const MemoryImage& image = d.image;
+  LineRecord& line = d.line;
 
   line.clear();
-  line.address = options.currentAddress;
-  options.inDataArea = 0;
+  line.address = pass.currentAddress;
+  pass.inDataArea = 0;
 
   std::uint32_t length = 1;
   std::uint8_t mark = 0;
 
-  DataArea area;
-  if (!run.dataAreas.entries.empty() && findDataArea(run.dataAreas, line.address, area) == 0) {
+  const DataArea* area = d.naming.areas.entries.empty() ? nullptr : findDataArea(d.naming.areas, line.address);
+  if (area) {
     // The rest of the area, but never past the image end.
-    std::uint64_t last = std::uint64_t{area.start} + area.length - 1;
+    std::uint64_t last = std::uint64_t{area->start} + area->length - 1;
     last = std::min<std::uint64_t>(last, image.end);
     length = last >= line.address ? static_cast<std::uint32_t>(last - line.address + 1) : 1;
-    options.inDataArea = 1;
+    pass.inDataArea = 1;
   } else {
     // Bytes past the image buffer decode as FFH but print as 0.
     std::array<std::uint8_t, 4> window = {0xFF, 0xFF, 0xFF, 0xFF};
     std::size_t available = std::min<std::size_t>(image.capacity, image.data.size());
     std::size_t count =
-        options.currentOffset < available ? std::min<std::size_t>(4, available - options.currentOffset)
+        pass.currentOffset < available ? std::min<std::size_t>(4, available - pass.currentOffset)
                                           : 0;
     for (std::size_t i = 0; i < count; ++i) {
-      line.code[i] = image.data[options.currentOffset + i];
+      line.code[i] = image.data[pass.currentOffset + i];
       window[i] = line.code[i];
     }
 
     const Instruction instruction = decodeInstruction(window, line.address);
     length = instruction.length;
-    if (options.overlapAsData != 0) mark = overlapMark(instruction);
-    if (options.finalPass == 0) {
-      if (instruction.hasReference) noteReference(run, instruction);
+    if (d.overlapAsData) mark = overlapMark(instruction);
+    if (pass.finalPass == 0) {
+      if (instruction.hasReference) noteReference(d, instruction);
     } else {
-      findLabelByAddress(run, line.address, line.label);
+      if (const Label* label = useLabelAt(d.naming.labels, line.address)) line.label = label->name;
       std::string reference;
-      if (instruction.hasReference) referenceText(run, instruction, reference);
+      if (instruction.hasReference) referenceText(d, instruction, reference);
       // With /c the row's own comment replaces any label comment the operand
       // brought along.
-      const bool ownComment = options.comments != 0 && instruction.hasOwnComment();
+      const bool ownComment = d.comments && instruction.hasOwnComment();
       renderInstructionInto(instruction, reference,
                             {&line.mnemonic, &line.operand1, &line.operand2, ownComment ? &line.comment : nullptr});
     }
   }
 
-  if (options.overlapAsData != 0) line.kindMark = mark & 0x0F;
+  if (d.overlapAsData) line.kindMark = mark & 0x0F;
   line.length = length;
-  options.currentOffset += length;
-  options.currentAddress += length;
-  return options.currentAddress > image.end ? 1 : 0;
+  pass.currentOffset += length;
+  pass.currentAddress += length;
+  return pass.currentAddress > image.end ? 1 : 0;
 }

@@ -1,5 +1,21 @@
 #pragma once
-struct Run;
-// Decodes the line at run.options.currentAddress into run.line and advances
-// past it; 1 when the image end has been passed, else 0.
-int decodeLine(Run& run);
+// The adapter between the instruction core and a pass: the window of image
+// bytes, the data areas, the naming of references through the label table,
+// and the line record.
+#include "image/memory_image.h"
+#include "labels/label_table.h"
+#include "z80/line_record.h"
+
+// What decoding a line works on; the pass and the data areas come with the
+// naming.
+struct LineDecoding {
+  const MemoryImage& image;
+  const Naming& naming;
+  LineRecord& line;
+  bool comments;       // /c: the opcode row's comment on the line
+  bool overlapAsData;  // /d: the line keeps its overlap mark
+};
+
+// Decodes the line at the pass's currentAddress into the line record and
+// advances past it; 1 when the image end has been passed, else 0.
+int decodeLine(const LineDecoding& decoding);

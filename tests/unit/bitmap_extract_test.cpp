@@ -24,7 +24,7 @@ class WriteBitmapArea : public testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     fs::current_path(dir_);
-    run.console = &console;
+    run.console = Console(console);
     run.image.start = 0x8000;
     run.image.allocate(0x700);
     run.image.length = 0x700;
@@ -46,7 +46,7 @@ class WriteBitmapArea : public testing::Test {
 
 TEST_F(WriteBitmapArea, PreparesIncbinLineAndWritesFile) {
   run.image.data[0x10] = 0x01;
-  ASSERT_EQ(writeBitmapArea(run, 0x10, 4, 0), 0);
+  ASSERT_TRUE(writeBitmapArea(run, 0x10, 4, 0));
   EXPECT_EQ(run.line.address, 0x8010u);
   EXPECT_EQ(run.line.mnemonic, "INCBIN");
   EXPECT_EQ(run.line.operand1, "(Img8010.bmp)");
@@ -61,8 +61,8 @@ TEST_F(WriteBitmapArea, PreparesIncbinLineAndWritesFile) {
 }
 
 TEST_F(WriteBitmapArea, LabelNamesTheFile) {
-  ASSERT_EQ(addNamedLabel(run, "SPRITE", 0x8100), 0);
-  ASSERT_EQ(writeBitmapArea(run, 0x100, 6, 3), 0);
+  ASSERT_TRUE(addNamedLabel(run.labels, "SPRITE", 0x8100));
+  ASSERT_TRUE(writeBitmapArea(run, 0x100, 6, 3));
   EXPECT_EQ(run.line.label, "SPRITE");
   EXPECT_EQ(run.line.operand1, "(SPRITE.bmp)");
   EXPECT_EQ(read("SPRITE.bmp").size(), 62u + 4u * 16u);
@@ -70,20 +70,20 @@ TEST_F(WriteBitmapArea, LabelNamesTheFile) {
 
 TEST_F(WriteBitmapArea, AreaAboveBufferLeavesRecordAlone) {
   run.line.mnemonic = "KEEP";
-  EXPECT_EQ(writeBitmapArea(run, 0, 1537, 0), 1);
+  EXPECT_FALSE(writeBitmapArea(run, 0, 1537, 0));
   EXPECT_EQ(run.line.mnemonic, "KEEP");
   EXPECT_FALSE(fs::exists("Img8000.bmp"));
 }
 
 TEST_F(WriteBitmapArea, BytesBeyondImageAreNotRead) {
-  EXPECT_EQ(writeBitmapArea(run, 0x6FF, 2, 0), 1);
-  EXPECT_EQ(writeBitmapArea(run, 0x10, 0, 0), 1);
+  EXPECT_FALSE(writeBitmapArea(run, 0x6FF, 2, 0));
+  EXPECT_FALSE(writeBitmapArea(run, 0x10, 0, 0));
   EXPECT_TRUE(fs::is_empty("."));
 }
 
 TEST_F(WriteBitmapArea, FileThatCannotBeCreatedIsReported) {
   fs::create_directory("Img8000.bmp");
-  EXPECT_EQ(writeBitmapArea(run, 0, 8, 0), 1);
+  EXPECT_FALSE(writeBitmapArea(run, 0, 8, 0));
   EXPECT_EQ(console.str(), "Bitmap File [Img8000.bmp] not crated.\n");
 }
 }  // namespace

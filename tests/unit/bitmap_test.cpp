@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "front/run.h"
 #include "image/bitmap.h"
+#include "load_fixture.h"
 
 namespace {
 TEST(BitmapHeader, OtherGeometryKeepsTemplateAndReplacesSizes) {
@@ -31,23 +31,18 @@ TEST(DrawDisplayBytes, BitsBelowThePictureAreNotDrawn) {
 }
 
 TEST(LoadBmp, TakesLoadAndExecuteAddressFromAdr) {
-  ::Run run;
-  std::ostringstream console;
-  run.console = &console;
-  run.options.addresses = {0x8000, 0x8004};
-  run.options.addressCount = 2;
-  run.inputFile = std::tmpfile();
   std::string file(BMP_HEADER_192X32.begin(), BMP_HEADER_192X32.end());
   file += std::string(768, '\xFF');
   file[62 + 23] = '\xFE';  // bottom row (stored first), rightmost column
-  std::fwrite(file.data(), 1, file.size(), run.inputFile);
-  ASSERT_EQ(loadBmp(run), 0);
-  EXPECT_EQ(console.str(), "Pixel Size = 192 x 32\nColor = 1\n");
-  EXPECT_EQ(run.image.start, 0x8000u);
-  EXPECT_EQ(run.image.exec, 0x8004u);
-  EXPECT_EQ(run.image.length, 768u);
-  EXPECT_EQ(run.image.end, 0x82FFu);
-  EXPECT_EQ(run.image.data[3 * 192 + 191], 0x80);
-  EXPECT_EQ(std::count(run.image.data.begin(), run.image.data.end(), 0), 767);
+  LoadFixture load(file, {0x8000, 0x8004});
+  ASSERT_TRUE(loadBmp(load.input(), load.image));
+  EXPECT_EQ(load.consoleText(), "Pixel Size = 192 x 32\nColor = 1\n");
+  const MemoryImage& image = load.image;
+  EXPECT_EQ(image.start, 0x8000u);
+  EXPECT_EQ(image.exec, 0x8004u);
+  EXPECT_EQ(image.length, 768u);
+  EXPECT_EQ(image.end, 0x82FFu);
+  EXPECT_EQ(image.data[3 * 192 + 191], 0x80);
+  EXPECT_EQ(std::count(image.data.begin(), image.data.end(), 0), 767);
 }
 }  // namespace

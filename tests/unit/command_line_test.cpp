@@ -17,7 +17,7 @@ struct Parsed {
 
 Parsed parse(Run& run, const std::vector<std::string>& args) {
   std::ostringstream console;
-  run.console = &console;
+  run.console = Console(console);
   bool accepted = parseArguments(run, args);
   return {accepted, console.str()};
 }
@@ -25,20 +25,18 @@ Parsed parse(Run& run, const std::vector<std::string>& args) {
 TEST(CommandLine, LastOutputFormatWins) {
   ::Run run;
   ASSERT_TRUE(parse(run, {"a.bin", "/b", "/hex"}).accepted);
-  EXPECT_EQ(run.options.toIntelHex, 1u);
-  EXPECT_EQ(run.options.toBin, 0u);
+  EXPECT_EQ(run.options.outputFormat, OUTPUT_INTEL_HEX);
   ASSERT_TRUE(parse(run, {"a.bin", "/hex", "/b"}).accepted);
-  EXPECT_EQ(run.options.toBin, 1u);
-  EXPECT_EQ(run.options.toIntelHex, 0u);
+  EXPECT_EQ(run.options.outputFormat, OUTPUT_BIN);
 }
 
 TEST(CommandLine, MonoAndBmpOrder) {
   ::Run run;
   ASSERT_TRUE(parse(run, {"a.bin", "/mono", "/bmp"}).accepted);
-  EXPECT_EQ(run.options.toBmp, 1u);
+  EXPECT_EQ(run.options.outputFormat, OUTPUT_BMP);
   EXPECT_EQ(run.options.monoBmp, 0u);
   ASSERT_TRUE(parse(run, {"a.bin", "/BMP", "/MONO"}).accepted);
-  EXPECT_EQ(run.options.toBmp, 1u);
+  EXPECT_EQ(run.options.outputFormat, OUTPUT_BMP);
   EXPECT_EQ(run.options.monoBmp, 1u);
 }
 
@@ -60,15 +58,15 @@ TEST(CommandLine, BmpAddressOperand) {
 TEST(CommandLine, AddressList) {
   ::Run run;
   ASSERT_TRUE(parse(run, {"a.bin", "/adr", "0X100", "256", "/s"}).accepted);
-  ASSERT_EQ(run.options.addressCount, 2u);
+  ASSERT_EQ(run.options.addresses.size(), 2u);
   EXPECT_EQ(run.options.addresses[0], 0x100u);
   EXPECT_EQ(run.options.addresses[1], 256u);
   EXPECT_EQ(run.options.leadingData, 1u);
   ASSERT_TRUE(parse(run, {"a.bin", "/adr", "1", "/c", "/ADR", "2", "3"}).accepted);
-  EXPECT_EQ(run.options.addressCount, 3u);
+  EXPECT_EQ(run.options.addresses.size(), 3u);
   EXPECT_EQ(run.options.addresses[2], 3u);
   ASSERT_TRUE(parse(run, {"a.bin", "/adr"}).accepted);
-  EXPECT_EQ(run.options.addressCount, 0u);
+  EXPECT_EQ(run.options.addresses.size(), 0u);
   Parsed over = parse(run, {"a.bin", "/adr", "65536"});
   EXPECT_FALSE(over.accepted);
   EXPECT_EQ(over.console, "Invalid Parameters.\n  65536: more than 65535\n");
@@ -81,7 +79,7 @@ TEST(CommandLine, FlagsAndDefaults) {
   EXPECT_EQ(run.options.useTabs, 1u);
   ASSERT_TRUE(parse(run, {"a", "/nc", "/b", "/ntab", "/d", "/img", "/pb"}).accepted);
   EXPECT_EQ(run.options.sourceMode, 1u);
-  EXPECT_EQ(run.options.toBin, 1u);
+  EXPECT_EQ(run.options.outputFormat, OUTPUT_BIN);
   EXPECT_EQ(run.options.useTabs, 0u);
   EXPECT_EQ(run.options.overlapAsData, 1u);
   EXPECT_EQ(run.options.extractImages, 1u);
@@ -171,9 +169,9 @@ TEST(RunSequence, OutputNames) {
   for (const auto& c : cases) {
     ::Run run;
     std::ostringstream console;
-    run.console = &console;
+    run.console = Console(console);
     ASSERT_TRUE(parseArguments(run, c.args));
-    EXPECT_EQ(outputNameFor(run.options, run.options.sourceName), c.output) << c.args[0];
+    EXPECT_EQ(outputNameFor(run.options.outputFormat, run.options.sourceMode, run.options.sourceName), c.output) << c.args[0];
   }
 }
 

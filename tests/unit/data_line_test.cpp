@@ -7,25 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "front/run.h"
 #include "image/hex_fields.h"
 #include "file_faults.h"
 #include "line_reads.h"
+#include "load_fixture.h"
 
 namespace {
 std::vector<Read> readAll(const std::string& content, std::string* console = nullptr) {
-  ::Run run;
-  std::ostringstream out;
-  run.console = &out;
-  run.inputFile = fileWith(content);
+  LoadFixture load(fileWith(content));
   std::vector<Read> reads;
   std::string line = "left over";
   for (int guard = 0; guard < 100; ++guard) {
-    int result = readDataLine(run, line);
+    int result = readDataLine(load.input(), line);
     reads.push_back({result, line});
     if (result != DATA_LINE_READ) break;
   }
-  if (console) *console = out.str();
+  if (console) *console = load.consoleText();
   return reads;
 }
 
@@ -53,15 +50,12 @@ TEST(ReadDataLine, LineAtTheLimitFailsWithMessage) {
 
 TEST(ReadDataLine, ReadsWithoutSettingThePosition) {
   FaultyText text{"12\r\n34\r\n\r\n56\r"};
-  ::Run run;
-  std::ostringstream out;
-  run.console = &out;
-  run.inputFile = openFaulty(text);
+  LoadFixture load(openFaulty(text));
   std::vector<Read> reads;
   std::string line;
   int result = DATA_LINE_READ;
   while (result == DATA_LINE_READ) {
-    result = readDataLine(run, line);
+    result = readDataLine(load.input(), line);
     reads.push_back({result, line});
   }
   expectReads(reads, {{0, "12"}, {0, "34"}, {0, ""}, {0, "56"}, {1, ""}});
@@ -72,16 +66,13 @@ TEST(ReadDataLine, ReadErrorFailsWithMessage) {
   // Also when the error comes right after a carriage return.
   for (std::size_t failAt : {4u, 3u}) {
     FaultyText text{"12\r\n34\n", 0, failAt};
-    ::Run run;
-    std::ostringstream out;
-    run.console = &out;
-    run.inputFile = openFaulty(text);
+    LoadFixture load(openFaulty(text));
     std::string line;
     if (failAt == 4) {
-      EXPECT_EQ(readDataLine(run, line), DATA_LINE_READ);
+      EXPECT_EQ(readDataLine(load.input(), line), DATA_LINE_READ);
     }
-    EXPECT_EQ(readDataLine(run, line), DATA_LINE_FAILED) << failAt;
-    EXPECT_EQ(out.str(), "File read error.\n") << failAt;
+    EXPECT_EQ(readDataLine(load.input(), line), DATA_LINE_FAILED) << failAt;
+    EXPECT_EQ(load.consoleText(), "File read error.\n") << failAt;
   }
 }
 

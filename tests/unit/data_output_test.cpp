@@ -42,7 +42,7 @@ TEST_F(DataOutputTest, ByteLinesHoldFourBytes) {
 
 TEST_F(DataOutputTest, LabelledByteStartsANewLine) {
   load(0x8000, {1, 2, 3, 4, 5, 6});
-  ASSERT_EQ(addNamedLabel(run_, "HERE", 0x8002), 0);
+  ASSERT_TRUE(addNamedLabel(run_.labels, "HERE", 0x8002));
   writeByteLines(run_, 0, 5);
   EXPECT_EQ(written(), "\tDB\t001H,002H\nHERE:\t\n\tDB\t003H,004H,005H,006H\n");
 }
@@ -72,7 +72,7 @@ TEST_F(DataOutputTest, StringsBreakAt32CharactersAndAtLabels) {
   bytes[37] = '"';   // never inside a quoted string
   load(0x9000, bytes);
   ASSERT_EQ(addDataArea(run_.dataAreas, AREA_STRING, 0x9000, 40, 0), 0);
-  ASSERT_EQ(addNamedLabel(run_, "TAIL", 0x9000 + 34), 0);
+  ASSERT_TRUE(addNamedLabel(run_.labels, "TAIL", 0x9000 + 34));
   writeDataRange(run_, 0, 39);
   EXPECT_EQ(written(), "\tDB\t\"" + std::string(32, 'x') + "\"\n" +
                            "\tDB\t\"xx\"\n"
@@ -87,7 +87,7 @@ TEST_F(DataOutputTest, WordsNameTheirLabels) {
   LineRecord symbol;
   symbol.label = "ENTRY";
   symbol.comment = "the entry point";
-  ASSERT_EQ(addSymbolLabel(run_, symbol.label, symbol.comment, 0x8000), 0);
+  ASSERT_EQ(addSymbolLabel(run_.labels, symbol.label, symbol.comment, 0x8000), 0);
   writeDataRange(run_, 0, 5);
   EXPECT_EQ(written(),
             "ENTRY:\t\t\t\t\t; the entry point\n"
@@ -142,7 +142,7 @@ TEST_F(DataOutputTest, DbConversion) {
     SCOPED_TRACE(c.org);
     ::Run run;
     std::ostringstream console;
-    run.console = &console;
+    run.console = Console(console);
     run.options.sourceMode = 1;
     MemoryImage& image = run.image;
     image.allocate(5);
@@ -151,7 +151,7 @@ TEST_F(DataOutputTest, DbConversion) {
     image.length = 5;
     image.end = c.start + 4;
     ASSERT_TRUE(run.outputFile.open(path_.string()));
-    EXPECT_EQ(writeDbFormat(run), 0);
+    EXPECT_TRUE(writeDbFormat(run));
     ASSERT_TRUE(run.outputFile.close());
     std::ifstream in(path_, std::ios::binary);
     std::stringstream text;
@@ -165,7 +165,7 @@ TEST_F(DataOutputTest, DbConversionReportsAFailedWrite) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   load(0x8000, {1, 2, 3});
   ASSERT_TRUE(run_.outputFile.open("/dev/full"));
-  EXPECT_EQ(writeDbFormat(run_), 1);
+  EXPECT_FALSE(writeDbFormat(run_));
   EXPECT_EQ(console_.str(), "File Write Error.\n  /dev/full: No space left on device\n");
   run_.outputFile.discard();
 }

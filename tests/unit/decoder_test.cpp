@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "front/run.h"
+#include "common/console.h"
+#include "common/pass_state.h"
+#include "image/memory_image.h"
+#include "labels/data_areas.h"
+#include "labels/label_table.h"
+#include "z80/line_record.h"
 #include "z80/opcode_tables.h"
 
 namespace {
@@ -19,41 +24,60 @@ std::vector<std::uint8_t> bytesOf(const std::string& hex) {
   return out;
 }
 
+// Everything the decoder works on, and the two options that reach it.
+struct DecodeSetup {
+  MemoryImage image;
+  LabelTable labels;
+  DataAreaList dataAreas;
+  PassState pass;
+  LineRecord line;
+  std::ostringstream out;
+  Console console{out};
+  struct {
+    std::uint32_t comments = 0;
+    std::uint32_t overlapAsData = 0;
+  } options;
+};
+
 class Decoder : public testing::Test {
  protected:
-  ::Run run;
-  std::ostringstream console;
+  DecodeSetup setup;
 
-  Decoder() { run.console = &console; }
+  int decode() {
+    const Naming naming{setup.labels, setup.dataAreas, setup.image.start, setup.image.end, setup.pass,
+                        setup.console};
+    return decodeLine(LineDecoding{setup.image, naming, setup.line, setup.options.comments != 0,
+                                   setup.options.overlapAsData != 0});
+  }
 
   // Loads the bytes at `start` into an image of exactly that size.
   void load(std::uint32_t start, const std::string& hex) {
     std::vector<std::uint8_t> bytes = bytesOf(hex);
-    run.image.allocate(static_cast<std::uint32_t>(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), run.image.data.begin());
-    run.image.start = start;
-    run.image.end = start + static_cast<std::uint32_t>(bytes.size()) - 1;
-    run.image.length = static_cast<std::uint32_t>(bytes.size());
+    setup.image.allocate(static_cast<std::uint32_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), setup.image.data.begin());
+    setup.image.start = start;
+    setup.image.end = start + static_cast<std::uint32_t>(bytes.size()) - 1;
+    setup.image.length = static_cast<std::uint32_t>(bytes.size());
     at(start);
   }
 
   void at(std::uint32_t address) {
-    run.options.currentAddress = address;
-    run.options.currentOffset = address - run.image.start;
+    setup.pass.currentAddress = address;
+    setup.pass.currentOffset = address - setup.image.start;
   }
 
   // One analysis pass with label collection, as the pass driver runs it.
   void analyse() {
-    run.options.finalPass = 0;
-    run.options.collectLabels = 1;
-    at(run.image.start);
-    while (decodeLine(run) == 0) {
+    setup.pass.finalPass = 0;
+    setup.pass.collectLabels = 1;
+    at(setup.image.start);
+    while (decode() == 0) {
     }
   }
 
   std::string labelAt(std::uint32_t address) {
-    std::string name;
-    return findLabelByAddress(run, address, name) == 0 ? name : std::string("(none)");
+    const Label* label = useLabelAt(setup.labels, address);
+    return label ? label->name : std::string("(none)");
   }
 };
 
@@ -116,10 +140,10 @@ TEST_F(Decoder, DecodesEachKindOfLine) {
     for (const LineCase& c : LINE_CASES) {
       SCOPED_TRACE(std::string(c.bytes) + (comments ? " with /c" : ""));
       load(0x8000, std::string(c.bytes) + " 00 00 00 00");
-      run.options.finalPass = 1;
-      run.options.comments = static_cast<std::uint32_t>(comments);
-      EXPECT_EQ(decodeLine(run), 0);
-      const LineRecord& line = run.line;
+      setup.pass.finalPass = 1;
+      setup.options.comments = static_cast<std::uint32_t>(comments);
+      EXPECT_EQ(decode(), 0);
+      const LineRecord& line = setup.line;
       EXPECT_EQ(line.address, 0x8000u);
       EXPECT_EQ(line.length, c.length);
       EXPECT_EQ(line.mnemonic, c.mnemonic);
@@ -128,9 +152,9 @@ TEST_F(Decoder, DecodesEachKindOfLine) {
       EXPECT_EQ(line.operand3, "");
       EXPECT_EQ(line.comment, comments ? c.comment : "");
       EXPECT_EQ(line.kindMark, 0) << "no mark without /d";
-      EXPECT_EQ(run.options.inDataArea, 0u);
-      EXPECT_EQ(run.options.currentAddress, 0x8000 + c.length);
-      EXPECT_EQ(run.options.currentOffset, c.length);
+      EXPECT_EQ(setup.pass.inDataArea, 0u);
+      EXPECT_EQ(setup.pass.currentAddress, 0x8000 + c.length);
+      EXPECT_EQ(setup.pass.currentOffset, c.length);
     }
   }
 }
@@ -149,14 +173,14 @@ TEST_F(Decoder, LinesFollowEachOtherToTheImageEnd) {
       {0x8000, 1, "", 0},     {0x8001, 1, "NOP", 0}, {0x8002, 2, "", 0},
       {0x8004, 4, "LD\tIX,", 0}, {0x8008, 1, "RET", 1},
   };
-  run.options.finalPass = 1;
+  setup.pass.finalPass = 1;
   for (const Expect& e : lines) {
-    EXPECT_EQ(decodeLine(run), e.result);
-    EXPECT_EQ(run.line.address, e.address);
-    EXPECT_EQ(run.line.length, e.length);
-    EXPECT_EQ(run.line.mnemonic, e.mnemonic);
+    EXPECT_EQ(decode(), e.result);
+    EXPECT_EQ(setup.line.address, e.address);
+    EXPECT_EQ(setup.line.length, e.length);
+    EXPECT_EQ(setup.line.mnemonic, e.mnemonic);
   }
-  EXPECT_EQ(run.options.currentAddress, 0x8009u);
+  EXPECT_EQ(setup.pass.currentAddress, 0x8009u);
 }
 
 // The image ends inside the instruction: memory past the buffer reads FFH
@@ -164,67 +188,67 @@ TEST_F(Decoder, LinesFollowEachOtherToTheImageEnd) {
 TEST_F(Decoder, InstructionRunningPastTheBufferReadsFf) {
   load(0x8000, "00 C3");
   at(0x8001);
-  run.options.finalPass = 1;
-  EXPECT_EQ(decodeLine(run), 1);
-  EXPECT_EQ(run.line.length, 3u);
-  EXPECT_EQ(run.line.mnemonic, "JP");
-  EXPECT_EQ(run.line.operand1, "0FFFFH");
-  EXPECT_EQ(run.line.code, (std::array<std::uint8_t, 4>{0xC3, 0, 0, 0}));
+  setup.pass.finalPass = 1;
+  EXPECT_EQ(decode(), 1);
+  EXPECT_EQ(setup.line.length, 3u);
+  EXPECT_EQ(setup.line.mnemonic, "JP");
+  EXPECT_EQ(setup.line.operand1, "0FFFFH");
+  EXPECT_EQ(setup.line.code, (std::array<std::uint8_t, 4>{0xC3, 0, 0, 0}));
 
   load(0x8000, "00 00 DD CB");
   at(0x8002);
-  EXPECT_EQ(decodeLine(run), 1);
-  EXPECT_EQ(run.line.length, 4u);
-  EXPECT_EQ(run.line.mnemonic, "SET\t7,");
-  EXPECT_EQ(run.line.operand1, "(IX+255)");
-  EXPECT_EQ(run.line.operand2, ",A");
-  EXPECT_EQ(run.line.code, (std::array<std::uint8_t, 4>{0xDD, 0xCB, 0, 0}));
+  EXPECT_EQ(decode(), 1);
+  EXPECT_EQ(setup.line.length, 4u);
+  EXPECT_EQ(setup.line.mnemonic, "SET\t7,");
+  EXPECT_EQ(setup.line.operand1, "(IX+255)");
+  EXPECT_EQ(setup.line.operand2, ",A");
+  EXPECT_EQ(setup.line.code, (std::array<std::uint8_t, 4>{0xDD, 0xCB, 0, 0}));
 }
 
 TEST_F(Decoder, RelativeTargetsWrapToSixteenBits) {
   load(0x0000, "18 80 00 00");
-  run.options.finalPass = 1;
-  run.options.comments = 1;
-  decodeLine(run);
-  EXPECT_EQ(run.line.operand1, "0FF82H");
-  EXPECT_EQ(run.line.comment, "JUMP FF82h");
+  setup.pass.finalPass = 1;
+  setup.options.comments = 1;
+  decode();
+  EXPECT_EQ(setup.line.operand1, "0FF82H");
+  EXPECT_EQ(setup.line.comment, "JUMP FF82h");
 
   load(0xFFF0, "00 00 00 00 00 00 00 00 00 00 00 00 00 18 7F 00");
   at(0xFFFD);
-  decodeLine(run);
-  EXPECT_EQ(run.line.operand1, "007EH");
+  decode();
+  EXPECT_EQ(setup.line.operand1, "007EH");
 }
 
 TEST_F(Decoder, DataAreaLineCoversTheRestOfTheArea) {
   load(0x8000, "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
-  ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x8000, 10, 0), 0);
-  run.options.comments = 1;
-  run.options.overlapAsData = 1;
+  ASSERT_EQ(addDataArea(setup.dataAreas, AREA_BYTES, 0x8000, 10, 0), 0);
+  setup.options.comments = 1;
+  setup.options.overlapAsData = 1;
   at(0x8002);
-  run.options.finalPass = 1;
-  EXPECT_EQ(decodeLine(run), 0);
-  EXPECT_EQ(run.options.inDataArea, 1u);
-  EXPECT_EQ(run.line.address, 0x8002u);
-  EXPECT_EQ(run.line.length, 8u);
-  EXPECT_EQ(run.line.mnemonic, "");
-  EXPECT_EQ(run.line.operand1, "");
-  EXPECT_EQ(run.line.comment, "");
-  EXPECT_EQ(run.line.kindMark, 0);
-  EXPECT_EQ(run.options.currentAddress, 0x800Au);
+  setup.pass.finalPass = 1;
+  EXPECT_EQ(decode(), 0);
+  EXPECT_EQ(setup.pass.inDataArea, 1u);
+  EXPECT_EQ(setup.line.address, 0x8002u);
+  EXPECT_EQ(setup.line.length, 8u);
+  EXPECT_EQ(setup.line.mnemonic, "");
+  EXPECT_EQ(setup.line.operand1, "");
+  EXPECT_EQ(setup.line.comment, "");
+  EXPECT_EQ(setup.line.kindMark, 0);
+  EXPECT_EQ(setup.pass.currentAddress, 0x800Au);
 
   // The next line is code again.
-  EXPECT_EQ(decodeLine(run), 0);
-  EXPECT_EQ(run.options.inDataArea, 0u);
-  EXPECT_EQ(run.line.mnemonic, "NOP");
+  EXPECT_EQ(decode(), 0);
+  EXPECT_EQ(setup.pass.inDataArea, 0u);
+  EXPECT_EQ(setup.line.mnemonic, "NOP");
 }
 
 TEST_F(Decoder, DataAreaLineStopsAtTheImageEnd) {
   load(0x8000, "00 00 00 00");
-  ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x8002, 0x100, 0), 0);
+  ASSERT_EQ(addDataArea(setup.dataAreas, AREA_BYTES, 0x8002, 0x100, 0), 0);
   at(0x8002);
-  EXPECT_EQ(decodeLine(run), 1);
-  EXPECT_EQ(run.line.length, 2u);
-  EXPECT_EQ(run.options.inDataArea, 1u);
+  EXPECT_EQ(decode(), 1);
+  EXPECT_EQ(setup.line.length, 2u);
+  EXPECT_EQ(setup.pass.inDataArea, 1u);
 }
 
 TEST_F(Decoder, AnalysisPassLabelsTargetsAndFinalPassNamesThem) {
@@ -240,10 +264,10 @@ TEST_F(Decoder, AnalysisPassLabelsTargetsAndFinalPassNamesThem) {
   EXPECT_EQ(labelAt(0x1200), "LBL1200");
   EXPECT_EQ(labelAt(0x1230), "DAT1230");
   EXPECT_EQ(labelAt(0x1238), "DAT1238");
-  EXPECT_EQ(run.options.labelCount, 6u);
-  EXPECT_EQ(run.line.label, "") << "analysis passes fill no line label";
+  EXPECT_EQ(setup.labels.labelCount, 6u);
+  EXPECT_EQ(setup.line.label, "") << "analysis passes fill no line label";
 
-  run.options.finalPass = 1;
+  setup.pass.finalPass = 1;
   at(0x1200);
   struct Expect {
     std::string label;
@@ -257,12 +281,12 @@ TEST_F(Decoder, AnalysisPassLabelsTargetsAndFinalPassNamesThem) {
       {"", "NOP", ""},
   };
   for (const Expect& e : lines) {
-    decodeLine(run);
-    EXPECT_EQ(run.line.label, e.label);
-    EXPECT_EQ(run.line.mnemonic, e.mnemonic);
-    EXPECT_EQ(run.line.operand1, e.operand1);
+    decode();
+    EXPECT_EQ(setup.line.label, e.label);
+    EXPECT_EQ(setup.line.mnemonic, e.mnemonic);
+    EXPECT_EQ(setup.line.operand1, e.operand1);
   }
-  EXPECT_EQ(run.options.labelCount, 6u) << "the final pass adds no labels";
+  EXPECT_EQ(setup.labels.labelCount, 6u) << "the final pass adds no labels";
 }
 
 // A 16-bit value inside a data area with a label is written relative to it,
@@ -271,42 +295,42 @@ TEST_F(Decoder, WordInsideALabelledDataAreaReadsRelativeToItsLabel) {
   std::string bytes = "21 34 12";
   for (int i = 3; i < 0x40; ++i) bytes += " 00";
   load(0x1200, bytes);
-  ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x1230, 0x10, 0), 0);
-  run.line.label = "TBL";
-  run.line.comment = "lookup table";
-  ASSERT_EQ(addSymbolLabel(run, run.line.label, run.line.comment, 0x1230), 0);
+  ASSERT_EQ(addDataArea(setup.dataAreas, AREA_BYTES, 0x1230, 0x10, 0), 0);
+  setup.line.label = "TBL";
+  setup.line.comment = "lookup table";
+  ASSERT_EQ(addSymbolLabel(setup.labels, setup.line.label, setup.line.comment, 0x1230), 0);
 
   at(0x1200);
-  run.options.collectLabels = 1;
-  decodeLine(run);
+  setup.pass.collectLabels = 1;
+  decode();
   // An analysis pass makes no text; it marks the base label used and
   // requests no DAT label inside the area.
-  EXPECT_EQ(run.line.operand1, "");
-  EXPECT_EQ(run.labels.entries[static_cast<std::size_t>(run.labels.firstNamed("TBL"))].used, 1u);
+  EXPECT_EQ(setup.line.operand1, "");
+  EXPECT_EQ(setup.labels.entries[static_cast<std::size_t>(setup.labels.firstNamed("TBL"))].used, 1u);
   EXPECT_EQ(labelAt(0x1234), "(none)");
 
-  run.options.finalPass = 1;
+  setup.pass.finalPass = 1;
   at(0x1200);
-  decodeLine(run);
-  EXPECT_EQ(run.line.operand1, "TBL+4");
-  EXPECT_EQ(run.line.comment, "lookup table") << "without /c the base label's comment";
+  decode();
+  EXPECT_EQ(setup.line.operand1, "TBL+4");
+  EXPECT_EQ(setup.line.comment, "lookup table") << "without /c the base label's comment";
 
-  run.options.comments = 1;
+  setup.options.comments = 1;
   at(0x1200);
-  decodeLine(run);
-  EXPECT_EQ(run.line.comment, "HL=1234h") << "with /c the row's comment";
+  decode();
+  EXPECT_EQ(setup.line.comment, "HL=1234h") << "with /c the row's comment";
 }
 
 TEST_F(Decoder, AddressOperandTakesTheLabelAndItsComment) {
   load(0x8000, "2A 00 90 C3 00 90 3A 34 92");
-  ASSERT_EQ(addDataArea(run.dataAreas, AREA_BYTES, 0x9200, 0x40, 0x10), 0);
-  run.line.label = "BUF";
-  run.line.comment = "input buffer";
-  ASSERT_EQ(addSymbolLabel(run, run.line.label, run.line.comment, 0x9000), 0);
-  run.line.label = "ROWS";
-  run.line.comment = "screen rows";
-  ASSERT_EQ(addSymbolLabel(run, run.line.label, run.line.comment, 0x9200), 0);
-  run.options.finalPass = 1;
+  ASSERT_EQ(addDataArea(setup.dataAreas, AREA_BYTES, 0x9200, 0x40, 0x10), 0);
+  setup.line.label = "BUF";
+  setup.line.comment = "input buffer";
+  ASSERT_EQ(addSymbolLabel(setup.labels, setup.line.label, setup.line.comment, 0x9000), 0);
+  setup.line.label = "ROWS";
+  setup.line.comment = "screen rows";
+  ASSERT_EQ(addSymbolLabel(setup.labels, setup.line.label, setup.line.comment, 0x9200), 0);
+  setup.pass.finalPass = 1;
 
   struct Expect {
     std::string mnemonic;
@@ -320,13 +344,13 @@ TEST_F(Decoder, AddressOperandTakesTheLabelAndItsComment) {
       {"LD\tA,(ROWS+16*3+4)", "", "screen rows", "A=(ROWS+16*3+4)"},
   };
   for (int comments = 0; comments <= 1; ++comments) {
-    run.options.comments = static_cast<std::uint32_t>(comments);
+    setup.options.comments = static_cast<std::uint32_t>(comments);
     at(0x8000);
     for (const Expect& e : lines) {
-      decodeLine(run);
-      EXPECT_EQ(run.line.mnemonic, e.mnemonic);
-      EXPECT_EQ(run.line.operand1, e.operand1);
-      EXPECT_EQ(run.line.comment, comments ? e.commentWithC : e.comment);
+      decode();
+      EXPECT_EQ(setup.line.mnemonic, e.mnemonic);
+      EXPECT_EQ(setup.line.operand1, e.operand1);
+      EXPECT_EQ(setup.line.comment, comments ? e.commentWithC : e.comment);
     }
   }
 }
@@ -344,22 +368,22 @@ TEST_F(Decoder, OverlapMarkIsTheRowKindExceptForRelativeJumps) {
   };
   for (const Case& c : cases) {
     load(0x8000, std::string(c.bytes) + " 00 00 00");
-    run.options.finalPass = 1;
-    run.options.overlapAsData = 1;
-    decodeLine(run);
-    EXPECT_EQ(run.line.kindMark, c.mark) << c.bytes;
+    setup.pass.finalPass = 1;
+    setup.options.overlapAsData = 1;
+    decode();
+    EXPECT_EQ(setup.line.kindMark, c.mark) << c.bytes;
   }
 }
 
 TEST_F(Decoder, LineLabelOnlyInTheFinalPass) {
   load(0x8000, "C9");
-  ASSERT_EQ(addNamedLabel(run, "START", 0x8000), 0);
-  decodeLine(run);
-  EXPECT_EQ(run.line.label, "");
+  ASSERT_TRUE(addNamedLabel(setup.labels, "START", 0x8000));
+  decode();
+  EXPECT_EQ(setup.line.label, "");
   at(0x8000);
-  run.options.finalPass = 1;
-  decodeLine(run);
-  EXPECT_EQ(run.line.label, "START");
+  setup.pass.finalPass = 1;
+  decode();
+  EXPECT_EQ(setup.line.label, "START");
 }
 
 }  // namespace

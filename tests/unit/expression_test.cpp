@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "front/run.h"
 #include "labels/label_table.h"
 #include "symbols/expression.h"
 #include "symbols/status.h"
@@ -18,11 +17,11 @@ struct Case {
   ValueType type;
 };
 
-void check(Run& run, const Case& c) {
+void check(const LabelTable& labels, const Case& c, bool undefinedFails = false) {
   std::uint32_t value = UNCHANGED;
   ValueType type = VALUE_DEFINED;
   if (c.result != 0) type = static_cast<ValueType>(0);
-  EXPECT_EQ(evaluateExpression(run, c.text, value, type), c.result) << c.text;
+  EXPECT_EQ(evaluateExpression(labels, c.text, value, type, undefinedFails), c.result) << c.text;
   EXPECT_EQ(value, c.value) << c.text;
   if (c.result == 0) {
     EXPECT_EQ(type, c.type) << c.text;
@@ -32,7 +31,7 @@ void check(Run& run, const Case& c) {
 }
 
 TEST(Expression, PrecedenceAndAssociativity) {
-  ::Run run;
+  LabelTable labels;
   const Case cases[] = {
       {"2+3*4", 0, 14, VALUE_DEFINED},      {"(2+3)*4", 0, 20, VALUE_DEFINED},
       {"10-2-3", 0, 5, VALUE_DEFINED},      {"8/2/2", 0, 2, VALUE_DEFINED},
@@ -42,11 +41,11 @@ TEST(Expression, PrecedenceAndAssociativity) {
       {"((7))", 0, 7, VALUE_DEFINED},       {"1<2<3", 0, 1, VALUE_DEFINED},
       {"3>2>1", 0, 0, VALUE_DEFINED},       {"2*3=6", 0, 1, VALUE_DEFINED},
   };
-  for (const Case& c : cases) check(run, c);
+  for (const Case& c : cases) check(labels, c);
 }
 
 TEST(Expression, UnsignedThirtyTwoBitArithmetic) {
-  ::Run run;
+  LabelTable labels;
   const Case cases[] = {
       {"0-1", 0, 0xFFFFFFFFu, VALUE_DEFINED},
       {"0-1>1", 0, 1, VALUE_DEFINED},
@@ -55,22 +54,22 @@ TEST(Expression, UnsignedThirtyTwoBitArithmetic) {
       {"1<<31<<1", 0, 0, VALUE_DEFINED},
       {"(0-1)>>31", 0, 1, VALUE_DEFINED},
   };
-  for (const Case& c : cases) check(run, c);
+  for (const Case& c : cases) check(labels, c);
 }
 
 TEST(Expression, Comparisons) {
-  ::Run run;
+  LabelTable labels;
   const Case cases[] = {
       {"3=3", 0, 1, VALUE_DEFINED},  {"3<>3", 0, 0, VALUE_DEFINED}, {"3><3", 0, 0, VALUE_DEFINED},
       {"2<>3", 0, 1, VALUE_DEFINED}, {"2=<3", 0, 1, VALUE_DEFINED}, {"2<=3", 0, 1, VALUE_DEFINED},
       {"3=>2", 0, 1, VALUE_DEFINED}, {"3>=2", 0, 1, VALUE_DEFINED}, {"3<3", 0, 0, VALUE_DEFINED},
       {"4>3", 0, 1, VALUE_DEFINED},  {"3>=4", 0, 0, VALUE_DEFINED}, {"3=4", 0, 0, VALUE_DEFINED},
   };
-  for (const Case& c : cases) check(run, c);
+  for (const Case& c : cases) check(labels, c);
 }
 
 TEST(Expression, SuffixesAndNot) {
-  ::Run run;
+  LabelTable labels;
   const Case cases[] = {
       {"1234H.H", 0, 0x12, VALUE_DEFINED},
       {"1234H.l", 0, 0x34, VALUE_DEFINED},
@@ -84,11 +83,11 @@ TEST(Expression, SuffixesAndNot) {
       {"12.", STATUS_ILLEGAL_OPERAND, UNCHANGED, VALUE_DEFINED},
       {"!!1", STATUS_LABEL_TYPE_MISMATCH, UNCHANGED, VALUE_DEFINED},
   };
-  for (const Case& c : cases) check(run, c);
+  for (const Case& c : cases) check(labels, c);
 }
 
 TEST(Expression, NumberForms) {
-  ::Run run;
+  LabelTable labels;
   const Case cases[] = {
       {"$10+&H10+&10+0x10+10H", 0, 0x50, VALUE_DEFINED},
       {"&B101&3", 0, 1, VALUE_DEFINED},
@@ -100,11 +99,11 @@ TEST(Expression, NumberForms) {
       {"-5", STATUS_LABEL_TYPE_MISMATCH, UNCHANGED, VALUE_DEFINED},
       {"1 +2", STATUS_LABEL_TYPE_MISMATCH, UNCHANGED, VALUE_DEFINED},
   };
-  for (const Case& c : cases) check(run, c);
+  for (const Case& c : cases) check(labels, c);
 }
 
 TEST(Expression, Errors) {
-  ::Run run;
+  LabelTable labels;
   const Case cases[] = {
       {"", STATUS_ILLEGAL_OPERAND, UNCHANGED, VALUE_DEFINED},
       {"7/0", STATUS_COULD_NOT_CALCULATE, UNCHANGED, VALUE_DEFINED},
@@ -118,13 +117,13 @@ TEST(Expression, Errors) {
       {"A-B!", STATUS_LABEL_TYPE_MISMATCH, UNCHANGED, VALUE_DEFINED},
       {"ABCDEFGHIJKLMNOPQ", STATUS_LABEL_TYPE_MISMATCH, UNCHANGED, VALUE_DEFINED},
   };
-  for (const Case& c : cases) check(run, c);
+  for (const Case& c : cases) check(labels, c);
 }
 
 TEST(Expression, LabelsByName) {
-  ::Run run;
-  ASSERT_EQ(addNamedLabel(run, "TBL", 0x8000), 0);
-  ASSERT_EQ(addNamedLabel(run, "Size", 0x20), 0);
+  LabelTable labels;
+  ASSERT_TRUE(addNamedLabel(labels, "TBL", 0x8000));
+  ASSERT_TRUE(addNamedLabel(labels, "Size", 0x20));
   const Case cases[] = {
       {"TBL", 0, 0x8000, VALUE_DEFINED},
       {"TBL+Size*2", 0, 0x8040, VALUE_DEFINED},
@@ -133,21 +132,21 @@ TEST(Expression, LabelsByName) {
       {"UNDEF+5", 0, 5, VALUE_UNDEFINED},
       {"TBL.H", 0, 0x80, VALUE_DEFINED},
   };
-  for (const Case& c : cases) check(run, c);
+  for (const Case& c : cases) check(labels, c);
 
-  run.options.finalPass = 1;
-  check(run, {"UNDEF+5", STATUS_UNDEFINED_LABEL, UNCHANGED, VALUE_DEFINED});
-  check(run, {"TBL+1", 0, 0x8001, VALUE_DEFINED});
+  // Where an undefined label fails, a defined one still gives its value.
+  check(labels, {"UNDEF+5", STATUS_UNDEFINED_LABEL, UNCHANGED, VALUE_DEFINED}, true);
+  check(labels, {"TBL+1", 0, 0x8001, VALUE_DEFINED}, true);
 }
 
 TEST(Expression, DeepParenthesesAreBounded) {
-  ::Run run;
+  LabelTable labels;
   std::uint32_t value = UNCHANGED;
   ValueType type = VALUE_DEFINED;
   // Only the first 257 characters are read: all of them open a parenthesis,
   // so the innermost operand is an empty token.
   const std::string deep = std::string(100000, '(') + "1" + std::string(100000, ')');
-  EXPECT_EQ(evaluateExpression(run, deep, value, type), STATUS_LABEL_TYPE_MISMATCH);
+  EXPECT_EQ(evaluateExpression(labels, deep, value, type), STATUS_LABEL_TYPE_MISMATCH);
   EXPECT_EQ(value, UNCHANGED);
 }
 }  // namespace

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "front/run.h"
 #include "image/basic_data.h"
 #include "image/intel_hex.h"
 #include "image/pbf.h"
 #include "image/pj_hex.h"
+#include "load_fixture.h"
 
 namespace {
 struct LoadCase {
   const char* name;
-  int (*load)(Run&);
+  bool (*load)(const LoadInput&, MemoryImage&);
   std::string content;
   std::vector<std::uint32_t> addresses;
   std::uint32_t start, end, exec, capacity, length;
@@ -42,18 +42,10 @@ class FormatLoader : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(FormatLoader, SetsTheImage) {
   const LoadCase& c = GetParam();
-  ::Run run;
-  std::ostringstream console;
-  run.console = &console;
-  run.options.addresses = c.addresses;
-  run.options.addressCount = static_cast<std::uint32_t>(c.addresses.size());
-  run.inputFile = std::tmpfile();
-  std::fwrite(c.content.data(), 1, c.content.size(), run.inputFile);
-  std::rewind(run.inputFile);
-
-  ASSERT_EQ(c.load(run), 0) << console.str();
-  EXPECT_EQ(console.str(), "");
-  const MemoryImage& image = run.image;
+  LoadFixture load(c.content, c.addresses);
+  ASSERT_TRUE(c.load(load.input(), load.image)) << load.consoleText();
+  EXPECT_EQ(load.consoleText(), "");
+  const MemoryImage& image = load.image;
   EXPECT_EQ(image.start, c.start);
   EXPECT_EQ(image.end, c.end);
   EXPECT_EQ(image.exec, c.exec);

@@ -1,45 +1,45 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "front/run.h"
 #include "common/text_format.h"
 #include "labels/label_table.h"
 #include "symbols/status.h"
 
 namespace {
-// A run with an image at 4000H..BFFFH that collects labels.
+// A label table beside data areas and an image at 4000H..BFFFH, in an
+// analysis pass that collects labels.
 struct LabelRun {
-  ::Run run;
-  std::ostringstream console;
-  LabelRun() {
-    run.console = &console;
-    run.image.start = 0x4000;
-    run.image.end = 0xBFFF;
-    run.options.collectLabels = 1;
-  }
-  int symbol(const std::string& name, std::uint32_t value, const std::string& comment = "") {
-    run.line.label = name;
-    run.line.comment = comment;
-    return addSymbolLabel(run, run.line.label, run.line.comment, value);
+  LabelTable labels;
+  DataAreaList dataAreas;
+  PassState pass;
+  std::uint32_t imageStart = 0x4000;
+  std::uint32_t imageEnd = 0xBFFF;
+  std::string comment;  // the comment of the line at hand
+  std::ostringstream out;
+  Console console{out};
+
+  LabelRun() { pass.collectLabels = 1; }
+  Naming naming() { return Naming{labels, dataAreas, imageStart, imageEnd, pass, console}; }
+  int symbol(const std::string& name, std::uint32_t value, const std::string& labelComment = "") {
+    return addSymbolLabel(labels, name, labelComment, value);
   }
   std::string operand(ReferenceKind kind, std::uint32_t address) {
-    setAddressOperand(run, run.line.operand1, kind, address);
-    return run.line.operand1;
+    std::string slot;
+    setAddressOperand(naming(), slot, kind, address, comment);
+    return slot;
   }
   std::string nameAt(std::uint32_t address) {
-    std::string name = "(none)";
-    findLabelByAddress(run, address, name);
-    return name;
+    const Label* label = useLabelAt(labels, address);
+    return label ? label->name : "(none)";
   }
   std::string relative(std::uint32_t address) {
-    std::string text = "(none)";
-    labelRelativeText(run, address, text);
-    return text;
+    return labelRelativeText(labels, dataAreas, address, comment).value_or("(none)");
   }
 };
 
@@ -56,24 +56,24 @@ TEST(LabelTable, CallTargetRenamesJumpLabelWhicheverComesFirst) {
   callFirst.operand(JUMP_TARGET, 0x4A10);
   callFirst.operand(DATA_REFERENCE, 0x4A10);
   EXPECT_EQ(callFirst.nameAt(0x4A10), "MDL4A10");
-  EXPECT_EQ(callFirst.run.labels.entries.size(), 1u);
-  EXPECT_EQ(callFirst.run.options.labelCount, 1u);
+  EXPECT_EQ(callFirst.labels.entries.size(), 1u);
+  EXPECT_EQ(callFirst.labels.labelCount, 1u);
 
   // The rename is by prefix, so a symbol label called LBLx changes too, and
   // the new name is found by name while the old one is gone.
   LabelRun symbol;
   ASSERT_EQ(symbol.symbol("LBLOOP", 0x5000), STATUS_OK);
-  EXPECT_EQ(addAutoLabel(symbol.run, CALL_TARGET, 0x5000), STATUS_LABEL_ALREADY_DEFINED);
-  std::uint32_t value = 0;
-  EXPECT_EQ(findLabelByName(symbol.run, "MDLOOP", value), STATUS_OK);
-  EXPECT_EQ(value, 0x5000u);
-  EXPECT_EQ(findLabelByName(symbol.run, "LBLOOP", value), STATUS_UNDEFINED_LABEL);
+  EXPECT_FALSE(addAutoLabel(symbol.naming(), CALL_TARGET, 0x5000));
+  const Label* renamed = labelNamed(symbol.labels, "MDLOOP");
+  ASSERT_NE(renamed, nullptr);
+  EXPECT_EQ(renamed->address, 0x5000u);
+  EXPECT_EQ(labelNamed(symbol.labels, "LBLOOP"), nullptr);
 }
 
 TEST(LabelTable, DataLabelsKeepTheirNames) {
   LabelRun r;
-  EXPECT_EQ(addAutoLabel(r.run, DATA_REFERENCE, 0x6000), STATUS_OK);
-  EXPECT_EQ(addAutoLabel(r.run, CALL_TARGET, 0x6000), STATUS_LABEL_ALREADY_DEFINED);
+  EXPECT_TRUE(addAutoLabel(r.naming(), DATA_REFERENCE, 0x6000));
+  EXPECT_FALSE(addAutoLabel(r.naming(), CALL_TARGET, 0x6000));
   EXPECT_EQ(r.nameAt(0x6000), "DAT6000");
 }
 
@@ -81,55 +81,55 @@ TEST(LabelTable, AddressesOutsideTheImageGetNoAutomaticLabel) {
   LabelRun r;
   EXPECT_EQ(r.operand(JUMP_TARGET, 0x3FFF), "3FFFH");
   EXPECT_EQ(r.operand(CALL_TARGET, 0xC000), "0C000H");
-  EXPECT_EQ(addAutoLabel(r.run, DATA_REFERENCE, 0x10000), STATUS_COULD_NOT_DEFINE_LABEL);
-  EXPECT_TRUE(r.run.labels.entries.empty());
+  EXPECT_FALSE(addAutoLabel(r.naming(), DATA_REFERENCE, 0x10000));
+  EXPECT_TRUE(r.labels.entries.empty());
 
   // A symbol label out there is still used by name in the final pass.
   ASSERT_EQ(r.symbol("ROMCALL", 0x0038, "restart 38h"), STATUS_OK);
-  r.run.options.finalPass = 1;
-  r.run.line.comment = "before";
+  r.pass.finalPass = 1;
+  r.comment = "before";
   EXPECT_EQ(r.operand(CALL_TARGET, 0x0038), "ROMCALL");
-  EXPECT_EQ(r.run.line.comment, "restart 38h");
-  EXPECT_EQ(r.run.labels.entries[0].used, 1u);
+  EXPECT_EQ(r.comment, "restart 38h");
+  EXPECT_EQ(r.labels.entries[0].used, 1u);
   EXPECT_EQ(r.operand(CALL_TARGET, 0x0039), "0039H");
 }
 
 TEST(LabelTable, CodeStartFollowsJumpTargetsEvenWithoutCollecting) {
   LabelRun r;
-  r.run.options.collectLabels = 0;
-  r.run.options.codeStart = 0xFFFF;
-  EXPECT_EQ(addAutoLabel(r.run, JUMP_TARGET, 0x5000), STATUS_COULD_NOT_DEFINE_LABEL);
-  EXPECT_EQ(r.run.options.codeStart, 0x5000u);
-  EXPECT_EQ(addAutoLabel(r.run, DATA_REFERENCE, 0x4800), STATUS_COULD_NOT_DEFINE_LABEL);
-  EXPECT_EQ(r.run.options.codeStart, 0x5000u);
-  EXPECT_EQ(addAutoLabel(r.run, CALL_TARGET, 0x3000), STATUS_COULD_NOT_DEFINE_LABEL);
-  EXPECT_EQ(r.run.options.codeStart, 0x5000u);
-  EXPECT_TRUE(r.run.labels.entries.empty());
+  r.pass.collectLabels = 0;
+  r.pass.codeStart = 0xFFFF;
+  EXPECT_FALSE(addAutoLabel(r.naming(), JUMP_TARGET, 0x5000));
+  EXPECT_EQ(r.pass.codeStart, 0x5000u);
+  EXPECT_FALSE(addAutoLabel(r.naming(), DATA_REFERENCE, 0x4800));
+  EXPECT_EQ(r.pass.codeStart, 0x5000u);
+  EXPECT_FALSE(addAutoLabel(r.naming(), CALL_TARGET, 0x3000));
+  EXPECT_EQ(r.pass.codeStart, 0x5000u);
+  EXPECT_TRUE(r.labels.entries.empty());
 
   // A target inside a data area moves codeStart to the area's last address,
   // upwards as well, unless the area runs past the image end.
-  ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0x4400, 0x20, 0), STATUS_OK);
-  ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0xBFF0, 0x20, 0), STATUS_OK);
-  addAutoLabel(r.run, JUMP_TARGET, 0x4405);
-  EXPECT_EQ(r.run.options.codeStart, 0x441Fu);
-  addAutoLabel(r.run, JUMP_TARGET, 0xBFF5);
-  EXPECT_EQ(r.run.options.codeStart, 0x441Fu);
-  addAutoLabel(r.run, JUMP_TARGET, 0x4100);
-  EXPECT_EQ(r.run.options.codeStart, 0x4100u);
+  ASSERT_EQ(addDataArea(r.dataAreas, AREA_BYTES, 0x4400, 0x20, 0), STATUS_OK);
+  ASSERT_EQ(addDataArea(r.dataAreas, AREA_BYTES, 0xBFF0, 0x20, 0), STATUS_OK);
+  addAutoLabel(r.naming(), JUMP_TARGET, 0x4405);
+  EXPECT_EQ(r.pass.codeStart, 0x441Fu);
+  addAutoLabel(r.naming(), JUMP_TARGET, 0xBFF5);
+  EXPECT_EQ(r.pass.codeStart, 0x441Fu);
+  addAutoLabel(r.naming(), JUMP_TARGET, 0x4100);
+  EXPECT_EQ(r.pass.codeStart, 0x4100u);
 }
 
 TEST(LabelTable, SymbolLabelsWithTheSameValue) {
   LabelRun r;
   EXPECT_EQ(r.symbol("FIRST", 0x8000), STATUS_OK);
   EXPECT_EQ(r.symbol("SECOND", 0x8000), STATUS_SAME_VALUE_LABELS);
-  EXPECT_EQ(r.run.labels.entries.size(), 2u);
+  EXPECT_EQ(r.labels.entries.size(), 2u);
   EXPECT_EQ(r.nameAt(0x8000), "FIRST");
 
   LabelRun model;
   EXPECT_EQ(model.symbol("MODEL", 0x0002), STATUS_OK);
   EXPECT_EQ(model.symbol("COUNT", 0x0002), STATUS_OK);
   EXPECT_EQ(model.symbol("TWO", 0x0002), STATUS_SAME_VALUE_LABELS);
-  EXPECT_EQ(model.run.options.labelCount, 3u);
+  EXPECT_EQ(model.labels.labelCount, 3u);
 }
 
 TEST(LabelTable, ExistingNameIsNotAddedAgain) {
@@ -137,39 +137,35 @@ TEST(LabelTable, ExistingNameIsNotAddedAgain) {
   ASSERT_EQ(r.symbol("LOOP", 0x4100, "first"), STATUS_OK);
   EXPECT_EQ(r.symbol("LOOP", 0x4200, "second"), STATUS_LABEL_ALREADY_DEFINED);
   EXPECT_EQ(r.symbol("loop", 0x4200), STATUS_OK);  // names are case-sensitive
-  std::uint32_t value = 0;
-  ASSERT_EQ(findLabelByName(r.run, "LOOP", value), STATUS_OK);
-  EXPECT_EQ(value, 0x4100u);
-  std::string comment = "unchanged";
-  EXPECT_EQ(copyLabelComment(r.run, "NOPE", comment), STATUS_UNDEFINED_LABEL);
-  EXPECT_EQ(comment, "unchanged");
-  ASSERT_EQ(copyLabelComment(r.run, "LOOP", comment), STATUS_OK);
-  EXPECT_EQ(comment, "first");
-  ASSERT_EQ(copyLabelComment(r.run, "loop", comment), STATUS_OK);
-  EXPECT_EQ(comment, "");
-  EXPECT_EQ(findLabelByName(r.run, "NOPE", value), STATUS_UNDEFINED_LABEL);
-  EXPECT_EQ(value, 0x4100u);
+  const Label* first = labelNamed(r.labels, "LOOP");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->address, 0x4100u);
+  EXPECT_EQ(first->comment, "first");
+  const Label* lower = labelNamed(r.labels, "loop");
+  ASSERT_NE(lower, nullptr);
+  EXPECT_EQ(lower->comment, "");
+  EXPECT_EQ(labelNamed(r.labels, "NOPE"), nullptr);
 }
 
 TEST(LabelTable, NameAndCommentAreCutToTheirWidths) {
   LabelRun r;
   ASSERT_EQ(r.symbol("ABCDEFGHIJKLMNOPQRST", 0x4000, std::string(100, 'c')), STATUS_OK);
-  EXPECT_EQ(r.run.labels.entries[0].name, "ABCDEFGHIJKLMNOP");
-  EXPECT_EQ(r.run.labels.entries[0].comment, std::string(79, 'c'));
+  EXPECT_EQ(r.labels.entries[0].name, "ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(r.labels.entries[0].comment, std::string(79, 'c'));
 }
 
 TEST(LabelTable, StartIsNotCountedAndYieldsToASymbolStart) {
   LabelRun r;
-  EXPECT_EQ(addNamedLabel(r.run, "START", 0x4000), STATUS_OK);
-  EXPECT_EQ(r.run.options.labelCount, 0u);
-  EXPECT_EQ(addNamedLabel(r.run, "START", 0x4000), STATUS_LABEL_ALREADY_DEFINED);
+  EXPECT_TRUE(addNamedLabel(r.labels, "START", 0x4000));
+  EXPECT_EQ(r.labels.labelCount, 0u);
+  EXPECT_FALSE(addNamedLabel(r.labels, "START", 0x4000));
 
   LabelRun symbol;
   ASSERT_EQ(symbol.symbol("START", 0x4100), STATUS_OK);
-  EXPECT_EQ(addNamedLabel(symbol.run, "START", 0x4000), STATUS_LABEL_ALREADY_DEFINED);
-  std::uint32_t value = 0;
-  ASSERT_EQ(findLabelByName(symbol.run, "START", value), STATUS_OK);
-  EXPECT_EQ(value, 0x4100u);
+  EXPECT_FALSE(addNamedLabel(symbol.labels, "START", 0x4000));
+  const Label* start = labelNamed(symbol.labels, "START");
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->address, 0x4100u);
 }
 
 TEST(LabelTable, ValidateLabelName) {
@@ -196,7 +192,7 @@ TEST(LabelTable, HexAddress) {
 
 TEST(LabelTable, RelativeTextCountsWholeElements) {
   LabelRun r;
-  ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_WORDS, 0x8000, 0x100, 8), STATUS_OK);
+  ASSERT_EQ(addDataArea(r.dataAreas, AREA_WORDS, 0x8000, 0x100, 8), STATUS_OK);
   ASSERT_EQ(r.symbol("TBL", 0x8000), STATUS_OK);
   const struct {
     std::uint32_t address;
@@ -207,25 +203,25 @@ TEST(LabelTable, RelativeTextCountsWholeElements) {
   for (const auto& c : cases) EXPECT_EQ(r.relative(c.address), c.text) << std::hex << c.address;
 
   LabelRun plain;
-  ASSERT_EQ(addDataArea(plain.run.dataAreas, AREA_BYTES, 0x8000, 0x100, 0), STATUS_OK);
+  ASSERT_EQ(addDataArea(plain.dataAreas, AREA_BYTES, 0x8000, 0x100, 0), STATUS_OK);
   ASSERT_EQ(plain.symbol("TBL", 0x8000), STATUS_OK);
   EXPECT_EQ(plain.relative(0x8013), "TBL+19");
 }
 
 TEST(LabelTable, RelativeTextAroundALabelInsideTheArea) {
   LabelRun r;
-  ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0x8000, 0x100, 8), STATUS_OK);
+  ASSERT_EQ(addDataArea(r.dataAreas, AREA_BYTES, 0x8000, 0x100, 8), STATUS_OK);
   ASSERT_EQ(r.symbol("MID", 0x8040, "middle"), STATUS_OK);
   EXPECT_EQ(r.relative(0x8030), "MID-16");
   EXPECT_EQ(r.relative(0x8050), "MID+16");
   EXPECT_EQ(r.relative(0x8040), "MID");
-  EXPECT_EQ(r.run.line.comment, "middle");
-  EXPECT_EQ(r.run.labels.entries[0].used, 1u);
+  EXPECT_EQ(r.comment, "middle");
+  EXPECT_EQ(r.labels.entries[0].used, 1u);
 }
 
 TEST(LabelTable, RelativeTextIsCutTo30Characters) {
   LabelRun r;
-  ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0x4000, 0x7FFFFFFF, 0x1000000), STATUS_OK);
+  ASSERT_EQ(addDataArea(r.dataAreas, AREA_BYTES, 0x4000, 0x7FFFFFFF, 0x1000000), STATUS_OK);
   ASSERT_EQ(r.symbol("ABCDEFGHIJKLMNOP", 0x4000), STATUS_OK);
   // "ABCDEFGHIJKLMNOP+16777216*100+5" has 31 characters.
   EXPECT_EQ(r.relative(0x4000 + 100u * 0x1000000 + 5), "ABCDEFGHIJKLMNOP+16777216*100+");
@@ -233,10 +229,10 @@ TEST(LabelTable, RelativeTextIsCutTo30Characters) {
 
 TEST(LabelTable, DataAreaBaseLabel) {
   LabelRun r;
-  ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0x8000, 0x100, 0), STATUS_OK);
-  ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0x9000, 0x100, 0), STATUS_OK);
-  ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0x7000, 0x2000, 0), STATUS_OK);
-  EXPECT_EQ(addAutoLabel(r.run, DATA_REFERENCE, 0x8000), STATUS_OK);
+  ASSERT_EQ(addDataArea(r.dataAreas, AREA_BYTES, 0x8000, 0x100, 0), STATUS_OK);
+  ASSERT_EQ(addDataArea(r.dataAreas, AREA_BYTES, 0x9000, 0x100, 0), STATUS_OK);
+  ASSERT_EQ(addDataArea(r.dataAreas, AREA_BYTES, 0x7000, 0x2000, 0), STATUS_OK);
+  EXPECT_TRUE(addAutoLabel(r.naming(), DATA_REFERENCE, 0x8000));
   ASSERT_EQ(r.symbol("DATA1", 0x8010), STATUS_OK);
   EXPECT_EQ(r.relative(0x8020), "(none)");  // DAT8000 and DATA1 never serve as base
 
@@ -247,47 +243,46 @@ TEST(LabelTable, DataAreaBaseLabel) {
 
   // The area holding 9010H has no usable label; the enclosing third area,
   // which has LATE, is not tried.
-  DataArea area;
-  Label label;
-  EXPECT_EQ(findDataAreaLabel(r.run, 0x9010, area, label), 1);
-  ASSERT_EQ(findDataAreaLabel(r.run, 0x7100, area, label), STATUS_OK);
-  EXPECT_EQ(area.start, 0x7000u);
-  EXPECT_EQ(label.name, "LATE");
+  EXPECT_FALSE(findDataAreaLabel(r.labels, r.dataAreas, 0x9010));
+  const std::optional<AreaBase> base = findDataAreaLabel(r.labels, r.dataAreas, 0x7100);
+  ASSERT_TRUE(base);
+  EXPECT_EQ(base->area.start, 0x7000u);
+  EXPECT_EQ(base->label.name, "LATE");
 }
 
 TEST(LabelTable, SetAddressOperandInAnalysisPasses) {
   LabelRun r;
-  ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0x8000, 0x100, 8), STATUS_OK);
+  ASSERT_EQ(addDataArea(r.dataAreas, AREA_BYTES, 0x8000, 0x100, 8), STATUS_OK);
   ASSERT_EQ(r.symbol("TBL", 0x8000, "table"), STATUS_OK);
   EXPECT_EQ(r.operand(DATA_REFERENCE, 0x8013), "TBL+8*2+3");
-  EXPECT_EQ(r.run.labels.firstAt(0x8013), -1);
+  EXPECT_EQ(r.labels.firstAt(0x8013), -1);
   // Jumps into the area take an automatic label and print in hexadecimal.
   EXPECT_EQ(r.operand(JUMP_TARGET, 0x8013), "8013H");
   EXPECT_EQ(r.nameAt(0x8013), "LBL8013");
-  EXPECT_EQ(r.run.labels.entries[1].used, 1u);
+  EXPECT_EQ(r.labels.entries[1].used, 1u);
 }
 
 TEST(LabelTable, SetAddressOperandInTheFinalPass) {
   LabelRun r;
-  ASSERT_EQ(addDataArea(r.run.dataAreas, AREA_BYTES, 0x8000, 0x100, 8), STATUS_OK);
+  ASSERT_EQ(addDataArea(r.dataAreas, AREA_BYTES, 0x8000, 0x100, 8), STATUS_OK);
   ASSERT_EQ(r.symbol("TBL", 0x8000, "table"), STATUS_OK);
-  r.run.options.finalPass = 1;
-  r.run.line.comment = "row comment";
+  r.pass.finalPass = 1;
+  r.comment = "row comment";
   EXPECT_EQ(r.operand(JUMP_TARGET, 0x8013), "8013H");
-  EXPECT_EQ(r.run.line.comment, "table");  // copied also for jumps
+  EXPECT_EQ(r.comment, "table");  // copied also for jumps
   EXPECT_EQ(r.operand(DATA_REFERENCE, 0x8013), "TBL+8*2+3");
   EXPECT_EQ(r.operand(DATA_REFERENCE, 0x8000), "TBL");
   EXPECT_EQ(r.operand(DATA_REFERENCE, 0x4100), "4100H");
-  EXPECT_EQ(r.run.labels.entries.size(), 1u);  // the final pass adds nothing
+  EXPECT_EQ(r.labels.entries.size(), 1u);  // the final pass adds nothing
 
   // An empty base comment still replaces the line's comment.
   LabelRun empty;
-  ASSERT_EQ(addDataArea(empty.run.dataAreas, AREA_BYTES, 0x8000, 0x100, 8), STATUS_OK);
+  ASSERT_EQ(addDataArea(empty.dataAreas, AREA_BYTES, 0x8000, 0x100, 8), STATUS_OK);
   ASSERT_EQ(empty.symbol("TBL", 0x8000), STATUS_OK);
-  empty.run.options.finalPass = 1;
-  empty.run.line.comment = "row comment";
+  empty.pass.finalPass = 1;
+  empty.comment = "row comment";
   EXPECT_EQ(empty.operand(DATA_REFERENCE, 0x8001), "TBL+1");
-  EXPECT_EQ(empty.run.line.comment, "");
+  EXPECT_EQ(empty.comment, "");
 }
 
 // The indexes against the walk from the head that they stand in for, over a
@@ -323,29 +318,28 @@ TEST(LabelTable, IndexesAnswerAsAWalkFromTheHead) {
   std::mt19937 random(11);
   for (int round = 0; round < 10; ++round) {
     LabelRun r;
-    r.run.image.start = 0x100;
-    r.run.image.end = 0x2FF;
+    r.imageStart = 0x100;
+    r.imageEnd = 0x2FF;
     for (int i = 0; i < 12; ++i)
-      addDataArea(r.run.dataAreas, AREA_BYTES, random() % 0x300, 1 + random() % 0x60, random() % 9);
+      addDataArea(r.dataAreas, AREA_BYTES, random() % 0x300, 1 + random() % 0x60, random() % 9);
     const char* names[] = {"LBL0180", "DAT0190", "LBLX", "DATA", "MODEL", "TBL", "MDL0180"};
     for (int i = 0; i < 600; ++i) {
       const std::uint32_t address = random() % 0x320;
       if (i % 10 == 0) {
         r.symbol(std::string(names[random() % 7]) + (random() % 2 ? "" : "Z"), address);
       } else {
-        r.run.options.finalPass = random() % 4 == 0;
+        r.pass.finalPass = random() % 4 == 0;
         r.operand(static_cast<ReferenceKind>(random() % 3), address);
       }
-      const auto& labels = r.run.labels.entries;
+      const auto& labels = r.labels.entries;
       const std::uint32_t probe = random() % 0x320;
-      ASSERT_EQ(r.run.labels.firstAt(probe), Walk::firstAt(labels, probe));
+      ASSERT_EQ(r.labels.firstAt(probe), Walk::firstAt(labels, probe));
       const std::string name = labels.empty() ? "X" : labels[random() % labels.size()].name;
-      ASSERT_EQ(r.run.labels.firstNamed(name), Walk::firstNamed(labels, name)) << name;
-      ASSERT_EQ(r.run.labels.firstNamed("LBLX"), Walk::firstNamed(labels, "LBLX"));
-      ASSERT_EQ(r.run.labels.namesUnique(), Walk::namesUnique(labels));
-      DataArea area;
-      if (findDataArea(r.run.dataAreas, probe, area) == STATUS_OK) {
-        ASSERT_EQ(r.run.labels.firstBaseIn(area.start, area.length), Walk::base(labels, area));
+      ASSERT_EQ(r.labels.firstNamed(name), Walk::firstNamed(labels, name)) << name;
+      ASSERT_EQ(r.labels.firstNamed("LBLX"), Walk::firstNamed(labels, "LBLX"));
+      ASSERT_EQ(r.labels.namesUnique(), Walk::namesUnique(labels));
+      if (const DataArea* area = findDataArea(r.dataAreas, probe)) {
+        ASSERT_EQ(r.labels.firstBaseIn(area->start, area->length), Walk::base(labels, *area));
       }
     }
   }

@@ -160,7 +160,7 @@ TEST_F(LineWriterTest, LabelCommentFollowsTheLabel) {
   LineRecord symbol;
   symbol.label = "PRINT";
   symbol.comment = "print a character";
-  ASSERT_EQ(addSymbolLabel(run_, symbol.label, symbol.comment, 0x8000), 0);
+  ASSERT_EQ(addSymbolLabel(run_.labels, symbol.label, symbol.comment, 0x8000), 0);
   const char* expected[] = {
       "8000: \t\t\tPRINT:\t\t\t\t\t; print a character\n8000: C9\t\"\xC9\"\t\tRET\t\n",
       "PRINT:\t\t\t\t\t; print a character\n\tRET\t\n",

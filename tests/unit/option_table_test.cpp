@@ -52,7 +52,7 @@ TEST(OptionTable, ParserAcceptsBothSpellingsOfEveryRow) {
     for (const char* spelling : {row.lower, row.upper}) {
       ::Run run;
       std::ostringstream console;
-      run.console = &console;
+      run.console = Console(console);
       EXPECT_TRUE(parseArguments(run, {"a.bin", spelling})) << spelling << ": " << console.str();
     }
   }

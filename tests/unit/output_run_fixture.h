@@ -17,7 +17,7 @@ class OutputRunTest : public testing::Test {
             ("torvdis_unit_" + std::to_string(::getpid()) + "_" +
              testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
              testing::UnitTest::GetInstance()->current_test_info()->name() + ".out");
-    run_.console = &console_;
+    run_.console = Console(console_);
     ASSERT_TRUE(run_.outputFile.open(path_.string()));
   }
   void TearDown() override { std::filesystem::remove(path_); }

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
-#include "front/run.h"
 #include "labels/label_table.h"
 #include "symbols/status.h"
 #include "symbols/symbol_file.h"
@@ -42,21 +42,21 @@ TEST(SymbolFile, TokenizeLine) {
        "EQU12345678901234567890123456789", "", "", ""},
   };
   for (const auto& c : cases) {
-    ::Run run;
-    EXPECT_EQ(tokenizeLine(run, c.text), c.result) << c.text;
-    EXPECT_EQ(run.line.label, c.label) << c.text;
-    EXPECT_EQ(run.line.operand1, c.op1) << c.text;
-    EXPECT_EQ(run.line.operand2, c.op2) << c.text;
-    EXPECT_EQ(run.line.operand3, c.op3) << c.text;
-    EXPECT_EQ(run.line.operand4, c.op4) << c.text;
-    EXPECT_EQ(run.line.comment, c.comment) << c.text;
+    SymbolLine line;
+    EXPECT_EQ(tokenizeLine(c.text, line), c.result) << c.text;
+    EXPECT_EQ(line.label, c.label) << c.text;
+    EXPECT_EQ(line.operand1, c.op1) << c.text;
+    EXPECT_EQ(line.operand2, c.op2) << c.text;
+    EXPECT_EQ(line.operand3, c.op3) << c.text;
+    EXPECT_EQ(line.operand4, c.op4) << c.text;
+    EXPECT_EQ(line.comment, c.comment) << c.text;
   }
 }
 
 TEST(SymbolFile, CommentIsCutTo79) {
-  ::Run run;
-  EXPECT_EQ(tokenizeLine(run, "X EQU 1;" + std::string(100, 'c')), 0);
-  EXPECT_EQ(run.line.comment, std::string(79, 'c'));
+  SymbolLine line;
+  EXPECT_EQ(tokenizeLine("X EQU 1;" + std::string(100, 'c'), line), 0);
+  EXPECT_EQ(line.comment, std::string(79, 'c'));
 }
 
 TEST(SymbolFile, DirectiveCode) {
@@ -75,7 +75,6 @@ class SymbolFileRead : public testing::Test {
     dir_ = fs::temp_directory_path() / ("torvdis_symbols_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     fs::current_path(dir_);
-    run_.console = &console_;
   }
   void TearDown() override {
     fs::current_path(previous_);
@@ -85,9 +84,9 @@ class SymbolFileRead : public testing::Test {
     std::ofstream(dir_ / name, std::ios::binary) << text;
   }
   std::uint32_t value(const std::string& name) {
-    std::uint32_t v = 0xDEAD;
-    EXPECT_EQ(findLabelByName(run_, name, v), 0) << name;
-    return v;
+    const Label* label = labelNamed(labels_, name);
+    EXPECT_NE(label, nullptr) << name;
+    return label ? label->address : 0xDEAD;
   }
   static std::size_t openFiles() {
     std::size_t n = 0;
@@ -100,8 +99,13 @@ class SymbolFileRead : public testing::Test {
 
   fs::path previous_;
   fs::path dir_;
-  ::Run run_;
+  SymbolReaderState state_;
+  LabelTable labels_;
+  DataAreaList areas_;
+  std::vector<FileRead> filesRead_;
   std::ostringstream console_;
+  Console console{console_};
+  SymbolReading reading_{state_, labels_, areas_, filesRead_, console};
 };
 
 TEST_F(SymbolFileRead, ConditionalSectionsChooseTheDefinitions) {
@@ -109,15 +113,14 @@ TEST_F(SymbolFileRead, ConditionalSectionsChooseTheDefinitions) {
         "#IF 0\nX EQU 1\n#ELSE\nX EQU 2\n#ENDIF\n"
         "#IF 0\n#IF 1\nA EQU 1\n#ELSE\nB EQU 1\n#ENDIF\n#ELSE\nC EQU 3\n#ELSE\nD EQU 4\n#ELSE\nE EQU 5\n#ENDIF\n"
         "#IF X=2\n#IF X=3\nF EQU 6\n#ENDIF\nG EQU 7\n#ENDIF\n");
-  EXPECT_EQ(readSymbolFile(run_), 1);
+  EXPECT_EQ(readSymbolFile(reading_), 1);
   EXPECT_EQ(console_.str(), "Read Symbol file.\n");
   EXPECT_EQ(value("X"), 2u);
   EXPECT_EQ(value("C"), 3u);
   EXPECT_EQ(value("E"), 5u);
   EXPECT_EQ(value("G"), 7u);
-  std::uint32_t v = 0;
-  for (const char* name : {"A", "B", "D", "F"}) EXPECT_NE(findLabelByName(run_, name, v), 0) << name;
-  EXPECT_EQ(run_.symbols.conditionDepth, 0u);
+  for (const char* name : {"A", "B", "D", "F"}) EXPECT_EQ(labelNamed(labels_, name), nullptr) << name;
+  EXPECT_EQ(state_.conditionDepth, 0u);
 }
 
 TEST_F(SymbolFileRead, StatementsFillLabelsAndAreas) {
@@ -129,34 +132,34 @@ TEST_F(SymbolFileRead, StatementsFillLabelsAndAreas) {
         // W right behind SA is taken as the kind letter, so the start is the
         // undefined label IDE.
         "SAWTOOTH SA WIDE\n");
-  EXPECT_EQ(readSymbolFile(run_), STATUS_UNDEFINED_LABEL);
+  EXPECT_EQ(readSymbolFile(reading_), STATUS_UNDEFINED_LABEL);
   EXPECT_EQ(value("ENTRY"), 0x4000u);
-  EXPECT_EQ(run_.labels.entries[0].comment, " main entry");
+  EXPECT_EQ(labels_.entries[0].comment, " main entry");
   EXPECT_EQ(value("BUF"), 0x8000u);
   EXPECT_EQ(value("TXT"), 0x9100u);
-  EXPECT_EQ(run_.labels.entries[2].comment, " text");
-  ASSERT_EQ(run_.dataAreas.entries.size(), 3u);
-  const DataArea& bits = run_.dataAreas.entries[0];
+  EXPECT_EQ(labels_.entries[2].comment, " text");
+  ASSERT_EQ(areas_.entries.size(), 3u);
+  const DataArea& bits = areas_.entries[0];
   EXPECT_EQ(bits.kind, AREA_BITS);
   EXPECT_EQ(bits.length, 0x100u);
   EXPECT_EQ(bits.elementSize, 16u);
-  const DataArea& words = run_.dataAreas.entries[1];
+  const DataArea& words = areas_.entries[1];
   EXPECT_EQ(words.kind, AREA_WORDS);
   EXPECT_EQ(words.start, 0x9000u);
   EXPECT_EQ(words.length, 2u);
-  EXPECT_EQ(run_.dataAreas.entries[2].kind, AREA_STRING);
-  EXPECT_EQ(run_.dataAreas.entries[2].length, 0x10u);
-  EXPECT_EQ(run_.options.labelCount, 3u);
+  EXPECT_EQ(areas_.entries[2].kind, AREA_STRING);
+  EXPECT_EQ(areas_.entries[2].length, 0x10u);
+  EXPECT_EQ(labels_.labelCount, 3u);
 }
 
 TEST_F(SymbolFileRead, IncludeCycleClosesEveryFile) {
   write("symbol.h", "A EQU 1\n#INCLUDE(loop.h)\n");
   write("loop.h", "#INCLUDE(loop.h)\n");
   const std::size_t before = openFiles();
-  EXPECT_EQ(readSymbolFile(run_), STATUS_INCLUDE_TOO_DEEP);
+  EXPECT_EQ(readSymbolFile(reading_), STATUS_INCLUDE_TOO_DEEP);
   EXPECT_EQ(openFiles(), before);
-  EXPECT_TRUE(run_.symbols.includeStack.empty());
-  EXPECT_EQ(run_.symbols.symbolFile, nullptr);
+  EXPECT_TRUE(state_.includeStack.empty());
+  EXPECT_EQ(state_.symbolFile, nullptr);
   EXPECT_EQ(value("A"), 1u);  // what was defined before the error stays
   const std::string tail = "Could Not Nest Include.\nERROR CODE:018 Could Not Nest Include\n #INCLUDE(loop.h)\n  loop.h line 1\n";
   const std::string text = console_.str();
@@ -168,9 +171,9 @@ TEST_F(SymbolFileRead, IncludedFileEndsAndReadingGoesOn) {
   write("symbol.h", "#INCLUDE(a.h)\nC EQU A+B\n");
   write("a.h", "A EQU 1\n#INCLUDE(b.h)\n");
   write("b.h", "B EQU 2\nNOT READ EQU 5");
-  EXPECT_EQ(readSymbolFile(run_), 1);
+  EXPECT_EQ(readSymbolFile(reading_), 1);
   EXPECT_EQ(console_.str(), "Read Symbol file.\n#INCLUDE(a.h)\n#INCLUDE(b.h)\n");
   EXPECT_EQ(value("C"), 3u);
-  EXPECT_EQ(run_.symbols.includeDepth, 0u);
+  EXPECT_EQ(state_.includeDepth, 0u);
 }
 }  // namespace

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
-#include "front/run.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
 #include "symbols/symbol_file.h"
@@ -16,12 +16,18 @@
 namespace fs = std::filesystem;
 
 namespace {
-void addLabel(::Run& run, const char* name, std::uint32_t address, const char* comment = "") {
-  run.labels.append(Label{address, 0, name, comment});
+// The two lists that a symbol file describes.
+struct Symbols {
+  LabelTable labels;
+  DataAreaList dataAreas;
+};
+
+void addLabel(Symbols& symbols, const char* name, std::uint32_t address, const char* comment = "") {
+  symbols.labels.append(Label{address, 0, name, comment});
 }
 
 TEST(SymbolFileWriter, LabelsAsEquAndAreasWithTheirFirstLabel) {
-  ::Run run;
+  Symbols run;
   addLabel(run, "MAIN", 0x8000, " entry");
   addLabel(run, "MSG", 0x8010);
   addLabel(run, "TABLE", 0xA000);
@@ -43,7 +49,7 @@ TEST(SymbolFileWriter, LabelsAsEquAndAreasWithTheirFirstLabel) {
 // A label whose area comes later than the area of a later label stays an
 // EQU line: moving it onto the area line would swap the labels or the areas.
 TEST(SymbolFileWriter, OrderOfLabelsAndAreasIsKept) {
-  ::Run run;
+  Symbols run;
   addLabel(run, "SECOND", 0x9000);
   addLabel(run, "FIRST", 0x8000);
   addDataArea(run.dataAreas, AREA_BYTES, 0x8000, 0x100, 0);
@@ -75,7 +81,7 @@ class SymbolFileRoundTrip : public testing::Test {
 
 // What is written reads back into the same two lists, in the same order.
 TEST_F(SymbolFileRoundTrip, ReadingTheTextRebuildsBothLists) {
-  ::Run written;
+  Symbols written;
   addLabel(written, "B_LAST", 0x9000, " comment; with semicolon");
   addLabel(written, "START", 0x8000);
   addLabel(written, "DAT8100", 0x8100);
@@ -89,10 +95,13 @@ TEST_F(SymbolFileRoundTrip, ReadingTheTextRebuildsBothLists) {
     std::ofstream out("symbol.h", std::ios::binary);
     out << symbolFileText(written.labels, written.dataAreas, "T");
   }
-  ::Run read;
+  Symbols read;
+  SymbolReaderState state;
+  std::vector<FileRead> filesRead;
   std::ostringstream console;
-  read.console = &console;
-  EXPECT_EQ(readSymbolFile(read), 1) << console.str();
+  Console reportTo(console);
+  SymbolReading reading{state, read.labels, read.dataAreas, filesRead, reportTo};
+  EXPECT_EQ(readSymbolFile(reading), 1) << console.str();
   ASSERT_EQ(read.labels.entries.size(), written.labels.entries.size());
   for (std::size_t i = 0; i < read.labels.entries.size(); ++i) {
     EXPECT_EQ(read.labels.entries[i].name, written.labels.entries[i].name);
