@@ -27,7 +27,25 @@ inline void appendHexWord(std::string& out, std::uint32_t value) {
   out.append(digits, 4);
 }
 
+// "%0<digits>X": at least `digits` digits (at most 8), more when the value needs them.
+inline void appendHexDigits(std::string& out, std::uint32_t value, int digits) {
+  char text[8];
+  int n = 0;
+  for (int shift = 28; shift >= 0; shift -= 4) {
+    const int nibble = static_cast<int>((value >> shift) & 0xF);
+    if (n == 0 && nibble == 0 && shift / 4 >= digits) continue;
+    text[n++] = HEX_UPPER[nibble];
+  }
+  out.append(text, static_cast<std::size_t>(n));
+}
+
 // "%03XH" of a byte: an 8-bit immediate that begins with a digit.
+inline void appendByteNumber(std::string& out, std::uint8_t value) {
+  const char text[4] = {'0', HEX_UPPER[value >> 4], HEX_UPPER[value & 0xF], 'H'};
+  out.append(text, 4);
+}
+
+// The same as a text of its own.
 inline std::string byteNumberText(std::uint8_t value) {
   const char text[4] = {'0', HEX_UPPER[value >> 4], HEX_UPPER[value & 0xF], 'H'};
   return std::string(text, 4);

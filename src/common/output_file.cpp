@@ -34,6 +34,9 @@ bool OutputFile::open(const std::string& name) {
   failed_ = false;
   error_ = 0;
   errno = 0;
+  // Room for a whole block at once: grown step by step, the buffer would be
+  // copied and fresh memory touched on every step.
+  buffer_.reserve(FLUSH_THRESHOLD + FLUSH_THRESHOLD / 16);
   const bool opened = openTemporary(name);
   if (!opened) fail();
   return opened;

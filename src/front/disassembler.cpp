@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/file_identity.h"
+#include "common/hex_text.h"
 #include "common/output_check.h"
 #include "front/run.h"
 #include "common/text_format.h"
@@ -26,6 +27,8 @@
 namespace {
 constexpr std::size_t COPY_BLOCK = 1 << 16;
 constexpr std::size_t COMMENT_WIDTH = 79;
+constexpr std::size_t MAP_NAME_WIDTH = 16;
+constexpr std::size_t MAP_BLOCK = 1 << 15;
 
 void release(Run& run) {
   run.dataAreas.clear();
@@ -345,23 +348,35 @@ void writeListingTrailer(Run& run) {
     out.write("\n" + bannerText());
     out.write(format("MAP LIST OF [%s]\n", run.options.sourceName.c_str()));
     const std::vector<Label>& labels = run.labels.entries;
+    std::string block;
     if (run.options.listReferences != 0) {
       // The same two columns, each with the number of references.
       out.write(" LABEL           : ADDRESS(hex)  REFS    LABEL           : ADDRESS(hex)  REFS\n");
       out.write("-----------------------------------------------------------------------------\n");
       for (std::size_t i = 0; i < labels.size(); ++i) {
         const char* fmt = i % 2 == 0 ? " %-16s:   %05Xh  %8zu   " : " %-16s:   %05Xh  %8zu\n";
-        out.write(format(fmt, labels[i].name.c_str(), labels[i].address,
-                         run.references.countOf(labels[i].name)));
+        block += format(fmt, labels[i].name.c_str(), labels[i].address, run.references.countOf(labels[i].name));
       }
     } else {
       out.write(" LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n");
       out.write("------------------------------------------------------------------\n");
+      // " %-16s:   %05Xh       " on the left, " %-16s:   %05Xh\n" on the right,
+      // gathered into blocks: the map lists every label.
       for (std::size_t i = 0; i < labels.size(); ++i) {
-        const char* fmt = i % 2 == 0 ? " %-16s:   %05Xh       " : " %-16s:   %05Xh\n";
-        out.write(format(fmt, labels[i].name.c_str(), labels[i].address));
+        const std::string& name = labels[i].name;
+        block += ' ';
+        block += name;
+        if (name.size() < MAP_NAME_WIDTH) block.append(MAP_NAME_WIDTH - name.size(), ' ');
+        block += ":   ";
+        appendHexDigits(block, labels[i].address, 5);
+        block += i % 2 == 0 ? "h       " : "h\n";
+        if (block.size() >= MAP_BLOCK) {
+          out.write(block);
+          block.clear();
+        }
       }
     }
+    out.write(block);
     if (labels.size() % 2 != 0) out.write("\n");
   }
   out.write(format("\n START ADDRESS   = %04Xh\n", image.start));

@@ -8,15 +8,29 @@ int endOfText(std::FILE* file) { return std::ferror(file) ? LINE_READ_ERROR : LI
 }  // namespace
 
 int readLine(std::FILE* file, std::string& line) {
+  // Gathered here and appended once: symbol files run to many thousand lines.
+  char text[LINE_LIMIT];
+  std::size_t kept = 0;
+  int result = LINE_TOO_LONG;
   for (int taken = 0; taken < LINE_LIMIT; ++taken) {
     int c = std::getc(file);
-    if (c == EOF) return endOfText(file);
-    if (c == END_OF_TEXT) return LINE_END_OF_FILE;
-    if (c == '\n') return LINE_READ;
+    if (c == EOF) {
+      result = endOfText(file);
+      break;
+    }
+    if (c == END_OF_TEXT) {
+      result = LINE_END_OF_FILE;
+      break;
+    }
+    if (c == '\n') {
+      result = LINE_READ;
+      break;
+    }
     if (c == '\r') continue;
-    line.push_back(static_cast<char>(c));
+    text[kept++] = static_cast<char>(c);
   }
-  return LINE_TOO_LONG;
+  line.append(text, kept);
+  return result;
 }
 
 int readPackedLine(std::FILE* file, std::string& line, int& ending) {

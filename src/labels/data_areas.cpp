@@ -6,12 +6,28 @@
 
 #include "common/status_code.h"
 
+namespace {
+constexpr std::uint64_t FLAT_SPACE = 0x10000;
+}  // namespace
+
 long DataAreaList::ownerOf(std::uint32_t address) const {
+  if (address < FLAT_SPACE) return ownerInSpace_.empty() ? -1 : ownerInSpace_[address];
   auto it = owners_.upper_bound(address);
   if (it == owners_.begin()) return -1;
   --it;
   if (address >= it->second.end) return -1;
   return static_cast<long>(it->second.owner);
+}
+
+void DataAreaList::own(std::uint64_t start, std::uint64_t end, std::size_t owner) {
+  if (start < FLAT_SPACE) {
+    if (ownerInSpace_.empty()) ownerInSpace_.assign(FLAT_SPACE, -1);
+    const std::uint64_t flatEnd = std::min(end, FLAT_SPACE);
+    std::fill(ownerInSpace_.begin() + static_cast<std::ptrdiff_t>(start),
+              ownerInSpace_.begin() + static_cast<std::ptrdiff_t>(flatEnd), static_cast<std::int32_t>(owner));
+    start = flatEnd;
+  }
+  if (start < end) owners_.emplace(start, Piece{end, owner});
 }
 
 void DataAreaList::append(const DataArea& area) {
@@ -26,13 +42,13 @@ void DataAreaList::append(const DataArea& area) {
   auto it = covered_.upper_bound(cur);
   if (it != covered_.begin() && std::prev(it)->second >= cur) --it;
   while (it != covered_.end() && it->first <= end) {
-    if (it->first > cur) owners_.emplace(cur, Piece{it->first, owner});
+    if (it->first > cur) own(cur, it->first, owner);
     cur = std::max(cur, it->second);
     mergedStart = std::min(mergedStart, it->first);
     mergedEnd = std::max(mergedEnd, it->second);
     it = covered_.erase(it);
   }
-  if (cur < end) owners_.emplace(cur, Piece{end, owner});
+  if (cur < end) own(cur, end, owner);
   covered_.emplace(mergedStart, mergedEnd);
 }
 

@@ -27,6 +27,7 @@ class DataAreaList {
 
   void clear() {
     entries.clear();
+    ownerInSpace_.clear();
     owners_.clear();
     covered_.clear();
   }
@@ -43,7 +44,12 @@ class DataAreaList {
     std::uint64_t end;
     std::size_t owner;
   };
+  // Within the 64 KB space the owner of every address stands in a flat
+  // table (-1 for none): many small areas would otherwise cost a map node
+  // each. Only pieces at or above 10000H go into the map.
+  std::vector<std::int32_t> ownerInSpace_;
   std::map<std::uint64_t, Piece> owners_;
+  void own(std::uint64_t start, std::uint64_t end, std::size_t owner);
   // The same union as merged disjoint intervals (first address -> exclusive
   // end). A new area visits only the intervals it touches and merges them
   // into one, so it costs the gaps it fills rather than every piece that

@@ -3,6 +3,7 @@
 // automatic LBL/MDL/DAT labels of the analysis passes.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -42,22 +43,52 @@ class LabelTable {
   // Index of the first entry at the address / with the name, or -1.
   long firstAt(std::uint32_t address) const;
   long firstNamed(const std::string& name) const;
-  // Entries at the address whose name is not exactly "MODEL".
+  // Entries at the address whose name is not exactly "MODEL" (up to 255
+  // within the 64 KB space, where more are counted as 255).
   std::uint32_t countAt(std::uint32_t address) const;
   // Index of the first entry in [start, start + length) whose name does not
   // begin with "DAT", or -1.
   long firstBaseIn(std::uint32_t start, std::uint32_t length);
+  // Whether no two entries share a name, so that the first entry of an
+  // entry's name is that entry itself.
+  bool namesUnique() const { return sharedNames_ == 0; }
 
  private:
   // First entry at each address: a flat table for the 64 KB space that the
   // decoder asks about on every operand, a map for the values above it.
-  std::vector<std::int32_t> firstInSpace_;
+  // Counts of entries not named "MODEL" beside it, saturating (callers only
+  // ask whether an address has two). The flat table is kept in blocks made
+  // when a label first falls into them, so that an address range without
+  // labels costs no memory and a lookup there reads none.
+  static constexpr std::uint32_t BLOCK_BITS = 10;
+  struct SpaceBlock {
+    std::int32_t first[1u << BLOCK_BITS];
+    std::uint8_t count[1u << BLOCK_BITS];
+  };
+  std::vector<std::unique_ptr<SpaceBlock>> space_;
   std::unordered_map<std::uint32_t, std::size_t> firstAbove_;
-  // Indexes in increasing order; names are unique except where an automatic
-  // name happens to equal a symbol name.
-  std::unordered_map<std::string, std::vector<std::size_t>> byName_;
-  std::unordered_map<std::uint32_t, std::uint32_t> countByAddress_;
-  // First entry not named DAT... at each address, ordered for range queries.
+  std::unordered_map<std::uint32_t, std::uint32_t> countAbove_;
+  // Indexes in increasing order: the first apart, so that a name only one
+  // entry holds (nearly all) costs no list. Names are unique except where
+  // an automatic name happens to equal a symbol name. An automatic label
+  // named after its own address that is the first entry there (as
+  // addAutoLabel makes them) is found through the flat table instead and
+  // is not listed here: they are most of the entries.
+  struct SameName {
+    std::size_t first;
+    std::vector<std::size_t> more;
+  };
+  std::unordered_map<std::string, SameName> byName_;
+  std::size_t sharedNames_ = 0;  // names that more than one entry holds
+  bool foundByAddress(std::size_t index) const;
+  long firstListed(const std::string& name) const;
+  long firstByAddressNamed(const std::string& name) const;
+  std::size_t holders(const std::string& name) const;
+  void list(std::size_t index, const std::string& name);
+  void unlist(std::size_t index, const std::string& name);
+  // First entry not named DAT... at each address, ordered for range queries;
+  // built on the first query, as only data areas ask.
+  bool basesBuilt_ = false;
   std::map<std::uint32_t, std::size_t> firstBaseByAddress_;
   // Found bases per area range. A found base stays the answer: entries are
   // never removed, later ones have larger indexes, and the one rename
@@ -102,6 +133,9 @@ bool addNamedLabel(LabelTable& labels, const std::string& name, std::uint32_t va
 const Label* useLabelAt(LabelTable& labels, std::uint32_t address);
 // The first label of that name; nullptr when there is none.
 const Label* labelNamed(const LabelTable& labels, const std::string& name);
+// The comment of the first label of the entry's name (what labelNamed of
+// its name would show), without a look-up by name when names are unique.
+const std::string& commentOfName(const LabelTable& labels, const Label& label);
 // 0 for a usable label name; 3 empty or too long, 9 a stray character or a
 // leading digit (the symbol file reader prints these codes).
 int validateLabelName(const std::string& name);
@@ -118,3 +152,10 @@ std::optional<std::string> labelRelativeText(LabelTable& labels, const DataAreaL
 // requests the automatic label instead.
 void setAddressOperand(const Naming& naming, std::string& slot, ReferenceKind kind, std::uint32_t address,
                        std::string& comment);
+// What an analysis pass does for an operand address: everything
+// setAddressOperand does there (the automatic label, the code start, the
+// area label marked used) without making its text.
+void noteAddressOperand(const Naming& naming, ReferenceKind kind, std::uint32_t address);
+// The same for an address written into the mnemonic: its automatic DAT
+// label, then the label at it or else its area's label marked used.
+void noteMnemonicAddress(const Naming& naming, std::uint32_t address);

@@ -4,6 +4,7 @@
 
 #include "common/output_check.h"
 #include "front/run.h"
+#include "common/hex_text.h"
 #include "common/text_format.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
@@ -183,12 +184,14 @@ void writeByteLines(Run& run, std::uint32_t first, std::uint32_t last, const std
     if (firstLine) line.comment = comment;
     firstLine = false;
     line.code[0] = run.image.data[i];
-    line.operand1 = format("%03XH", run.image.data[i]);
+    appendByteNumber(line.operand1, run.image.data[i]);  // "%03XH"
     line.length = 1;
     ++i;
     while (line.length < 4 && i <= last && !labelAt(run, addressOf(run, i))) {
       line.code[line.length] = run.image.data[i];
-      line.operand(static_cast<int>(line.length)) = format(",%03XH", run.image.data[i]);
+      std::string& operand = line.operand(static_cast<int>(line.length));
+      operand.push_back(',');
+      appendByteNumber(operand, run.image.data[i]);  // ",%03XH"
       ++line.length;
       ++i;
     }

@@ -16,16 +16,18 @@ namespace {
 // The text that stands for an address operand inside a mnemonic: the label
 // at the address, else a text relative to a data area's label, else the
 // number itself.
-std::string addressText(const LineDecoding& d, std::uint32_t address) {
+void addressText(const LineDecoding& d, std::uint32_t address, std::string& text) {
   LabelTable& labels = d.naming.labels;
   if (const Label* label = useLabelAt(labels, address)) {
-    if (const Label* named = labelNamed(labels, label->name)) d.line.comment = named->comment;
-    return label->name;
+    d.line.comment = commentOfName(labels, *label);
+    text = label->name;
+    return;
   }
-  if (std::optional<std::string> text = labelRelativeText(labels, d.naming.areas, address, d.line.comment)) {
-    return *text;
+  if (std::optional<std::string> relative = labelRelativeText(labels, d.naming.areas, address, d.line.comment)) {
+    text = std::move(*relative);
+    return;
   }
-  return hexAddress(address);
+  text = hexAddress(address);
 }
 
 // How an instruction uses the address its operand names.
@@ -49,23 +51,28 @@ std::string labelNamedBy(const std::string& text) {
   return text.substr(0, text.find_first_of("+-"));
 }
 
-// Names the instruction's address operand through the label table; in
-// analysis passes this is what requests the automatic labels. In the final
-// pass the line keeps which label it named and how.
-std::string referenceText(const LineDecoding& d, const Instruction& instruction) {
+// Names the instruction's address operand through the label table; the
+// line keeps which label it named and how.
+void referenceText(const LineDecoding& d, const Instruction& instruction, std::string& text) {
   const Reference& reference = instruction.reference;
-  std::string text;
   if (instruction.referenceInMnemonic()) {
-    if (d.naming.pass.finalPass == 0) addAutoLabel(d.naming, DATA_REFERENCE, reference.address);
-    text = addressText(d, reference.address);
+    addressText(d, reference.address, text);
   } else {
     setAddressOperand(d.naming, text, reference.kind, reference.address, d.line.comment);
   }
-  if (d.naming.pass.finalPass != 0) {
-    d.line.referenceLabel = labelNamedBy(text);
-    if (!d.line.referenceLabel.empty()) d.line.referenceHow = referenceHow(instruction);
+  d.line.referenceLabel = labelNamedBy(text);
+  if (!d.line.referenceLabel.empty()) d.line.referenceHow = referenceHow(instruction);
+}
+
+// What an analysis pass takes from the operand: the automatic labels and
+// the code start; no text is made.
+void noteReference(const LineDecoding& d, const Instruction& instruction) {
+  const Reference& reference = instruction.reference;
+  if (instruction.referenceInMnemonic()) {
+    noteMnemonicAddress(d.naming, reference.address);
+  } else {
+    noteAddressOperand(d.naming, reference.kind, reference.address);
   }
-  return text;
 }
 
 }  // namespace
@@ -87,7 +94,7 @@ int decodeLine(const LineDecoding& d) {
     // Bytes the input never held: one line up to the next loaded byte.
     line.gap = true;
     length = image.runEnd(line.address) - line.address + 1;
-  } else if ((area = findDataArea(d.naming.areas, line.address)) != nullptr) {
+  } else if (!d.naming.areas.entries.empty() && (area = findDataArea(d.naming.areas, line.address)) != nullptr) {
     // The rest of the area, but never past the image end nor into a gap.
     std::uint64_t last = std::uint64_t{area->start} + area->length - 1;
     last = std::min<std::uint64_t>(last, image.end);
@@ -115,10 +122,6 @@ int decodeLine(const LineDecoding& d) {
       window[i] = line.code[i];
     }
 
-    if (pass.finalPass != 0) {
-      if (const Label* label = useLabelAt(d.naming.labels, line.address)) line.label = label->name;
-    }
-
     const Instruction instruction = decodeInstruction(window, line.address);
     if (instruction.length > beforeGap) {
       // An instruction would run into bytes that were never loaded: what
@@ -131,16 +134,19 @@ int decodeLine(const LineDecoding& d) {
       return pass.currentAddress > image.end ? 1 : 0;
     }
     length = instruction.length;
-    mark = overlapMark(instruction);
-    std::string reference;
-    if (instruction.hasReference) reference = referenceText(d, instruction);
-    InstructionText text = renderInstruction(instruction, reference);
-    line.mnemonic = std::move(text.mnemonic);
-    line.operand1 = std::move(text.operand1);
-    line.operand2 = std::move(text.operand2);
-    // With /c the row's own comment replaces any label comment the operand
-    // brought along.
-    if (d.comments && instruction.hasOwnComment()) line.comment = std::move(text.comment);
+    if (d.overlapAsData) mark = overlapMark(instruction);
+    if (pass.finalPass == 0) {
+      if (instruction.hasReference) noteReference(d, instruction);
+    } else {
+      if (const Label* label = useLabelAt(d.naming.labels, line.address)) line.label = label->name;
+      std::string reference;
+      if (instruction.hasReference) referenceText(d, instruction, reference);
+      // With /c the row's own comment replaces any label comment the operand
+      // brought along.
+      const bool ownComment = d.comments && instruction.hasOwnComment();
+      renderInstructionInto(instruction, reference,
+                            {&line.mnemonic, &line.operand1, &line.operand2, ownComment ? &line.comment : nullptr});
+    }
   }
 
   if (d.overlapAsData) line.kindMark = mark & 0x0F;

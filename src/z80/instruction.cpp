@@ -1,6 +1,8 @@
 #include "z80/instruction.h"
 
+#include "common/hex_text.h"
 #include "common/text_format.h"
+#include "common/text_template.h"
 
 namespace {
 
@@ -172,60 +174,79 @@ std::uint8_t overlapMark(const Instruction& in) {
   }
 }
 
-InstructionText renderInstruction(const Instruction& in, const std::string& referenceText) {
-  InstructionText text;
+void renderInstructionInto(const Instruction& in, std::string_view referenceText,
+                           const InstructionTextSlots& slots) {
+  std::string& mnemonic = *slots.mnemonic;
+  std::string& operand1 = *slots.operand1;
+  std::string& operand2 = *slots.operand2;
+  // Comments nobody asked for are not made; a scratch string keeps the
+  // cases below uniform.
+  std::string unused;
+  std::string& comment = slots.comment ? *slots.comment : unused;
+  const bool withComment = slots.comment != nullptr;
+  mnemonic.clear();
+  operand1.clear();
+  operand2.clear();
+  comment.clear();
   const std::array<std::uint8_t, 4>& b = in.bytes;
   switch (in.form) {
     case FORM_NO_ROW:
       break;
     case FORM_ED_NO_ROW:
-      text.comment = unlistedEdText(b[1]);
+      if (withComment) comment = unlistedEdText(b[1]);
       break;
     case FORM_CB:
-      text.mnemonic = CB_OPERATIONS[b[1] >> 3];
-      text.operand1 = CB_REGISTERS[b[1] & 7];
+      mnemonic = CB_OPERATIONS[b[1] >> 3];
+      operand1 = CB_REGISTERS[b[1] & 7];
       break;
     case FORM_INDEXED_CB:
-      text.mnemonic = CB_OPERATIONS[b[3] >> 3];
-      text.operand1 = b[0] == 0xDD ? format("(IX+%d)", b[2]) : format("(IY+%d)", b[2]);
+      mnemonic = CB_OPERATIONS[b[3] >> 3];
+      appendTemplate(operand1, b[0] == 0xDD ? "(IX+%d)" : "(IY+%d)", {b[2]});
       // The undocumented forms that also copy the result into a register.
-      if ((b[3] & 7) != 6) text.operand2 = format(",%s", CB_REGISTERS[b[3] & 7]);
+      if ((b[3] & 7) != 6) appendTemplate(operand2, ",%s", {0, CB_REGISTERS[b[3] & 7]});
       break;
     case FORM_ROW: {
       const OpcodeEntry& row = *in.row;
       const std::uint8_t n = in.operandFirst;
-      text.mnemonic = row.mnemonic;
       switch (row.kind) {
         case KIND_NO_ROW:
         case KIND_IMPLIED:
-          text.comment = row.comment;
+          mnemonic = row.mnemonic;
+          if (withComment) comment = row.comment;
           break;
         case KIND_BYTE:
-          text.operand1 = format("%03XH", n);
-          text.comment = format(row.comment, n);
+          mnemonic = row.mnemonic;
+          appendByteNumber(operand1, n);  // "%03XH"
+          if (withComment) appendTemplate(comment, row.comment, {n});
           break;
         case KIND_INLINE_BYTE:
-          text.mnemonic = format(row.mnemonic, n);
-          text.comment = format(row.comment, n);
+          appendTemplate(mnemonic, row.mnemonic, {n});
+          if (withComment) appendTemplate(comment, row.comment, {n});
           break;
         case KIND_INDEXED_BYTE:
-          text.mnemonic = format(row.mnemonic, n);
-          text.operand1 = format("%03XH", in.operandSecond);
-          text.comment = format(row.comment, n, in.operandSecond);
+          appendTemplate(mnemonic, row.mnemonic, {n});
+          appendByteNumber(operand1, in.operandSecond);  // "%03XH"
+          if (withComment) appendTemplate(comment, row.comment, {n}, {in.operandSecond});
           break;
         case KIND_WORD:
         case KIND_RELATIVE:
-          text.operand1 = referenceText;
-          text.comment = format(row.comment, in.reference.address);
+          mnemonic = row.mnemonic;
+          operand1 = referenceText;
+          if (withComment) appendTemplate(comment, row.comment, {in.reference.address});
           break;
         case KIND_ADDRESS:
-          text.mnemonic = format(row.mnemonic, referenceText.c_str());
-          text.comment = format(row.comment, referenceText.c_str());
+          appendTemplate(mnemonic, row.mnemonic, {0, referenceText});
+          if (withComment) appendTemplate(comment, row.comment, {0, referenceText});
           break;
       }
       break;
     }
   }
+}
+
+InstructionText renderInstruction(const Instruction& in, const std::string& referenceText) {
+  InstructionText text;
+  renderInstructionInto(in, referenceText, {&text.mnemonic, &text.operand1, &text.operand2, &text.comment});
   return text;
 }
 

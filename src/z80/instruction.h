@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "labels/reference_kind.h"
 #include "z80/opcode_tables.h"
@@ -94,5 +95,16 @@ struct InstructionText {
 // The text of the instruction with `referenceText` standing for its address
 // operand (a label name, a label-relative text or hexAddress of it).
 InstructionText renderInstruction(const Instruction& instruction, const std::string& referenceText);
+// Where renderInstructionInto puts the text: the strings are overwritten
+// (their storage reused); a null comment is not made at all.
+struct InstructionTextSlots {
+  std::string* mnemonic;
+  std::string* operand1;
+  std::string* operand2;
+  std::string* comment;
+};
+// The same text as renderInstruction, written into the slots.
+void renderInstructionInto(const Instruction& instruction, std::string_view referenceText,
+                           const InstructionTextSlots& slots);
 // The same with the address operand printed as a number.
 InstructionText renderInstruction(const Instruction& instruction);

@@ -303,7 +303,10 @@ TEST_F(Decoder, WordInsideALabelledDataAreaReadsRelativeToItsLabel) {
   at(0x1200);
   setup.pass.collectLabels = 1;
   decode();
-  EXPECT_EQ(setup.line.operand1, "TBL+4");
+  // An analysis pass makes no text; it marks the base label used and
+  // requests no DAT label inside the area.
+  EXPECT_EQ(setup.line.operand1, "");
+  EXPECT_EQ(setup.labels.entries[static_cast<std::size_t>(setup.labels.firstNamed("TBL"))].used, 1u);
   EXPECT_EQ(labelAt(0x1234), "(none)");
 
   setup.pass.finalPass = 1;

@@ -318,6 +318,11 @@ struct Walk {
       if (labels[i].name == name) return static_cast<long>(i);
     return -1;
   }
+  static bool namesUnique(const std::vector<Label>& labels) {
+    for (std::size_t i = 0; i < labels.size(); ++i)
+      if (firstNamed(labels, labels[i].name) != static_cast<long>(i)) return false;
+    return true;
+  }
   static long base(const std::vector<Label>& labels, const DataArea& area) {
     for (std::size_t i = 0; i < labels.size(); ++i) {
       const Label& l = labels[i];
@@ -352,6 +357,7 @@ TEST(LabelTable, IndexesAnswerAsAWalkFromTheHead) {
       const std::string name = labels.empty() ? "X" : labels[random() % labels.size()].name;
       ASSERT_EQ(r.labels.firstNamed(name), Walk::firstNamed(labels, name)) << name;
       ASSERT_EQ(r.labels.firstNamed("LBLX"), Walk::firstNamed(labels, "LBLX"));
+      ASSERT_EQ(r.labels.namesUnique(), Walk::namesUnique(labels));
       if (const DataArea* area = findDataArea(r.dataAreas, probe)) {
         ASSERT_EQ(r.labels.firstBaseIn(area->start, area->length), Walk::base(labels, *area));
       }
