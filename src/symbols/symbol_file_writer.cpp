@@ -26,7 +26,10 @@ std::string areaLine(const DataArea& area, const Label* label) {
   text += format("\t%s\t%s", areaKeyword(area.kind), hexAddress(area.start).c_str());
   const std::uint64_t last = std::uint64_t{area.start} + area.length - 1;
   const bool defaultLength = area.length == (area.kind == AREA_WORDS ? 2u : 1u);
-  if (!defaultLength || area.elementSize != 0) text += "," + hexAddress(static_cast<std::uint32_t>(last));
+  if (!defaultLength || area.elementSize != 0) {
+    text += ',';
+    text += hexAddress(static_cast<std::uint32_t>(last));
+  }
   if (area.elementSize != 0) text += format(",%u", area.elementSize);
   if (label) text += commentText(*label);
   return text + "\n";
