@@ -85,7 +85,11 @@ int runProgram(Run& run, const std::vector<std::string>& arguments) {
   say(run, "%s%s\n", PRODUCT_TEXT, VERSION_TEXT);
   if (arguments.size() == 1 && arguments[0] == "--version") return 0;
   if (!parseArguments(run, arguments)) {
-    if (arguments.empty()) sayText(run, "\n" + usageText());
+    if (arguments.empty()) {
+      std::string text = "\n";
+      text += usageText();
+      sayText(run, text);
+    }
     return 1;
   }
   return disassemble(run);

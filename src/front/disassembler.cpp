@@ -345,7 +345,8 @@ void writeListingTrailer(Run& run) {
   const MemoryImage& image = run.image;
   out.write("\nDISASSEMBLY COMPLETE\n");
   if (run.labels.labelCount != 0) {
-    out.write("\n" + bannerText());
+    out.write("\n");
+    out.write(bannerText());
     out.write(format("MAP LIST OF [%s]\n", run.options.sourceName.c_str()));
     const std::vector<Label>& labels = run.labels.entries;
     std::string block;

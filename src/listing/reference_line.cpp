@@ -14,7 +14,10 @@ std::string referenceComment(const std::vector<LabelReference>& references) {
   std::string out;
   std::string line = LEAD;
   for (const LabelReference& reference : references) {
-    const std::string entry = " " + hexAddress(reference.address) + ":" + std::string(1, reference.how);
+    std::string entry = " ";
+    entry += hexAddress(reference.address);
+    entry += ':';
+    entry += reference.how;
     if (line.size() + entry.size() > COMMENT_WIDTH) {
       out += line + "\n";
       line = CONTINUATION;
