@@ -19,15 +19,15 @@ void appendDecimal(std::string& out, std::uint32_t value) {
 
 // Appends one conversion (the text between '%' and its letter inclusive);
 // false when it is not one done here.
-bool appendDirect(std::string& out, std::string_view spec, const TemplateValue& value) {
-  if (spec == "s") {
+bool appendDirect(std::string& out, std::string_view conversion, const TemplateValue& value) {
+  if (conversion == "s") {
     out.append(value.text);
-  } else if (spec == "d") {
+  } else if (conversion == "d") {
     if (value.number > 0x7FFFFFFF) return false;
     appendDecimal(out, value.number);
-  } else if (spec == "02X" && value.number <= 0xFF) {
+  } else if (conversion == "02X" && value.number <= 0xFF) {
     appendHexByte(out, static_cast<std::uint8_t>(value.number));
-  } else if (spec == "04X") {
+  } else if (conversion == "04X") {
     appendHexWord(out, value.number);
   } else {
     return false;
@@ -59,9 +59,9 @@ void appendTemplate(std::string& out, const char* tmpl, const TemplateValue* val
       p = percent + 1;
       continue;
     }
-    const std::string_view spec(percent + 1, static_cast<std::size_t>(letter - percent));
+    const std::string_view conversion(percent + 1, static_cast<std::size_t>(letter - percent));
     const TemplateValue& value = values[used++];
-    if (!appendDirect(out, spec, value)) {
+    if (!appendDirect(out, conversion, value)) {
       // The value is passed as an unsigned int or a text, so only the
       // conversions that take one of those are handed on.
       const std::string one(percent, static_cast<std::size_t>(letter - percent + 1));
