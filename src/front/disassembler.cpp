@@ -15,6 +15,7 @@
 #include "front/banner.h"
 #include "front/code_start_memo.h"
 #include "front/run_sequence.h"
+#include "labels/assembler_names.h"
 #include "labels/data_runs.h"
 #include "labels/label_table.h"
 #include "listing/data_output.h"
@@ -533,6 +534,8 @@ bool writeSymbolOutput(Run& run) {
 // The passes and the output of a loaded image; 0 when everything was written.
 int disassembleImage(Run& run) {
   const RunOptions& o = run.options;
+  // Before any automatic label exists, so that those avoid the new names.
+  if (o.sourceMode != 0) respellForSource(run.labels);
   if (run.image.exec != 0) addNamedLabel(run.labels, "START", run.image.exec);
   if (o.traceFlow != 0) traceImage(run);
   const int passes = runAnalysisPasses(run, leadingDataMode(run));

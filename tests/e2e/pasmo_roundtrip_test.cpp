@@ -109,6 +109,34 @@ TEST(PasmoSymbolNames, AutomaticFormsInTheSymbolFileNeverCollide) {
   }
 }
 
+// Every reserved word as a symbol-file name, each used by the program:
+// the source spells them so that pasmo takes them and gives back the bytes.
+TEST(PasmoSymbolNames, ReservedWordsAssembleUnderTheirSafeSpelling) {
+  const char* const words[] = {"A", "c", "NZ", "PO", "ld", "OUT", "HL", "IXh", "ORG", "EQU", "DB", "END",
+                               "HIGH", "LOW", "MOD", "INCBIN", "X@Y", "DEFS", "NOT", "SLL", "F", "sp"};
+  std::string symbols;
+  Bytes image;
+  std::uint32_t value = 0x9000;
+  for (const char* word : words) {
+    char line[40];
+    std::snprintf(line, sizeof line, "%s EQU %05XH\n", word, value);
+    symbols += line;
+    image += hexBytes("CD");  // CALL value
+    image += static_cast<char>(value & 0xFF);
+    image += static_cast<char>(value >> 8);
+    value += 0x10;
+  }
+  image += hexBytes("C9");
+  ScratchDir dir;
+  dir.write("p.bin", image);
+  dir.write("symbol.h", symbols);
+  for (const char* mode : {"/nc", "/ac"}) {
+    SCOPED_TRACE(mode);
+    EXPECT_TRUE(roundTrip(dir, {"p.bin", "/adr", "8000H", mode}) == image);
+    EXPECT_NE(dir.read("p.s").find("\tCALL\tNZ_"), std::string::npos);
+  }
+}
+
 // Real programs: the ROMs of Debian's cbios and opense-basic packages, at
 // their own address and, for the 16 KB BASIC, at C000H too, where three of
 // its relative jumps reach around the top of memory.

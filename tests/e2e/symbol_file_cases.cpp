@@ -296,6 +296,43 @@ const std::vector<E2ECase> symbolListingCases = {
        "MDL8009:\n\tNOP\t\n\tNOP\t\n\tNOP\t\n"
        "MDL8009_1:\n\tRET\t\n\tCALL\tMDL8009_1\n"}},
      0},
+    // Names assemblers would refuse or misread: the listing shows them as
+    // written, the source under a safe spelling with the name in the comment.
+    {"ReservedWordsRespelledInSource",
+     {{"p.bin", hexBytes("C3 09 80 CD 00 90 21 05 00 C9")},
+      {"symbol.h", "NZ EQU 9000H\nld EQU 8009H ; loop\nX@Y EQU 0005H\n"}},
+     {"p.bin", "/adr", "8000H", "/nc"},
+     COLLIDING_CONSOLE,
+     {{"p.s",
+       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n\n"
+       "NZ_\tEQU\t9000H\t;NZ\nX_Y\tEQU\t0005H\t;X@Y\n\n"
+       "ORG\t8000H\n;\n"
+       "\tJP\tld_\t\t\t; ld: loop\n\tCALL\tNZ_\t\t\t; NZ\n\tLD\tHL,X_Y\t\t\t; X@Y\n"
+       "ld_:\t\t\t\t\t; ld: loop\n\tRET\t\n"}},
+     0},
+    {"ReservedWordsAsWrittenInTheListing",
+     {{"p.bin", hexBytes("C3 09 80 CD 00 90 21 05 00 C9")},
+      {"symbol.h", "NZ EQU 9000H\nld EQU 8009H ; loop\nX@Y EQU 0005H\n"}},
+     {"p.bin", "/adr", "8000H"},
+     COLLIDING_CONSOLE,
+     {{"p.lst",
+       "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n"
+       "8000: C30980\t\"\xC3  \"\t\tJP\tld\t\t\t;  loop\n"
+       "8003: CD0090\t\"\xCD  \"\t\tCALL\tNZ\n"
+       "8006: 210500\t\"!  \"\t\tLD\tHL,X@Y\n"
+       "8009: \t\t\tld:\t\t\t\t\t;  loop\n"
+       "8009: C9\t\"\xC9\"\t\tRET\t\n"
+       "\nDISASSEMBLY COMPLETE\n\n"
+       "[TORV] Z80 DISASSEMBLER Rev 0.15 - MAP LIST OF [p.bin]\n"
+       " LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n"
+       "------------------------------------------------------------------\n"
+       " NZ              :   09000h        ld              :   08009h\n"
+       " X@Y             :   00005h       \n"
+       "\n"
+       " START ADDRESS   = 8000h\n"
+       " END ADDRESS     = 8009h\n"
+       " EXECUTE ADDRESS = 0000h\n"}},
+     0},
 };
 INSTANTIATE_E2E(SymbolFileListing, symbolListingCases);
 
