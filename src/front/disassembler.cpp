@@ -341,6 +341,21 @@ void collectReferences(Run& run) {
 
 std::string bannerText() { return format("%s%s - ", PRODUCT_TEXT, VERSION_TEXT); }
 
+// Under the map list, why an automatic label carries a suffix: the name it
+// wanted belongs to another label.
+void writeNameNotes(Run& run) {
+  std::string notes;
+  for (const Label& label : run.labels.entries) {
+    if (label.wantedName.empty()) continue;
+    const Label* holder = labelNamed(run.labels, label.wantedName);
+    if (holder == nullptr) continue;
+    notes += format(" %s: %s names %05Xh\n", label.name.c_str(), label.wantedName.c_str(), holder->address);
+  }
+  if (notes.empty()) return;
+  run.outputFile.write("\n");
+  run.outputFile.write(notes);
+}
+
 void writeListingTrailer(Run& run) {
   OutputFile& out = run.outputFile;
   const MemoryImage& image = run.image;
@@ -380,6 +395,7 @@ void writeListingTrailer(Run& run) {
     }
     out.write(block);
     if (labels.size() % 2 != 0) out.write("\n");
+    writeNameNotes(run);
   }
   out.write(format("\n START ADDRESS   = %04Xh\n", image.start));
   out.write(format(" END ADDRESS     = %04Xh\n", image.end));
