@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -455,8 +456,8 @@ class SourceBody {
 bool assembleSourceFile(Run& run, SourceBody& bodyFile) {
   // An output that is the temporary file under another name (a link) would
   // be emptied by its own creation, and the body with it.
-  const bool outputIsBody = sameExistingFile(run.outputName, SOURCE_TEMPORARY_NAME);
-  if (outputIsBody || !run.outputFile.open(run.outputName)) {
+  const bool outputIsBody = !writesToStandardOutput(run) && sameExistingFile(run.outputName, SOURCE_TEMPORARY_NAME);
+  if (outputIsBody || !openRunOutput(run)) {
     say(run, "File Create Error.\n");
     if (outputIsBody) {
       sayDetail(run, run.outputName + ": it is the temporary file " + SOURCE_TEMPORARY_NAME);
@@ -502,9 +503,19 @@ bool assembleSourceFile(Run& run, SourceBody& bodyFile) {
   return finishOutput(run);
 }
 
-// NAME.sym beside the input; false (reported) when it could not be written.
+// The name of the /sym output: beside the output that --output chose, else
+// beside the input; with the standard output as the output, in the current
+// directory.
+std::string symbolOutputNameOf(const Run& run) {
+  const RunOptions& o = run.options;
+  if (o.outputChoice.empty()) return symbolOutputName(o.sourceName);
+  if (!writesToStandardOutput(run)) return symbolOutputName(o.outputChoice);
+  return symbolOutputName(std::filesystem::path(o.sourceName).filename().string());
+}
+
+// NAME.sym; false (reported) when it could not be written.
 bool writeSymbolOutput(Run& run) {
-  const std::string name = symbolOutputName(run.options.sourceName);
+  const std::string name = symbolOutputNameOf(run);
   OutputFile out;
   const bool isInput = sameExistingFile(name, run.options.sourceName);
   if (isInput || !out.open(name)) {
@@ -541,7 +552,7 @@ int disassembleImage(Run& run) {
   const int passes = runAnalysisPasses(run, leadingDataMode(run));
 
   const bool source = o.sourceMode != 0;
-  if (!run.outputFile.open(source ? SOURCE_TEMPORARY_NAME : run.outputName)) {
+  if (source ? !run.outputFile.open(SOURCE_TEMPORARY_NAME) : !openRunOutput(run)) {
     say(run, "File Create Error.\n");
     sayFileDetail(run, run.outputFile.name(), run.outputFile.error());
     return 1;
