@@ -102,12 +102,25 @@ def misses(code, classes):
     return lost, wrong
 
 
+def wrong_runs(code, classes):
+    runs = []
+    for a in sorted(code):
+        if classes.get(a) == code[a]:
+            continue
+        if runs and runs[-1][1] == a - 1 and runs[-1][2] == code[a]:
+            runs[-1][1] = a
+        else:
+            runs.append([a, a, code[a]])
+    return runs
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--torvdis", required=True)
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--work")
-    parser.add_argument("--only")
+    parser.add_argument("--only", help="score this program alone")
+    parser.add_argument("--detail", action="store_true", help="list the runs of bytes /t got wrong")
     args = parser.parse_args()
     torvdis = os.path.abspath(args.torvdis)
     work = args.work or tempfile.mkdtemp(prefix="real_corpus_")
@@ -125,6 +138,10 @@ def main():
         linear = share(code, run_torvdis(torvdis, work, name, []))
         dz80 = share(code, run_dz80(work, name, read_ihx(os.path.join(work, name + ".ihx"))))
         lost, wrong = misses(code, traced_classes or {})
+        if args.detail:
+            for first, last, is_code in wrong_runs(code, traced_classes or {}):
+                print("    %04X-%04X %s taken for %s" % (first, last, "code" if is_code else "data",
+                                                     "data" if is_code else "code"))
         for key, value in (("t", traced), ("l", linear), ("d", dz80)):
             if value is not None:
                 totals[key].append(value[0])
