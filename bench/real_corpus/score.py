@@ -17,6 +17,8 @@ missed and the bytes of data it took for code.
 
 With --check the run fails unless torvdis /t scores at least the linear
 listing on every program and calls no data byte code in compiled C.
+--detail lists the runs of bytes /t got wrong; --only NAME scores one
+program.
 """
 import argparse
 import os
@@ -29,6 +31,10 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "trace_corpus"))
 from score import listing_classes, share, percent  # noqa: E402
+
+
+# The programs compiled from C (the rest are written in assembler).
+COMPILED = {"fptable", "structops", "switches", "sorting", "statemach", "jumps", "textproc", "longmath"}
 
 
 def programs():
@@ -153,6 +159,8 @@ def main():
             continue
         if linear is not None and traced[0] < linear[0]:
             failures.append("%s: /t below the linear listing" % name)
+        if wrong and name in COMPILED:
+            failures.append("%s: data taken for code in compiled C" % name)
     mean = {k: (sum(v) / len(v) if v else None) for k, v in totals.items()}
     print("%-10s %6s %7s | %s %11s | %s | %s" % ("mean", "", "", percent(mean["t"]), "", percent(mean["l"]),
                                                  percent(mean["d"])))
