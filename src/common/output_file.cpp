@@ -42,6 +42,17 @@ bool OutputFile::open(const std::string& name) {
   return opened;
 }
 
+bool OutputFile::openStandardOutput(const std::string& name) {
+  discard();
+  name_ = name;
+  failed_ = false;
+  error_ = 0;
+  buffer_.reserve(FLUSH_THRESHOLD + FLUSH_THRESHOLD / 16);
+  file_ = stdout;
+  standardOutput_ = true;
+  return true;
+}
+
 void OutputFile::fail() {
   if (!failed_) error_ = errno;
   failed_ = true;
@@ -98,8 +109,9 @@ bool OutputFile::close() {
   if (!file_) return !failed_;
   flush();
   errno = 0;
-  if (std::fclose(file_) != 0) fail();
+  if (!standardOutput_ && std::fclose(file_) != 0) fail();
   file_ = nullptr;
+  standardOutput_ = false;
   if (!temporaryName_.empty()) {
     if (!failed_ && std::rename(temporaryName_.c_str(), finalName_.c_str()) != 0) fail();
     if (failed_) std::remove(temporaryName_.c_str());
@@ -109,8 +121,10 @@ bool OutputFile::close() {
 }
 
 void OutputFile::discard() {
-  if (file_) std::fclose(file_);
+  if (file_ && !standardOutput_) std::fclose(file_);
+  if (file_ && standardOutput_) std::fflush(file_);
   file_ = nullptr;
+  standardOutput_ = false;
   buffer_.clear();
   if (!temporaryName_.empty()) std::remove(temporaryName_.c_str());
   temporaryName_.clear();

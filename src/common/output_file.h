@@ -22,6 +22,9 @@ class OutputFile {
   // leads to. A name that leads to something other than a regular file (a
   // device) is written in place: there is no content there to keep.
   bool open(const std::string& name);
+  // Writes to the standard output instead of a file, under `name` for the
+  // messages; closing it flushes it and leaves it open.
+  bool openStandardOutput(const std::string& name);
   bool isOpen() const { return file_ != nullptr; }
 
   // Inline: the listing writes a dozen fragments per line.
@@ -83,5 +86,6 @@ class OutputFile {
   std::string buffer_;
   std::string finalName_;
   std::string temporaryName_;  // empty when the output is written in place
+  bool standardOutput_ = false;
   bool failed_ = false;
 };

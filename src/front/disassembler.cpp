@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "front/banner.h"
 #include "front/code_start_memo.h"
 #include "front/run_sequence.h"
+#include "labels/assembler_names.h"
 #include "labels/data_runs.h"
 #include "labels/label_table.h"
 #include "listing/data_output.h"
@@ -340,6 +342,21 @@ void collectReferences(Run& run) {
 
 std::string bannerText() { return format("%s%s - ", PRODUCT_TEXT, VERSION_TEXT); }
 
+// Under the map list, why an automatic label carries a suffix: the name it
+// wanted belongs to another label.
+void writeNameNotes(Run& run) {
+  std::string notes;
+  for (const Label& label : run.labels.entries) {
+    if (label.wantedName.empty()) continue;
+    const Label* holder = labelNamed(run.labels, label.wantedName);
+    if (holder == nullptr) continue;
+    notes += format(" %s: %s names %05Xh\n", label.name.c_str(), label.wantedName.c_str(), holder->address);
+  }
+  if (notes.empty()) return;
+  run.outputFile.write("\n");
+  run.outputFile.write(notes);
+}
+
 void writeListingTrailer(Run& run) {
   OutputFile& out = run.outputFile;
   const MemoryImage& image = run.image;
@@ -379,6 +396,7 @@ void writeListingTrailer(Run& run) {
     }
     out.write(block);
     if (labels.size() % 2 != 0) out.write("\n");
+    writeNameNotes(run);
   }
   out.write(format("\n START ADDRESS   = %04Xh\n", image.start));
   out.write(format(" END ADDRESS     = %04Xh\n", image.end));
@@ -438,8 +456,8 @@ class SourceBody {
 bool assembleSourceFile(Run& run, SourceBody& bodyFile) {
   // An output that is the temporary file under another name (a link) would
   // be emptied by its own creation, and the body with it.
-  const bool outputIsBody = sameExistingFile(run.outputName, SOURCE_TEMPORARY_NAME);
-  if (outputIsBody || !run.outputFile.open(run.outputName)) {
+  const bool outputIsBody = !writesToStandardOutput(run) && sameExistingFile(run.outputName, SOURCE_TEMPORARY_NAME);
+  if (outputIsBody || !openRunOutput(run)) {
     say(run, "File Create Error.\n");
     if (outputIsBody) {
       sayDetail(run, run.outputName + ": it is the temporary file " + SOURCE_TEMPORARY_NAME);
@@ -485,9 +503,19 @@ bool assembleSourceFile(Run& run, SourceBody& bodyFile) {
   return finishOutput(run);
 }
 
-// NAME.sym beside the input; false (reported) when it could not be written.
+// The name of the /sym output: beside the output that --output chose, else
+// beside the input; with the standard output as the output, in the current
+// directory.
+std::string symbolOutputNameOf(const Run& run) {
+  const RunOptions& o = run.options;
+  if (o.outputChoice.empty()) return symbolOutputName(o.sourceName);
+  if (!writesToStandardOutput(run)) return symbolOutputName(o.outputChoice);
+  return symbolOutputName(std::filesystem::path(o.sourceName).filename().string());
+}
+
+// NAME.sym; false (reported) when it could not be written.
 bool writeSymbolOutput(Run& run) {
-  const std::string name = symbolOutputName(run.options.sourceName);
+  const std::string name = symbolOutputNameOf(run);
   OutputFile out;
   const bool isInput = sameExistingFile(name, run.options.sourceName);
   if (isInput || !out.open(name)) {
@@ -517,12 +545,14 @@ bool writeSymbolOutput(Run& run) {
 // The passes and the output of a loaded image; 0 when everything was written.
 int disassembleImage(Run& run) {
   const RunOptions& o = run.options;
+  // Before any automatic label exists, so that those avoid the new names.
+  if (o.sourceMode != 0) respellForSource(run.labels);
   if (run.image.exec != 0) addNamedLabel(run.labels, "START", run.image.exec);
   if (o.traceFlow != 0) traceImage(run);
   const int passes = runAnalysisPasses(run, leadingDataMode(run));
 
   const bool source = o.sourceMode != 0;
-  if (!run.outputFile.open(source ? SOURCE_TEMPORARY_NAME : run.outputName)) {
+  if (source ? !run.outputFile.open(SOURCE_TEMPORARY_NAME) : !openRunOutput(run)) {
     say(run, "File Create Error.\n");
     sayFileDetail(run, run.outputFile.name(), run.outputFile.error());
     return 1;

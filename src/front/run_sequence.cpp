@@ -65,7 +65,12 @@ constexpr OutputFormatRow OutputFormatTable[] = {
      }},
     {OUTPUT_DB, true, true, ".lst", writeDbFormat},
     {OUTPUT_PBF, true, true, ".pbf",
-     [](Run& run) { return writePbf(run.image, run.outputFile, run.console, run.outputName); }},
+     [](Run& run) {
+       // The header names the program after its file; the standard output has no name of its own.
+       const std::string named = writesToStandardOutput(run) ? outputNameFor(OUTPUT_PBF, 0, run.options.sourceName)
+                                                             : run.outputName;
+       return writePbf(run.image, run.outputFile, run.console, named);
+     }},
     {OUTPUT_BASIC, true, true, ".bas",
      [](Run& run) { return writeBasicData(run.image, run.outputFile, run.console); }},
     {OUTPUT_PJ_HEX, true, true, ".hex",
@@ -115,8 +120,9 @@ SequenceResult runSequence(Run& run) {
   const RunOptions& o = run.options;
   resetRunState(run);
 
-  if (!rowOf(o.outputFormat).skipsSymbolFile) {
+  if (!rowOf(o.outputFormat).skipsSymbolFile && o.readSymbols != 0) {
     SymbolReading reading{run.symbols, run.labels, run.dataAreas, run.filesRead, run.console};
+    reading.chosenFile = o.symbolFileChoice;
     const int symbols = readSymbolFile(reading);
     if (symbols == SYMBOL_FILE_READ_ERROR) return SequenceResult::FAILED;
     // The reader has reported the error; the run goes on with what it read
@@ -131,15 +137,17 @@ SequenceResult runSequence(Run& run) {
       o.outputFormat == OUTPUT_SPLIT_CMT && !split ? OUTPUT_DISASSEMBLY : o.outputFormat;
   const bool conversion = rowOf(format).isConversion;
 
-  run.outputName = outputNameFor(format, o.sourceMode, o.sourceName);
+  run.outputName = o.outputChoice.empty() ? outputNameFor(format, o.sourceMode, o.sourceName) : o.outputChoice;
+  const bool toStandardOutput = writesToStandardOutput(run);
   run.filesRead.push_back({o.sourceName, "the input file"});
   // Source is assembled through a temporary file in the current directory,
   // which would overwrite a file of that name before the run ends.
   const bool needsTemporary = o.sourceMode != 0 && !conversion;
   const FileRead* underTemporary = needsTemporary ? fileReadAt(SOURCE_TEMPORARY_NAME, run.filesRead) : nullptr;
   if (needsTemporary && o.sourceName == SOURCE_TEMPORARY_NAME) underTemporary = &run.filesRead.back();
-  const FileRead* underOutput =
-      run.outputName == o.sourceName ? &run.filesRead.back() : fileReadAt(run.outputName, run.filesRead);
+  const FileRead* underOutput = toStandardOutput              ? nullptr
+                                : run.outputName == o.sourceName ? &run.filesRead.back()
+                                                                 : fileReadAt(run.outputName, run.filesRead);
   if (underOutput || underTemporary) {
     say(run, "Invalid Source File Name.\n");
     sayDetail(run, (underTemporary ? std::string(SOURCE_TEMPORARY_NAME) : run.outputName) + ": the output would be " +
@@ -181,7 +189,7 @@ SequenceResult runSequence(Run& run) {
 
   if (!conversion) return SequenceResult::DISASSEMBLE;
 
-  if (!run.outputFile.open(run.outputName)) {
+  if (!openRunOutput(run)) {
     say(run, "File Create Error.\n");
     sayFileDetail(run, run.outputName, run.outputFile.error());
     return SequenceResult::FAILED;

@@ -294,11 +294,19 @@ int readSymbolFile(SymbolReading& reader) {
   SymbolReaderState& s = reader.state;
   s.reset();
   int error = 0;
-  s.symbolFile = openFileForReading(SYMBOL_FILE_NAME, error);
-  if (s.symbolFile == nullptr) return 1;
-  reader.filesRead.push_back({SYMBOL_FILE_NAME, std::string("the symbol file ") + SYMBOL_FILE_NAME});
+  const std::string fileName = reader.chosenFile.empty() ? SYMBOL_FILE_NAME : reader.chosenFile;
+  s.symbolFile = openFileForReading(fileName, error);
+  if (s.symbolFile == nullptr) {
+    if (reader.chosenFile.empty()) return 1;
+    // A symbol file asked for by name is part of the run: without it the
+    // listing would silently lose its names.
+    say(reader.console, "Invalid File Name.\n");
+    sayDetail(reader.console, fileName + ": " + readOpenFailureText(error));
+    return SYMBOL_FILE_READ_ERROR;
+  }
+  reader.filesRead.push_back({fileName, "the symbol file " + fileName});
   say(reader.console, "Read Symbol file.\n");
-  s.positions.push_back({SYMBOL_FILE_NAME, 0});
+  s.positions.push_back({fileName, 0});
 
   int result = STATUS_OK;
   std::string text;
