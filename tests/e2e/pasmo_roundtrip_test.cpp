@@ -396,6 +396,7 @@ TEST(PasmoProgram, EveryInstructionGroupAndDataAreaRoundTrips) {
       {"p.bin", "/adr", "8000H", start, "/s", "/ac", "/c"},
       {"p.bin", "/adr", "8000H", start, "/nc", "/d"},
       {"p.bin", "/adr", "8000H", start, "/ac", "/ntab"},
+      {"p.bin", "/adr", "8000H", start, "/sd", "/nc"},
       {"p.bin", "/adr", "8000H", start, "/t", "/nc"},
       {"p.bin", "/adr", "8000H", start, "/t", "/ac", "/c"},
   };
