@@ -83,6 +83,7 @@ constexpr EntryKindText ENTRY_KIND_TEXTS[] = {
     {ENTRY_JUMP_VECTOR, "jump vector", "entry: jump vector at %s"},
     {ENTRY_ADDRESS_CONSTANT, "address constant", "entry: address constant at %s"},
     {ENTRY_DATA_WORD, "data word", "entry: word in a table at %s"},
+    {ENTRY_JUMP_ROW, "jump table row", "entry: row of the jump table at %s"},
 };
 
 // The label of a found entry carries how it was found, unless the symbol
