@@ -30,19 +30,42 @@ constexpr std::string_view RESERVED[] = {
 static_assert(std::is_sorted(std::begin(RESERVED), std::end(RESERVED)));
 }  // namespace
 
-bool misreadByAssemblers(std::string_view name) {
-  if (name.find('@') != std::string_view::npos) return true;
+namespace {
+std::string upperCase(std::string_view name) {
   std::string upper(name);
   std::transform(upper.begin(), upper.end(), upper.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return std::binary_search(std::begin(RESERVED), std::end(RESERVED), std::string_view(upper));
+  return upper;
+}
+
+// z80asm reads a condition followed by '_' as the condition: JP C_LOOP is
+// JP C,_LOOP to it, and NZ_ after JP is an error.
+bool beginsWithConditionAndUnderscore(const std::string& upper) {
+  for (std::string_view condition : {"NZ", "Z", "NC", "C", "PO", "PE", "P", "M"}) {
+    if (upper.size() > condition.size() && upper.compare(0, condition.size(), condition) == 0 &&
+        upper[condition.size()] == '_') {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool misreadWithoutAt(std::string_view name) {
+  const std::string upper = upperCase(name);
+  return std::binary_search(std::begin(RESERVED), std::end(RESERVED), std::string_view(upper)) ||
+         beginsWithConditionAndUnderscore(upper);
+}
+}  // namespace
+
+bool misreadByAssemblers(std::string_view name) {
+  return name.find('@') != std::string_view::npos || misreadWithoutAt(name);
 }
 
 std::string safeSpelling(std::string_view name) {
   std::string safe(name);
-  const bool hadAt = safe.find('@') != std::string::npos;
   std::replace(safe.begin(), safe.end(), '@', '_');
-  if (!hadAt) safe += '_';
+  // A leading '_' makes any word a plain name for every assembler.
+  if (misreadWithoutAt(safe)) safe.insert(safe.begin(), '_');
   return safe;
 }
 

@@ -30,6 +30,13 @@ const Assembler ASSEMBLERS[] = {
      true},
 };
 
+// pasmo beside them, for the tests that every assembler must pass.
+const Assembler EVERY_ASSEMBLER[] = {
+    {"pasmo", "/nc", "pasmo --bin p.s p.out", false},
+    ASSEMBLERS[0],
+    ASSEMBLERS[1],
+};
+
 // Builds p.s with the arguments and the assembler's option and returns what
 // the assembler made of it from `start` on.
 Bytes assemble(const ScratchDir& dir, const Assembler& assembler, std::vector<std::string> args,
@@ -126,6 +133,64 @@ TEST(OtherAssemblerProgram, SymbolFileShapesAssembleToo) {
       args.insert(args.end(), extra.begin(), extra.end());
       SCOPED_TRACE(std::string(assembler.name) + " " + extra.back());
       EXPECT_TRUE(assemble(dir, assembler, args, 0x8000) == image) << dir.read("p.s");
+    }
+  }
+}
+
+// Symbol files whose names are the automatic names (LBL, MDL and DAT with
+// addresses in and out of the image, some with a suffix) for other
+// addresses: no name may stand for two addresses in the source. The image
+// jumps to, calls and loads the addresses the names are made of and their
+// values, so that the automatic labels meet the symbol file's names. Some
+// names are reserved words, whose safe spellings must not collide either.
+// Every assembler, pasmo included, gives the bytes back.
+TEST(SymbolNames, AutomaticFormsAndReservedWordsInTheSymbolFileNeverBreakTheSource) {
+  constexpr std::uint32_t START = 0x8000;
+  constexpr std::size_t SIZE = 0x800;
+  const char* const prefixes[] = {"LBL", "MDL", "DAT"};
+  const char* const reserved[] = {"NZ", "_NZ", "ld", "_ld", "C", "IXh", "X@1", "X_1", "END", "C_LOOP", "_C_LOOP"};
+  const std::uint8_t referencing[] = {0xC3, 0xCD, 0x21, 0x3A, 0xCA, 0xC4, 0x01, 0x32};
+  for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    auto address = [&] {
+      // Mostly inside the image, some outside it.
+      return random() % 4 != 0 ? START + random() % SIZE : static_cast<std::uint32_t>(random() % 0x10000);
+    };
+    std::vector<std::uint32_t> pool;
+    std::string symbols;
+    for (int i = 0; i < 24; ++i) {
+      const std::uint32_t named = address();
+      const std::uint32_t value = address();
+      pool.push_back(named);
+      pool.push_back(value);
+      char line[48];
+      if (random() % 6 == 0) {
+        std::snprintf(line, sizeof line, "%s EQU %05XH\n", reserved[random() % std::size(reserved)], value);
+      } else {
+        std::snprintf(line, sizeof line, "%s%04X%s EQU %05XH\n", prefixes[random() % 3], named,
+                      random() % 5 == 0 ? "_1" : "", value);
+      }
+      symbols += line;
+    }
+    Bytes image(SIZE, '\0');
+    for (char& b : image) b = static_cast<char>(random() & 0xFF);
+    for (std::size_t at = 0; at + 3 <= SIZE; at += 3 + random() % 6) {
+      const std::uint32_t target = pool[random() % pool.size()];
+      image[at] = static_cast<char>(referencing[random() % std::size(referencing)]);
+      image[at + 1] = static_cast<char>(target & 0xFF);
+      image[at + 2] = static_cast<char>(target >> 8);
+    }
+    ScratchDir dir;
+    dir.write("p.bin", image);
+    dir.write("symbol.h", symbols);
+    for (const Assembler& assembler : EVERY_ASSEMBLER) {
+      for (const char* mode : {"/nc", "/t"}) {
+        SCOPED_TRACE(std::string(assembler.name) + " " + mode);
+        std::vector<std::string> args{"p.bin", "/adr", "8000H", "/nc"};
+        if (std::string(mode) == "/t") args.push_back("/t");
+        EXPECT_TRUE(assemble(dir, assembler, args, START) == image) << symbols;
+      }
     }
   }
 }

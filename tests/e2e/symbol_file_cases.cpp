@@ -305,10 +305,10 @@ const std::vector<E2ECase> symbolListingCases = {
      COLLIDING_CONSOLE,
      {{"p.s",
        "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n\n"
-       "NZ_\tEQU\t9000H\t;NZ\nX_Y\tEQU\t0005H\t;X@Y\n\n"
+       "_NZ\tEQU\t9000H\t;NZ\nX_Y\tEQU\t0005H\t;X@Y\n\n"
        "ORG\t8000H\n;\n"
-       "\tJP\tld_\t\t\t; ld: loop\n\tCALL\tNZ_\t\t\t; NZ\n\tLD\tHL,X_Y\t\t\t; X@Y\n"
-       "ld_:\t\t\t\t\t; ld: loop\n\tRET\t\n"}},
+       "\tJP\t_ld\t\t\t; ld: loop\n\tCALL\t_NZ\t\t\t; NZ\n\tLD\tHL,X_Y\t\t\t; X@Y\n"
+       "_ld:\t\t\t\t\t; ld: loop\n\tRET\t\n"}},
      0},
     {"ReservedWordsAsWrittenInTheListing",
      {{"p.bin", hexBytes("C3 09 80 CD 00 90 21 05 00 C9")},

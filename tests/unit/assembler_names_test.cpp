@@ -12,13 +12,15 @@ TEST(AssemblerNames, ReservedWordsAndAtSignsGetASafeSpelling) {
     const char* safe;
   };
   const Case cases[] = {
-      {"NZ", true, "NZ_"},       {"c", true, "c_"},        {"Hl", true, "Hl_"},     {"IYL", true, "IYL_"},
-      {"END", true, "END_"},     {"org", true, "org_"},    {"HIGH", true, "HIGH_"}, {"OUT", true, "OUT_"},
-      {"Z", true, "Z_"},         {"A", true, "A_"},        {"af", true, "af_"},     {"@", true, "_"},
-      {"X@1", true, "X_1"},      {"@_X9", true, "__X9"},
+      {"NZ", true, "_NZ"},       {"c", true, "_c"},        {"Hl", true, "_Hl"},     {"IYL", true, "_IYL"},
+      {"END", true, "_END"},     {"org", true, "_org"},    {"HIGH", true, "_HIGH"}, {"OUT", true, "_OUT"},
+      {"Z", true, "_Z"},         {"A", true, "_A"},        {"af", true, "_af"},     {"@", true, "_"},
+      {"X@1", true, "X_1"},      {"@_X9", true, "__X9"},   {"C@X", true, "_C_X"},
+      // z80asm reads JP C_LOOP as JP C,_LOOP.
+      {"C_LOOP", true, "_C_LOOP"}, {"nz_", true, "_nz_"}, {"PE_1", true, "_PE_1"},
       // Near misses stand as written.
-      {"NZX", false, "NZX_"},    {"AA", false, "AA_"},     {"OUT_", false, "OUT__"}, {"LBL8000", false, "LBL8000_"},
-      {"ENDX", false, "ENDX_"},
+      {"NZX", false, ""},        {"AA", false, ""},        {"OUT_", false, ""},     {"LBL8000", false, ""},
+      {"ENDX", false, ""},       {"NZ1", false, ""},       {"CX_", false, ""},      {"_C", false, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(misreadByAssemblers(c.name), c.misread) << c.name;
@@ -29,20 +31,20 @@ TEST(AssemblerNames, ReservedWordsAndAtSignsGetASafeSpelling) {
 TEST(AssemblerNames, RespellingKeepsNamesUniqueAndTheOriginalInTheComment) {
   LabelTable labels;
   ASSERT_EQ(addSymbolLabel(labels, "NZ", "system call", 5), 0);
-  ASSERT_EQ(addSymbolLabel(labels, "NZ_", "", 6), 0);
+  ASSERT_EQ(addSymbolLabel(labels, "_NZ", "", 6), 0);
   ASSERT_EQ(addSymbolLabel(labels, "KEEP", " kept", 7), 0);
   ASSERT_EQ(addSymbolLabel(labels, "A@B", "", 8), 0);
   EXPECT_EQ(respellForSource(labels), 2u);
-  const Label* nz = labelNamed(labels, "NZ__1");
+  const Label* nz = labelNamed(labels, "_NZ_1");
   ASSERT_NE(nz, nullptr);
   EXPECT_EQ(nz->address, 5u);
   EXPECT_EQ(nz->comment, "NZ: system call");
   EXPECT_EQ(labelNamed(labels, "NZ"), nullptr);
-  EXPECT_EQ(labelNamed(labels, "NZ_")->address, 6u);
+  EXPECT_EQ(labelNamed(labels, "_NZ")->address, 6u);
   EXPECT_EQ(labelNamed(labels, "KEEP")->comment, " kept");
   ASSERT_EQ(addSymbolLabel(labels, "LD", " loop", 9), 0);
   respellForSource(labels);
-  EXPECT_EQ(labelNamed(labels, "LD_")->comment, "LD: loop");
+  EXPECT_EQ(labelNamed(labels, "_LD")->comment, "LD: loop");
   ASSERT_NE(labelNamed(labels, "A_B"), nullptr);
   EXPECT_EQ(labelNamed(labels, "A_B")->comment, "A@B");
 }
