@@ -295,7 +295,14 @@ int readSymbolFile(SymbolReading& reader) {
   s.reset();
   int error = 0;
   s.symbolFile = openFileForReading(SYMBOL_FILE_NAME, error);
-  if (s.symbolFile == nullptr) return 1;
+  // Only a symbol file that is not there is no symbol file: one that is
+  // there but cannot be read would leave the run without its labels.
+  if (s.symbolFile == nullptr && error == ENOENT) return 1;
+  if (s.symbolFile == nullptr) {
+    say(reader.console, "File open error.\n");
+    sayDetail(reader.console, std::string(SYMBOL_FILE_NAME) + ": " + readOpenFailureText(error));
+    return SYMBOL_FILE_READ_ERROR;
+  }
   reader.filesRead.push_back({SYMBOL_FILE_NAME, std::string("the symbol file ") + SYMBOL_FILE_NAME});
   say(reader.console, "Read Symbol file.\n");
   s.positions.push_back({SYMBOL_FILE_NAME, 0});
@@ -312,9 +319,16 @@ int readSymbolFile(SymbolReading& reader) {
       closeFiles(reader);
       return SYMBOL_FILE_READ_ERROR;
     }
-    if (r != LINE_END_OF_FILE) ++s.positions.back().line;
+    // A last line without a line end is a line all the same.
+    if (r != LINE_END_OF_FILE || !text.empty()) ++s.positions.back().line;
+    if (r == LINE_END_OF_FILE && !text.empty()) {
+      // Whatever a 1AH left behind it stays unread: the next read of this
+      // file, after the line (or a file the line included), finds its end.
+      std::fseek(file, 0, SEEK_END);
+      result = processLine(reader, text);
+      continue;
+    }
     if (r == LINE_END_OF_FILE) {
-      // A last line without a line end is not a line.
       if (s.includeStack.empty()) {
         result = STATUS_END_OF_FILE;
         break;

@@ -79,7 +79,14 @@ void prepareIntelHex(const ScratchDir& dir) { convertInto(dir, "/hex", "conv.ihx
 void prepareSymbolFile(const ScratchDir& dir) {
   dir.write("p.bin", "\x3E\x01\xC9");
   std::string text;
-  for (int i = 0; i < 16; ++i) text += "L" + std::to_string(i) + " EQU " + std::to_string(i) + "\n";
+  for (int i = 0; i < 16; ++i) {
+    const std::string number = std::to_string(i);
+    text += 'L';
+    text += number;
+    text += " EQU ";
+    text += number;
+    text += '\n';
+  }
   dir.write("symbol.h", text);
 }
 void prepareInclude(const ScratchDir& dir) {
@@ -320,14 +327,23 @@ const E2ECase PROTECTED_INPUT_CASES[] = {
             {{"p.lst", "A EQU 1\n"}}),
     refused("ListingLinksToTheSymbolFile", {{"p.bin", "\xC9"}, {"symbol.h", "A EQU 1\n"}}, {{"p.lst", "symbol.h"}},
             refusal("p.lst: the output would be the symbol file symbol.h"), {{"symbol.h", "A EQU 1\n"}}),
-    {"SourceTemporaryLinksToTheSymbolFile",
-     {{"p.bin", "\xC9"}, {"symbol.h", "A EQU 1\n"}},
-     {"p.bin", "/adr", "7000H", "/nc"},
-     refusal("_torv_nc.tmp: the output would be the symbol file symbol.h"),
-     {{"symbol.h", "A EQU 1\n"}},
+    // The symbol file that /sym writes is an output like any other.
+    {"SymbolOutputIsTheIncludedFile",
+     {{"p.bin", "\xC9"}, {"symbol.h", "#INCLUDE(p.sym)\n"}, {"p.sym", "A EQU 1 ; mine\n"}},
+     {"p.bin", "/adr", "7000H", "/sym"},
+     BANNER + "Read Symbol file.\n#INCLUDE(p.sym)\nInvalid Source File Name.\n"
+              "  p.sym: the output would be the included file p.sym\n",
+     {{"p.sym", "A EQU 1 ; mine\n"}},
      1,
-     {"p.s"},
-     {{"_torv_nc.tmp", "symbol.h"}}},
+     {"p.lst"}},
+    {"SymbolOutputLinksToTheSymbolFile",
+     {{"p.bin", "\xC9"}, {"symbol.h", "A EQU 1 ; mine\n"}},
+     {"p.bin", "/adr", "7000H", "/t", "/sym"},
+     refusal("p.sym: the output would be the symbol file symbol.h"),
+     {{"symbol.h", "A EQU 1 ; mine\n"}},
+     1,
+     {"p.lst"},
+     {{"p.sym", "symbol.h"}}},
     {"SplitPieceLinksToTheSymbolFile",
      {{"t.cmt", hexBytes("3A 70 00 90 3A 01 C9 37 3A 00 00")}, {"symbol.h", "A EQU 1\n"}},
      {"t.cmt", "/spl"},
@@ -367,8 +383,7 @@ TEST(FileSafety, OnlyRegularFilesAreRead) {
   const Case cases[] = {
       {"sub.h", "fifo", "#INCLUDE(sub.h)\n", "p.bin /adr 7000H", notRegularInclude, 1},
       {"sub.h", "/dev/zero", "#INCLUDE(sub.h)\n", "p.bin /adr 7000H", notRegularInclude, 1},
-      {"symbol.h", "/dev/zero", "", "p.bin /adr 7000H",
-       "Input : p.bin \n PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n", 0},
+      {"symbol.h", "/dev/zero", "", "p.bin /adr 7000H", "File open error.\n  symbol.h: not a regular file\n", 1},
       {"q.bin", "fifo", "", "q.bin /adr 7000H", "Input : q.bin \nInvalid File Name.\n  q.bin: not a regular file\n", 1},
       {"q.bin", "/dev/zero", "", "q.bin /adr 7000H",
        "Input : q.bin \nInvalid File Name.\n  q.bin: not a regular file\n", 1},
