@@ -6,38 +6,12 @@
 
 #include <chrono>
 #include <fstream>
-#include <set>
 
 #include "e2e_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string shellWord(const std::string& text) { return "'" + text + "'"; }
-
-// The shell words that preload the read-fault shim. A sanitizer runtime must
-// come first in the preload order, so it is named before the shim when the
-// binary was built with one.
-std::string preloadShim() {
-  ScratchDir dir;
-  RunResult ldd = runShell(dir.path(), "ldd " + shellWord(TORVDIS_BINARY) + " | awk '/libasan/ {print $3}'");
-  std::string asan = ldd.output.substr(0, ldd.output.find('\n'));
-  std::string libraries = asan.empty() ? TORVDIS_READ_FAULT_SHIM : asan + ":" + TORVDIS_READ_FAULT_SHIM;
-  return "LD_PRELOAD=" + shellWord(libraries);
-}
-
-// Runs torvdis with shell words in front (variables, limits) and arguments.
-RunResult runWith(const ScratchDir& dir, const std::string& before, const std::string& args) {
-  return runShell(dir.path(), before + " " + shellWord(TORVDIS_BINARY) + " " + args);
-}
-
-// The names in the directory, links included.
-std::set<std::string> namesIn(const ScratchDir& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
-  return names;
-}
-
 // 64 bytes of a program, with no byte that a text format treats specially.
 std::string program(std::size_t size) {
   std::string bytes;
