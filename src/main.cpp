@@ -45,8 +45,10 @@ int main(int argc, char** argv) {
     status = 1;
   }
   // The console is the run's report: a report that was lost (a full disk,
-  // /dev/full) makes the run a failure.
+  // /dev/full) makes the run a failure. The console is on standard error
+  // when the output goes to standard output.
   std::cout.flush();
-  if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) status = 1;
+  std::cerr.flush();
+  if (!std::cout || !std::cerr || std::fflush(stdout) != 0 || std::ferror(stdout)) status = 1;
   return status;
 }

@@ -60,6 +60,17 @@ bool OutputFile::openScratch(const std::string& name) {
   return opened;
 }
 
+bool OutputFile::openStandardOutput(const std::string& name) {
+  discard();
+  name_ = name;
+  failed_ = false;
+  error_ = 0;
+  buffer_.reserve(FLUSH_THRESHOLD + FLUSH_THRESHOLD / 16);
+  file_ = stdout;
+  standardOutput_ = true;
+  return true;
+}
+
 void OutputFile::fail() {
   if (!failed_) error_ = errno;
   failed_ = true;
@@ -139,8 +150,9 @@ bool OutputFile::close() {
   if (!file_) return !failed_;
   flush();
   errno = 0;
-  if (std::fclose(file_) != 0) fail();
+  if (!standardOutput_ && std::fclose(file_) != 0) fail();
   file_ = nullptr;
+  standardOutput_ = false;
   if (!temporaryName_.empty()) {
     if (scratch_) {
       removeTemporaryFile(temporaryName_);
@@ -155,8 +167,10 @@ bool OutputFile::close() {
 }
 
 void OutputFile::discard() {
-  if (file_) std::fclose(file_);
+  if (file_ && !standardOutput_) std::fclose(file_);
+  if (file_ && standardOutput_) std::fflush(file_);
   file_ = nullptr;
+  standardOutput_ = false;
   buffer_.clear();
   if (!temporaryName_.empty()) removeTemporaryFile(temporaryName_);
   temporaryName_.clear();

@@ -37,6 +37,9 @@ class OutputFile {
   // The scratch file from its start, for reading what was written; nullptr
   // when a write failed.
   std::FILE* readBack();
+  // Writes to the standard output instead of a file, under `name` for the
+  // messages; closing it flushes it and leaves it open.
+  bool openStandardOutput(const std::string& name);
   bool isOpen() const { return file_ != nullptr; }
 
   // Inline: the listing writes a dozen fragments per line.
@@ -99,5 +102,6 @@ class OutputFile {
   std::string finalName_;
   std::string temporaryName_;  // empty when the output is written in place
   bool scratch_ = false;       // a scratch file: removed, never renamed
+  bool standardOutput_ = false;
   bool failed_ = false;
 };

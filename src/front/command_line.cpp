@@ -1,5 +1,6 @@
 #include "front/command_line.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "common/numbers.h"
@@ -17,7 +18,6 @@ void RunOptions::clearOutputFormats() {
 }
 
 namespace {
-constexpr std::size_t MAX_ARGUMENTS = 8;
 
 // Why an argument that no option row took was refused, for the line under
 // "Invalid Parameters.".
@@ -42,13 +42,50 @@ void refuse(Run& run, const std::string& detail) {
 bool isHelpRequest(const std::string& argument) {
   return argument == "--help" || argument == "-h" || argument == "/?";
 }
+
+// The outputs that are bytes, not text: on a terminal or in a pipe of text
+// tools they would be noise.
+struct BinaryOutputRow {
+  OutputFormat format;
+  const char* option;
+};
+constexpr BinaryOutputRow BinaryOutputTable[] = {
+    {OUTPUT_BIN, "/b"}, {OUTPUT_BMP, "/bmp"}, {OUTPUT_CMT, "/cmt"}, {OUTPUT_SPLIT_CMT, "/spl"},
+};
+
+// Addresses are mostly written in hexadecimal; a bare number as long as an
+// address that would be one as hexadecimal too reads as decimal, which is
+// seldom what was meant.
+constexpr std::size_t DECIMAL_NOTE_DIGITS = 4;
+
+void noteDecimalAddresses(Run& run) {
+  const RunOptions& o = run.options;
+  for (std::size_t i = 0; i < o.addressTexts.size(); ++i) {
+    const std::string& text = o.addressTexts[i];
+    if (text.size() < DECIMAL_NOTE_DIGITS) continue;
+    if (text.find_first_not_of("0123456789") != std::string::npos) continue;
+    // Digits that name no address as hexadecimal (28672) were meant as decimal.
+    const std::size_t significant = text.size() - std::min(text.find_first_not_of('0'), text.size());
+    if (significant > 4) continue;
+    // 0000 to 0009 are the same number either way.
+    if (std::stoul(text.substr(text.size() - significant).insert(0, "0"), nullptr, 16) == o.addresses[i]) continue;
+    const char* fmt = o.addresses[i] < 0xA000 ? "%s is decimal (%04XH); write %sH for hexadecimal"
+                                              : "%s is decimal (%05XH); write %sH for hexadecimal";
+    sayDetail(run, format(fmt, text.c_str(), o.addresses[i], text.c_str()));
+  }
+}
+
+// --output - as the arguments hold it; known before they are parsed, since
+// the banner already goes where the console goes.
+bool wantsStandardOutput(const std::vector<std::string>& arguments) {
+  for (std::size_t i = 1; i + 1 < arguments.size(); ++i) {
+    if ((arguments[i] == "--output" || arguments[i] == "-o") && arguments[i + 1] == STANDARD_OUTPUT_NAME) return true;
+  }
+  return false;
+}
 }  // namespace
 
 bool parseArguments(Run& run, const std::vector<std::string>& arguments) {
-  if (arguments.size() > MAX_ARGUMENTS) {
-    refuse(run, format("%zu arguments: at most %zu", arguments.size(), MAX_ARGUMENTS));
-    return false;
-  }
   if (arguments.empty()) {
     say(run, "Invalid Source File Name.\n");
     return false;
@@ -72,7 +109,20 @@ bool parseArguments(Run& run, const std::vector<std::string>& arguments) {
     }
     if (row->clearsFormats) o.clearOutputFormats();
     row->apply(o, arguments, next);
+    if (!o.refusal.empty()) {
+      refuse(run, o.refusal);
+      return false;
+    }
   }
+  if (o.outputChoice == STANDARD_OUTPUT_NAME) {
+    for (const BinaryOutputRow& binary : BinaryOutputTable) {
+      if (o.outputFormat != binary.format) continue;
+      refuse(run, format("--output -: standard output takes text only; %s writes %s", binary.option,
+                         binary.format == OUTPUT_SPLIT_CMT ? "several files" : "bytes"));
+      return false;
+    }
+  }
+  noteDecimalAddresses(run);
   return true;
 }
 
@@ -82,6 +132,7 @@ int runProgram(Run& run, const std::vector<std::string>& arguments) {
     sayText(run, usageText());
     return 0;
   }
+  if (wantsStandardOutput(arguments)) run.console = Console(std::cerr);
   say(run, "%s%s\n", PRODUCT_TEXT, VERSION_TEXT);
   if (arguments.size() == 1 && arguments[0] == "--version") return 0;
   if (!parseArguments(run, arguments)) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "front/banner.h"
 #include "front/code_start_memo.h"
 #include "front/run_sequence.h"
+#include "labels/assembler_names.h"
 #include "labels/data_runs.h"
 #include "labels/label_table.h"
 #include "listing/data_output.h"
@@ -339,6 +341,21 @@ void collectReferences(Run& run) {
 
 std::string bannerText() { return format("%s%s - ", PRODUCT_TEXT, VERSION_TEXT); }
 
+// Under the map list, why an automatic label carries a suffix: the name it
+// wanted belongs to another label.
+void writeNameNotes(Run& run) {
+  std::string notes;
+  for (const Label& label : run.labels.entries) {
+    if (label.wantedName.empty()) continue;
+    const Label* holder = labelNamed(run.labels, label.wantedName);
+    if (holder == nullptr) continue;
+    notes += format(" %s: %s names %05Xh\n", label.name.c_str(), label.wantedName.c_str(), holder->address);
+  }
+  if (notes.empty()) return;
+  run.outputFile.write("\n");
+  run.outputFile.write(notes);
+}
+
 void writeListingTrailer(Run& run) {
   OutputFile& out = run.outputFile;
   const MemoryImage& image = run.image;
@@ -378,6 +395,7 @@ void writeListingTrailer(Run& run) {
     }
     out.write(block);
     if (labels.size() % 2 != 0) out.write("\n");
+    writeNameNotes(run);
   }
   out.write(format("\n START ADDRESS   = %04Xh\n", image.start));
   out.write(format(" END ADDRESS     = %04Xh\n", image.end));
@@ -419,7 +437,9 @@ bool assembleSourceFile(Run& run) {
     return false;
   }
   OutputFile source;
-  if (!source.open(run.outputName)) {
+  const bool opened =
+      writesToStandardOutput(run) ? source.openStandardOutput("standard output") : source.open(run.outputName);
+  if (!opened) {
     say(run, "File Create Error.\n");
     sayFileDetail(run, run.outputName, source.error());
     run.outputFile.discard();
@@ -449,10 +469,9 @@ bool assembleSourceFile(Run& run) {
   return finishOutput(run, source);
 }
 
-// NAME.sym beside the input (checked before the run began); false (reported)
-// when it could not be written.
+// NAME.sym (checked before the run began); false (reported) when it could not be written.
 bool writeSymbolOutput(Run& run) {
-  const std::string name = symbolOutputName(run.options.sourceName);
+  const std::string name = symbolOutputNameOf(run);
   OutputFile out;
   if (!out.open(name)) {
     say(run, "File Create Error.\n");
@@ -477,6 +496,8 @@ bool writeSymbolOutput(Run& run) {
 // The passes and the output of a loaded image; 0 when everything was written.
 int disassembleImage(Run& run) {
   const RunOptions& o = run.options;
+  // Before any automatic label exists, so that those avoid the new names.
+  if (o.sourceMode != 0) respellForSource(run.labels);
   if (run.image.exec != 0) addNamedLabel(run.labels, "START", run.image.exec);
   if (o.traceFlow != 0) traceImage(run);
   const int passes = runAnalysisPasses(run, leadingDataMode(run));
@@ -484,7 +505,7 @@ int disassembleImage(Run& run) {
   const bool source = o.sourceMode != 0;
   // Source is written in two steps: its body first, to a scratch file
   // beside the output, then the header and the body together.
-  const bool opened = source ? run.outputFile.openScratch(run.outputName) : run.outputFile.open(run.outputName);
+  const bool opened = source ? run.outputFile.openScratch(run.outputName) : openRunOutput(run);
   if (!opened) {
     say(run, "File Create Error.\n");
     sayFileDetail(run, run.outputFile.name(), run.outputFile.error());

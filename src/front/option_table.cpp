@@ -26,8 +26,20 @@ void takeAddresses(RunOptions& o, const std::vector<std::string>& args, std::siz
   int status = 0;
   while (next < args.size() && o.addresses.size() < MAX_ADDRESSES && parseOperand(args[next], value, status)) {
     o.addresses.push_back(value);
+    o.addressTexts.push_back(args[next]);
     ++next;
   }
+}
+
+// The argument after a long option that names a file; the option is refused
+// when there is none.
+void takeFileName(std::string& name, const char* option, const std::vector<std::string>& args, std::size_t& next,
+                  std::string& refusal) {
+  if (next >= args.size() || args[next].empty()) {
+    refusal = std::string(option) + ": a file name must follow";
+    return;
+  }
+  name = args[next++];
 }
 
 using Args = const std::vector<std::string>&;
@@ -100,6 +112,20 @@ const std::vector<OptionRow>& optionTable() {
        [](RunOptions& o, Args, std::size_t&) { o.writeSymbols = 1; }},
       {"/x", "/X", "", "list who refers to each label (listing and source)", false,
        [](RunOptions& o, Args, std::size_t&) { o.listReferences = 1; }},
+      {"--output", "-o", "FILE", "write the output to FILE (- for standard output) (also -o)", false,
+       [](RunOptions& o, Args args, std::size_t& next) {
+         takeFileName(o.outputChoice, "--output", args, next, o.refusal);
+       }},
+      {"--symbols", "--symbols", "FILE", "read the symbol file FILE instead of symbol.h", false,
+       [](RunOptions& o, Args args, std::size_t& next) {
+         takeFileName(o.symbolFileChoice, "--symbols", args, next, o.refusal);
+         o.readSymbols = 1;
+       }},
+      {"--no-symbols", "--no-symbols", "", "read no symbol file", false,
+       [](RunOptions& o, Args, std::size_t&) {
+         o.readSymbols = 0;
+         o.symbolFileChoice.clear();
+       }},
   };
   return table;
 }

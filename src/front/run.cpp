@@ -17,6 +17,13 @@ void sayDetail(Run& run, const std::string& text) { sayDetail(run.console, text)
 
 void sayFileDetail(Run& run, const std::string& name, int error) { sayFileDetail(run.console, name, error); }
 
+bool writesToStandardOutput(const Run& run) { return run.options.outputChoice == STANDARD_OUTPUT_NAME; }
+
+bool openRunOutput(Run& run) {
+  if (writesToStandardOutput(run)) return run.outputFile.openStandardOutput("standard output");
+  return run.outputFile.open(run.outputName);
+}
+
 Naming namingOf(Run& run) {
   return Naming{run.labels, run.dataAreas, run.image.start, run.image.end, run.pass, run.console, &run.image.loaded};
 }

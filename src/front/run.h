@@ -64,6 +64,12 @@ void sayDetail(Run& run, const std::string& text);
 // The same for a file: its name and the system's reason for `error` (an errno).
 void sayFileDetail(Run& run, const std::string& name, int error);
 
+// True when the output goes to the standard output (--output -).
+bool writesToStandardOutput(const Run& run);
+// Opens run.outputFile for the run's output: the file run.outputName, or the
+// standard output. False when the file cannot be created.
+bool openRunOutput(Run& run);
+
 // The label table, the data areas, the image's bounds and the pass of the
 // run, as naming an address needs them.
 Naming namingOf(Run& run);

@@ -32,9 +32,13 @@ enum OutputFormat : std::uint32_t {
   OUTPUT_SPLIT_CMT = 9,
 };
 
+// The output name that stands for the standard output.
+inline constexpr const char* STANDARD_OUTPUT_NAME = "-";
+
 struct RunOptions {
   std::string sourceName;
   std::vector<std::uint32_t> addresses;  // up to 6; [0] load, [1] execute
+  std::vector<std::string> addressTexts;  // the /adr numbers as written
   OutputFormat outputFormat = OUTPUT_DISASSEMBLY;
   std::uint32_t monoBmp = 0;     // /mono: the bitmap in the display's colour
   std::uint32_t bmpAddress = 0;  // where the bitmap of /bmp and /mono starts
@@ -48,6 +52,16 @@ struct RunOptions {
   std::uint32_t traceFlow = 0;     // /t: follow the program to tell code from data
   std::uint32_t writeSymbols = 0;  // /sym: write what the run knows as a symbol file
   std::uint32_t listReferences = 0;  // /x: who refers to each label, under its line and in the map list
+  // -o/--output: the output's name instead of the derived one; "-" is the
+  // standard output (text outputs only; the console then goes to standard error).
+  std::string outputChoice;
+  // --symbols: the symbol file instead of "symbol.h" (which then must exist);
+  // --no-symbols clears readSymbols.
+  std::string symbolFileChoice;
+  std::uint32_t readSymbols = 1;
+  // Set by an option that could not take what it needs; the command line
+  // refuses the run with it as the detail line.
+  std::string refusal;
 
   std::uint32_t address(std::size_t i) const { return i < addresses.size() ? addresses[i] : 0; }
   void clearOutputFormats();

@@ -1,6 +1,7 @@
 #include "front/run_sequence.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <iterator>
 
 #include "common/file_identity.h"
@@ -66,7 +67,12 @@ constexpr OutputFormatRow OutputFormatTable[] = {
      }},
     {OUTPUT_DB, true, true, ".lst", writeDbFormat},
     {OUTPUT_PBF, true, true, ".pbf",
-     [](Run& run) { return writePbf(run.image, run.outputFile, run.console, run.outputName); }},
+     [](Run& run) {
+       // The header names the program after its file; the standard output has no name of its own.
+       const std::string named = writesToStandardOutput(run) ? outputNameFor(OUTPUT_PBF, 0, run.options.sourceName)
+                                                             : run.outputName;
+       return writePbf(run.image, run.outputFile, run.console, named);
+     }},
     {OUTPUT_BASIC, true, true, ".bas",
      [](Run& run) { return writeBasicData(run.image, run.outputFile, run.console); }},
     {OUTPUT_PJ_HEX, true, true, ".hex",
@@ -104,6 +110,13 @@ std::string outputNameFor(OutputFormat format, std::uint32_t sourceMode, const s
 
 std::string symbolOutputName(const std::string& sourceName) { return withExtension(sourceName, ".sym"); }
 
+std::string symbolOutputNameOf(const Run& run) {
+  const RunOptions& o = run.options;
+  if (o.outputChoice.empty()) return symbolOutputName(o.sourceName);
+  if (!writesToStandardOutput(run)) return symbolOutputName(o.outputChoice);
+  return symbolOutputName(std::filesystem::path(o.sourceName).filename().string());
+}
+
 bool outputNameAllowed(Run& run, const std::string& name) {
   if (const FileRead* read = fileReadAt(name, run.filesRead)) {
     say(run, "Invalid Source File Name.\n");
@@ -122,8 +135,9 @@ SequenceResult runSequence(Run& run) {
   const RunOptions& o = run.options;
   resetRunState(run);
 
-  if (!rowOf(o.outputFormat).skipsSymbolFile) {
+  if (!rowOf(o.outputFormat).skipsSymbolFile && o.readSymbols != 0) {
     SymbolReading reading{run.symbols, run.labels, run.dataAreas, run.filesRead, run.console};
+    reading.chosenFile = o.symbolFileChoice;
     const int symbols = readSymbolFile(reading);
     if (symbols == SYMBOL_FILE_READ_ERROR) return SequenceResult::FAILED;
     // The reader has reported the error; the run goes on with what it read
@@ -138,13 +152,14 @@ SequenceResult runSequence(Run& run) {
       o.outputFormat == OUTPUT_SPLIT_CMT && !split ? OUTPUT_DISASSEMBLY : o.outputFormat;
   const bool conversion = rowOf(format).isConversion;
 
-  run.outputName = outputNameFor(format, o.sourceMode, o.sourceName);
+  run.outputName = o.outputChoice.empty() ? outputNameFor(format, o.sourceMode, o.sourceName) : o.outputChoice;
+  const bool toStandardOutput = writesToStandardOutput(run);
   run.filesRead.push_back({o.sourceName, "the input file"});
   // Every output the run will write is checked before any work: none may be
   // a file the run read, nor anything but a regular file (or a device that
   // keeps nothing). The pieces of a split are named as they are found.
-  if (!split && !outputNameAllowed(run, run.outputName)) return SequenceResult::FAILED;
-  if (!conversion && o.writeSymbols != 0 && !outputNameAllowed(run, symbolOutputName(o.sourceName))) {
+  if (!split && !toStandardOutput && !outputNameAllowed(run, run.outputName)) return SequenceResult::FAILED;
+  if (!conversion && o.writeSymbols != 0 && !outputNameAllowed(run, symbolOutputNameOf(run))) {
     return SequenceResult::FAILED;
   }
 
@@ -182,7 +197,7 @@ SequenceResult runSequence(Run& run) {
 
   if (!conversion) return SequenceResult::DISASSEMBLE;
 
-  if (!run.outputFile.open(run.outputName)) {
+  if (!openRunOutput(run)) {
     say(run, "File Create Error.\n");
     sayFileDetail(run, run.outputName, run.outputFile.error());
     return SequenceResult::FAILED;

@@ -160,6 +160,14 @@ long LabelTable::firstAt(std::uint32_t address) const {
   return it == firstAbove_.end() ? -1 : static_cast<long>(it->second);
 }
 
+std::string LabelTable::freeName(const std::string& name) const {
+  if (firstNamed(name) < 0) return name;
+  for (std::uint32_t n = 1;; ++n) {
+    std::string candidate = name + "_" + std::to_string(n);
+    if (firstNamed(candidate) < 0) return candidate;
+  }
+}
+
 long LabelTable::firstNamed(const std::string& name) const {
   const long listed = firstListed(name);
   const long byAddress = firstByAddressNamed(name);
@@ -221,7 +229,14 @@ bool addAutoLabel(const Naming& naming, ReferenceKind kind, std::uint32_t addres
   if (existing >= 0) {
     const std::string& name = labels.entries[static_cast<std::size_t>(existing)].name;
     if (kind == CALL_TARGET && name.rfind("LBL", 0) == 0) {
-      labels.rename(static_cast<std::size_t>(existing), "MDL" + name.substr(3));
+      // Renamed from the name it wanted: LBL8009_1 (LBL8009 being taken)
+      // becomes MDL8009 when that is free.
+      Label& called = labels.entries[static_cast<std::size_t>(existing)];
+      const std::string& base = called.wantedName.empty() ? name : called.wantedName;
+      const std::string wanted = "MDL" + base.substr(3);
+      std::string renamed = labels.freeName(wanted);
+      called.wantedName = renamed != wanted ? wanted : std::string();
+      labels.rename(static_cast<std::size_t>(existing), renamed);
     }
     return false;
   }
@@ -229,7 +244,12 @@ bool addAutoLabel(const Naming& naming, ReferenceKind kind, std::uint32_t addres
   try {
     Label label;
     label.address = address;
-    label.name = autoName(kind, address);
+    // A symbol-file label may already carry the automatic name for another
+    // address; two labels of one name would make source that assembles to
+    // other bytes.
+    const std::string wanted = autoName(kind, address);
+    label.name = labels.freeName(wanted);
+    if (label.name != wanted) label.wantedName = wanted;
     labels.append(std::move(label));
   } catch (const std::bad_alloc&) {
     // A listing with most of its labels missing would pass for a sound one:

@@ -20,6 +20,10 @@ struct Label {
   std::uint32_t used = 0;
   std::string name;     // at most 16 characters
   std::string comment;  // at most 79 characters
+  // The automatic name the label would have had when another label already
+  // held it (the label then carries the next free form, NAME_1, NAME_2...);
+  // empty otherwise. The map list says why the name differs.
+  std::string wantedName;
 };
 
 // Labels in insertion order; every look-up answers as a walk from the head
@@ -49,6 +53,9 @@ class LabelTable {
   // Index of the first entry in [start, start + length) whose name does not
   // begin with "DAT", or -1.
   long firstBaseIn(std::uint32_t start, std::uint32_t length);
+  // The name itself when no entry holds it, else the first of NAME_1,
+  // NAME_2, ... that none holds: one name stands for one address in source.
+  std::string freeName(const std::string& name) const;
   // Whether no two entries share a name, so that the first entry of an
   // entry's name is that entry itself.
   bool namesUnique() const { return sharedNames_ == 0; }

@@ -294,18 +294,20 @@ int readSymbolFile(SymbolReading& reader) {
   SymbolReaderState& s = reader.state;
   s.reset();
   int error = 0;
-  s.symbolFile = openFileForReading(SYMBOL_FILE_NAME, error);
-  // Only a symbol file that is not there is no symbol file: one that is
-  // there but cannot be read would leave the run without its labels.
-  if (s.symbolFile == nullptr && error == ENOENT) return 1;
+  const std::string fileName = reader.chosenFile.empty() ? SYMBOL_FILE_NAME : reader.chosenFile;
+  s.symbolFile = openFileForReading(fileName, error);
   if (s.symbolFile == nullptr) {
-    say(reader.console, "File open error.\n");
-    sayDetail(reader.console, std::string(SYMBOL_FILE_NAME) + ": " + readOpenFailureText(error));
+    // Only a symbol.h that is not there is no symbol file: one that is there
+    // but cannot be read would leave the run without its labels, and so
+    // would a symbol file asked for by name.
+    if (reader.chosenFile.empty() && error == ENOENT) return 1;
+    say(reader.console, reader.chosenFile.empty() ? "File open error.\n" : "Invalid File Name.\n");
+    sayDetail(reader.console, fileName + ": " + readOpenFailureText(error));
     return SYMBOL_FILE_READ_ERROR;
   }
-  reader.filesRead.push_back({SYMBOL_FILE_NAME, std::string("the symbol file ") + SYMBOL_FILE_NAME});
+  reader.filesRead.push_back({fileName, "the symbol file " + fileName});
   say(reader.console, "Read Symbol file.\n");
-  s.positions.push_back({SYMBOL_FILE_NAME, 0});
+  s.positions.push_back({fileName, 0});
 
   int result = STATUS_OK;
   std::string text;

@@ -19,14 +19,18 @@ struct SymbolReading {
   std::vector<FileRead>& filesRead;
   Console& console;
   SymbolLine line{};
+  // The symbol file the user named (--symbols), which must then exist;
+  // empty for "symbol.h", read only when it exists.
+  std::string chosenFile{};
 };
 
 // The symbol file or an include could not be read to its end: unlike an error
 // in its text this ends the run, which would otherwise go on with half of it.
 constexpr int SYMBOL_FILE_READ_ERROR = -1;
 
-// Reads "symbol.h" when it exists: 1 when there is none or it was read to its
-// end, SYMBOL_FILE_READ_ERROR, otherwise the code of the error that stopped it
+// Reads "symbol.h" when it exists (or the chosen file): 1 when there is none
+// or it was read to its end, SYMBOL_FILE_READ_ERROR (also for a chosen file
+// that cannot be opened), otherwise the code of the error that stopped it
 // (already reported).
 int readSymbolFile(SymbolReading& reading);
 

@@ -22,6 +22,23 @@ constexpr std::uint32_t HARDWARE_VECTORS[] = {0x08, 0x10, 0x18, 0x20, 0x28, 0x30
 constexpr std::uint8_t JP_OPCODE = 0xC3;
 constexpr std::size_t JP_LENGTH = 3;
 constexpr int JUMP_ROW = 3;
+// Bytes that fill unused memory and that compiled or hand-written routines
+// hardly ever execute: NOP and RST 38H.
+constexpr std::uint8_t NOP_OPCODE = 0x00;
+constexpr std::uint8_t RST38_OPCODE = 0xFF;
+constexpr std::uint8_t INDEX_PREFIXES[] = {0xDD, 0xFD};
+// The loads whose constant may be a routine address.
+constexpr const char* CONSTANT_LOADS[] = {"LD\tBC,", "LD\tDE,", "LD\tHL,"};
+// A zero-ended string of at least this many printable characters is text,
+// not a routine; the scan for its end stops after TEXT_SCAN characters.
+constexpr std::size_t TEXT_MINIMUM = 3;
+constexpr std::size_t TEXT_SCAN = 256;
+// Instructions between the two halves of an address stored a byte at a time.
+constexpr int BYTE_PAIR_WINDOW = 3;
+// Words in unreached bytes count as a table of routine addresses when at
+// least TABLE_ROW of them stand at one stride of at most STRIDE_LIMIT bytes.
+constexpr int TABLE_ROW = 3;
+constexpr std::size_t STRIDE_LIMIT = 8;
 
 // The register pairs whose loaded value an indirect jump can use, with the
 // names by which an instruction touches them.
@@ -77,7 +94,7 @@ class Tracer {
  public:
   Tracer(const std::vector<std::uint8_t>& bytes, std::uint32_t start, const std::vector<bool>& declared)
       : bytes_(bytes), start_(start), declared_(declared), roles_(bytes.size(), ROLE_DATA),
-        referenced_(bytes.size(), false), tried_(bytes.size(), UNTRIED) {}
+        referenced_(bytes.size(), false), read_(bytes.size(), false), tried_(bytes.size(), UNTRIED), walkOf_(bytes.size(), 0) {}
 
   FlowTrace run(const std::vector<std::uint32_t>& entries);
 
@@ -93,8 +110,11 @@ class Tracer {
   void claim(std::size_t offset, const Instruction& in);
   // Follows every path from the offset. A tentative walk fails on the first
   // implausible step and then undoes everything it claimed.
-  bool follow(std::size_t offset, bool tentative);
-  bool tryCandidate(std::uint32_t address);
+  bool follow(std::size_t offset, bool tentative, bool strict = false);
+  bool tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t from, bool strict = false);
+  void noteTransfer(const Instruction& in);
+  void examineConstant(std::size_t offset, const Instruction& in);
+  void sweepDataWords();
   void examineLoad(std::size_t offset);
   void readTable(std::uint32_t address);
   bool jumpAt(std::size_t offset) const;
@@ -105,8 +125,28 @@ class Tracer {
   const std::vector<bool>& declared_;
   std::vector<ByteRole> roles_;
   std::vector<bool> referenced_;  // a traced instruction names the address
+  std::vector<bool> read_;        // ... as the address of a load or store
   std::vector<Attempt> tried_;
   std::vector<std::size_t> claimed_;  // instruction starts in claim order
+  // Which walk claimed each instruction start, so that a walk can tell code
+  // it found itself from code that was known before it.
+  std::vector<std::uint32_t> walkOf_;
+  std::uint32_t walk_ = 0;
+  // Whether the traced code jumps through an address it holds (JP (HL),
+  // JP (IX), JP (IY), as compilers call routine pointers): only then are
+  // address constants and words in data taken for routines.
+  bool indirect_ = false;
+  // The instruction starts of a straight decoding of each unreached run of
+  // bytes from its first byte, made when the first weak candidate is tried:
+  // real routines there start on them, stray words mostly do not.
+  std::vector<bool> aligned_;
+  void alignUnreached();
+  bool isText(std::size_t offset) const;
+  bool wordLeadsToRoutine(std::size_t at) const;
+  void undoClaims(std::size_t mark);
+  bool tryRow(std::size_t first, std::size_t stride);
+  int immediateByte(std::size_t offset, const Instruction& in) const;
+  void examineBytePair(std::size_t offset, const Instruction& in);
   FlowTrace result_;
 };
 
@@ -129,12 +169,18 @@ bool Tracer::fits(std::size_t offset, const Instruction& in) const {
 
 void Tracer::claim(std::size_t offset, const Instruction& in) {
   roles_[offset] = ROLE_START;
+  walkOf_[offset] = walk_;
   for (std::size_t i = 1; i < in.length; ++i) roles_[offset + i] = ROLE_INSIDE;
   claimed_.push_back(offset);
 }
 
-bool Tracer::follow(std::size_t offset, bool tentative) {
+// A strict walk (a candidate with weak evidence: an address constant, a
+// word in data) also fails where it falls through into code known before
+// it, as text in front of a routine does, and on NOP and RST 38H, the fill
+// bytes of data.
+bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
   const std::size_t mark = claimed_.size();
+  const std::uint32_t walk = ++walk_;
   std::vector<std::size_t> pending{offset};
   // The straight line being walked; when it fails, every start on it is
   // refused, so that no later attempt walks it again (linear time).
@@ -144,6 +190,7 @@ bool Tracer::follow(std::size_t offset, bool tentative) {
     std::size_t at = pending.back();
     pending.pop_back();
     line.clear();
+    bool fell = false;
     for (;;) {
       if (tentative && at < bytes_.size() && tried_[at] == REFUSED) {
         ok = false;
@@ -153,13 +200,16 @@ bool Tracer::follow(std::size_t offset, bool tentative) {
         ok = !tentative;  // ran off the image's end
         break;
       }
-      if (roles_[at] == ROLE_START) break;  // joins known code
+      if (roles_[at] == ROLE_START) {  // joins known code
+        if (strict && fell && walkOf_[at] != walk) ok = false;
+        break;
+      }
       if (roles_[at] == ROLE_INSIDE || blocked(at)) {
         ok = !tentative;  // into an instruction or into declared data
         break;
       }
       const Instruction in = decodeAt(at);
-      if (!fits(at, in)) {
+      if (!fits(at, in) || (strict && (bytes_[at] == NOP_OPCODE || bytes_[at] == RST38_OPCODE))) {
         ok = !tentative;
         break;
       }
@@ -179,27 +229,43 @@ bool Tracer::follow(std::size_t offset, bool tentative) {
       }
       if (!in.flow.fallsThrough) break;
       at += in.length;
+      fell = true;
     }
   }
   if (ok) return true;
   for (std::size_t at : line) tried_[at] = REFUSED;
+  undoClaims(mark);
+  return false;
+}
+
+void Tracer::undoClaims(std::size_t mark) {
   for (std::size_t i = mark; i < claimed_.size(); ++i) {
     const std::size_t at = claimed_[i];
     roles_[at] = ROLE_DATA;
     for (std::size_t k = at + 1; k < bytes_.size() && roles_[k] == ROLE_INSIDE; ++k) roles_[k] = ROLE_DATA;
   }
   claimed_.resize(mark);
-  return false;
 }
 
-bool Tracer::tryCandidate(std::uint32_t address) {
+bool Tracer::tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t from, bool strict) {
   if (!holds(address)) return false;
   const std::size_t offset = address - start_;
   if (roles_[offset] == ROLE_START) return true;
   if (tried_[offset] != UNTRIED) return tried_[offset] == ACCEPTED;
-  const bool accepted = follow(offset, true);
+  if (strict) {
+    if (offset + 1 < bytes_.size() && bytes_[offset] == bytes_[offset + 1] &&
+        (bytes_[offset] == NOP_OPCODE || bytes_[offset] == RST38_OPCODE)) {
+      return false;  // a run of fill bytes never starts a routine
+    }
+    if (aligned_.empty()) alignUnreached();
+    if (!aligned_[offset] || isText(offset)) return false;
+  }
+  const bool accepted = follow(offset, true, strict);
   tried_[offset] = accepted ? ACCEPTED : REFUSED;
-  if (accepted) result_.indirectEntries.push_back(address);
+  if (accepted) {
+    result_.indirectEntries.push_back(address);
+    result_.found.push_back(FoundEntry{address, kind, from});
+  }
   return accepted;
 }
 
@@ -215,7 +281,7 @@ void Tracer::readTable(std::uint32_t address) {
     if (at != first && (referenced_[at] || referenced_[at + 1])) break;
     const std::uint32_t target = bytes_[at] + 256u * bytes_[at + 1];
     if (!holds(target) || (target - start_ >= first && target - start_ <= at + 1)) break;
-    if (!tryCandidate(target)) break;
+    if (!tryCandidate(target, ENTRY_WORD_TABLE, address)) break;
     ++words;
   }
   if (words != 0) result_.tables.push_back(RoutineTable{address, words});
@@ -265,7 +331,7 @@ void Tracer::examineLoad(std::size_t offset) {
   if (touched) {
     readTable(load.reference.address);
   } else {
-    tryCandidate(load.reference.address);
+    tryCandidate(load.reference.address, ENTRY_LOADED_ADDRESS, load.address);
   }
 }
 
@@ -289,9 +355,153 @@ void Tracer::findJumpVectors() {
       ++at;
       continue;
     }
-    while (jumpAt(at) && tryCandidate(start_ + static_cast<std::uint32_t>(at))) at += JP_LENGTH;
+    const std::uint32_t first = start_ + static_cast<std::uint32_t>(at);
+    while (jumpAt(at) && tryCandidate(start_ + static_cast<std::uint32_t>(at), ENTRY_JUMP_VECTOR, first)) {
+      at += JP_LENGTH;
+    }
     ++at;
   }
+}
+
+void Tracer::noteTransfer(const Instruction& in) {
+  if (in.flow.kind == FLOW_INDIRECT_JUMP) indirect_ = true;
+}
+
+// LD rr,nn whose value is an unreached address in the image: a routine
+// when the code there is plausible under the strict walk.
+void Tracer::examineConstant(std::size_t offset, const Instruction& in) {
+  examineBytePair(offset, in);
+  if (!in.hasReference || in.referenceInMnemonic() || !holds(in.reference.address)) return;
+  if (in.flow.hasTarget) return;
+  const std::string text = fullText(in);
+  // Index registers hold the bases of data; SP a stack.
+  bool pair = false;
+  for (const char* prefix : CONSTANT_LOADS) pair = pair || startsWith(text, prefix);
+  if (!pair) return;
+  const std::size_t target = in.reference.address - start_;
+  if (roles_[target] != ROLE_DATA || blocked(target) || read_[target]) return;  // data the code reads
+  tryCandidate(in.reference.address, ENTRY_ADDRESS_CONSTANT, start_ + static_cast<std::uint32_t>(offset), true);
+}
+
+void Tracer::alignUnreached() {
+  aligned_.assign(bytes_.size(), false);
+  std::size_t at = 0;
+  while (at < bytes_.size()) {
+    if (roles_[at] != ROLE_DATA || blocked(at)) {
+      ++at;
+      continue;
+    }
+    aligned_[at] = true;
+    const Instruction in = decodeAt(at);
+    at += in.length;
+  }
+}
+
+// Text in front of the address: printable characters ended by a zero byte,
+// as a compiler lays out a string.
+bool Tracer::isText(std::size_t offset) const {
+  std::size_t at = offset;
+  while (at < bytes_.size() && at - offset < TEXT_SCAN && ((bytes_[at] >= 0x20 && bytes_[at] < 0x7F) ||
+                                                          bytes_[at] == '\n' || bytes_[at] == '\r' ||
+                                                          bytes_[at] == '\t')) {
+    ++at;
+  }
+  return at - offset >= TEXT_MINIMUM && at < bytes_.size() && bytes_[at] == 0;
+}
+
+// The byte a load of an immediate byte (LD r,n, LD (HL),n, LD (IX+d),n)
+// loads, or -1.
+int Tracer::immediateByte(std::size_t offset, const Instruction& in) const {
+  const std::uint8_t op = bytes_[offset];
+  if ((op & 0xC7) == 0x06 && in.length == 2) return bytes_[offset + 1];
+  if (op != INDEX_PREFIXES[0] && op != INDEX_PREFIXES[1]) return -1;
+  const std::uint8_t second = bytes_[offset + 1];
+  if (second == 0x36 && in.length == 4) return bytes_[offset + 3];
+  if ((second == 0x26 || second == 0x2E) && in.length == 3) return bytes_[offset + 2];
+  return -1;
+}
+
+// A routine address stored a byte at a time (LD (IY+0),low / LD (IY+1),high,
+// or LD (HL),low / INC HL / LD (HL),high): the two immediate bytes within
+// BYTE_PAIR_WINDOW instructions make an address constant.
+void Tracer::examineBytePair(std::size_t offset, const Instruction& in) {
+  const int low = immediateByte(offset, in);
+  if (low < 0) return;
+  std::size_t at = offset + in.length;
+  for (int n = 0; n < BYTE_PAIR_WINDOW && at < bytes_.size() && roles_[at] == ROLE_START; ++n) {
+    const Instruction next = decodeAt(at);
+    const int high = immediateByte(at, next);
+    if (high >= 0) {
+      const std::uint32_t word = static_cast<std::uint32_t>(low + 256 * high);
+      if (holds(word) && roles_[word - start_] == ROLE_DATA && !blocked(word - start_)) {
+        tryCandidate(word, ENTRY_ADDRESS_CONSTANT, start_ + static_cast<std::uint32_t>(offset), true);
+      }
+      return;
+    }
+    if (!next.flow.fallsThrough || next.flow.kind != FLOW_PLAIN) return;
+    at += next.length;
+  }
+}
+
+// Whether the unreached word at the offset could name a routine: known
+// code, or an unreached address where a straight decoding starts that is
+// neither text nor fill.
+bool Tracer::wordLeadsToRoutine(std::size_t at) const {
+  if (at + 1 >= bytes_.size()) return false;
+  if (roles_[at] != ROLE_DATA || roles_[at + 1] != ROLE_DATA || blocked(at) || blocked(at + 1)) return false;
+  const std::uint32_t word = bytes_[at] + 256u * bytes_[at + 1];
+  if (!holds(word)) return false;
+  const std::size_t target = word - start_;
+  if (roles_[target] == ROLE_START) return true;
+  // An unreached address that traced code names was already judged as that
+  // name (an address constant refused, or data the code reads).
+  if (referenced_[target]) return false;
+  if (roles_[target] != ROLE_DATA || blocked(target) || !aligned_[target] || isText(target)) return false;
+  return !(target + 1 < bytes_.size() && bytes_[target] == bytes_[target + 1] &&
+           (bytes_[target] == NOP_OPCODE || bytes_[target] == RST38_OPCODE));
+}
+
+// Words in unreached bytes that stand in a table: at least TABLE_ROW words
+// at one stride (an array of routine addresses or of structures holding
+// one) that each could name a routine. Each is a candidate under the
+// strict walk.
+void Tracer::sweepDataWords() {
+  if (aligned_.empty()) alignUnreached();
+  for (std::size_t at = 0; at + 1 < bytes_.size(); ++at) {
+    if (!wordLeadsToRoutine(at)) continue;
+    for (std::size_t stride = 2; stride <= STRIDE_LIMIT; ++stride) {
+      bool row = true;
+      for (int k = 1; k < TABLE_ROW && row; ++k) row = wordLeadsToRoutine(at + k * stride);
+      if (row && tryRow(at, stride)) break;
+    }
+  }
+}
+
+// A row of words at one stride from `first`: its first TABLE_ROW words must
+// all lead to routines that pass the strict walk, or none of them is kept;
+// later words extend the row until one fails.
+bool Tracer::tryRow(std::size_t first, std::size_t stride) {
+  const std::size_t mark = claimed_.size();
+  const std::size_t foundMark = result_.found.size();
+  std::vector<std::size_t> accepted;
+  std::size_t at = first;
+  for (std::uint32_t n = 0; n < TABLE_LIMIT && wordLeadsToRoutine(at); ++n, at += stride) {
+    const std::uint32_t word = bytes_[at] + 256u * bytes_[at + 1];
+    const std::size_t target = word - start_;
+    const bool known = roles_[target] == ROLE_START;
+    if (!tryCandidate(word, ENTRY_DATA_WORD, start_ + static_cast<std::uint32_t>(at), true)) {
+      if (n >= static_cast<std::uint32_t>(TABLE_ROW)) break;
+      // Too short a row: what it found so far is taken back, and its
+      // routines may be found again by another row.
+      undoClaims(mark);
+      for (std::size_t t : accepted) tried_[t] = UNTRIED;
+      result_.found.resize(foundMark);
+      result_.indirectEntries.resize(result_.indirectEntries.size() - accepted.size());
+      return false;
+    }
+    if (!known) accepted.push_back(target);
+  }
+  return true;
 }
 
 FlowTrace Tracer::run(const std::vector<std::uint32_t>& entries) {
@@ -303,22 +513,44 @@ FlowTrace Tracer::run(const std::vector<std::uint32_t>& entries) {
     follow(entry - start_, false);
   }
   if (holds(0)) {
-    for (std::uint32_t vector : HARDWARE_VECTORS) tryCandidate(vector);
+    for (std::uint32_t vector : HARDWARE_VECTORS) tryCandidate(vector, ENTRY_PROCESSOR, vector);
   }
   findJumpVectors();
   // Every instruction claimed so far, and each one a later step adds, is
   // looked at once for the references it makes and the loads it dispatches.
-  for (std::size_t i = 0; i < claimed_.size(); ++i) {
-    const Instruction in = decodeAt(claimed_[i]);
-    if (in.hasReference && holds(in.reference.address)) referenced_[in.reference.address - start_] = true;
-  }
-  for (std::size_t i = 0; i < claimed_.size(); ++i) {
-    const std::size_t before = claimed_.size();
-    examineLoad(claimed_[i]);
-    for (std::size_t k = before; k < claimed_.size(); ++k) {
-      const Instruction in = decodeAt(claimed_[k]);
-      if (in.hasReference && holds(in.reference.address)) referenced_[in.reference.address - start_] = true;
+  // Each instruction is noted once for its references and the way it
+  // transfers control, and examined once for a dispatching load; then, in
+  // a program that jumps through addresses it holds, once for an address
+  // constant. Words in unreached bytes come last, and the code they lead to
+  // is examined in turn.
+  std::size_t noted = 0;
+  std::size_t examined = 0;
+  std::size_t constants = 0;
+  bool swept = false;
+  for (;;) {
+    for (; noted < claimed_.size(); ++noted) {
+      const Instruction in = decodeAt(claimed_[noted]);
+      if (in.hasReference && holds(in.reference.address)) {
+        referenced_[in.reference.address - start_] = true;
+        if (in.referenceInMnemonic()) read_[in.reference.address - start_] = true;
+      }
+      noteTransfer(in);
     }
+    if (examined < claimed_.size()) {
+      examineLoad(claimed_[examined++]);
+      continue;
+    }
+    if (indirect_ && constants < claimed_.size()) {
+      const std::size_t at = claimed_[constants++];
+      examineConstant(at, decodeAt(at));
+      continue;
+    }
+    if (indirect_ && !swept) {
+      swept = true;
+      sweepDataWords();
+      continue;
+    }
+    break;
   }
   result_.roles = roles_;
   for (ByteRole role : roles_) result_.codeBytes += role != ROLE_DATA ? 1 : 0;

@@ -10,6 +10,22 @@ enum ByteRole : std::uint8_t {
   ROLE_INSIDE = 2,  // a later byte of a traced instruction
 };
 
+// How an entry beyond direct flow was found.
+enum EntryKind : std::uint8_t {
+  ENTRY_LOADED_ADDRESS = 0,  // LD rr,nn used by a following indirect jump
+  ENTRY_WORD_TABLE = 1,      // a word of a table of routine addresses
+  ENTRY_PROCESSOR = 2,       // a restart vector or the NMI address
+  ENTRY_JUMP_VECTOR = 3,     // a row of JP nn
+  ENTRY_ADDRESS_CONSTANT = 4,  // LD rr,nn elsewhere in a program with indirect jumps
+  ENTRY_DATA_WORD = 5,       // a word in unreached bytes
+};
+
+struct FoundEntry {
+  std::uint32_t address = 0;
+  EntryKind kind = ENTRY_LOADED_ADDRESS;
+  std::uint32_t from = 0;  // the load, the table or the word that gave it
+};
+
 // A table of routine addresses the trace went through.
 struct RoutineTable {
   std::uint32_t address = 0;  // first word
@@ -21,6 +37,7 @@ struct FlowTrace {
   std::uint32_t entryPoints = 0;          // distinct entries inside the image
   std::uint32_t codeBytes = 0;            // bytes with a role other than ROLE_DATA
   std::vector<std::uint32_t> indirectEntries;  // code found beyond direct flow
+  std::vector<FoundEntry> found;               // the same, with how each was found
   std::vector<RoutineTable> tables;
   std::vector<bool> codeMask() const;
 };

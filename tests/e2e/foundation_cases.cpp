@@ -9,12 +9,6 @@ const std::string PROG_LINES = "7000: 3E01\t\"> \"\t\tLD\tA,001H\n";
 const std::string RET_LINE = "7002: C9\t\"\xC9\"\t\tRET\t\n";
 
 const std::vector<E2ECase> foundationCases = {
-    {"NineArgumentsRejected",
-     {},
-     {"a.bin", "/c", "/c", "/c", "/c", "/c", "/c", "/c", "/c"},
-     BANNER + "Invalid Parameters.\n  9 arguments: at most 8\n",
-     {},
-     1},
     {"MixedCaseOptionRejected", {}, {"a.bin", "/Bmp"},
      BANNER + "Invalid Parameters.\n  /Bmp: options are all lower or all upper case\n", {}, 1},
     {"AddressAboveSpaceIsNoOption",

@@ -79,7 +79,7 @@ const std::vector<E2ECase> listingCases = {
        " EXECUTE ADDRESS = 0000h\n"}},
      0},
     {"SourceEquatesForUsedLabelsOutsideTheImage",
-     {{"e.bin", hexBytes("CD 00 C0 C3 00 10 C9")}, {"symbol.h", "OUTER EQU 0C000H ; far away\nLOW EQU 1000H\nUNUSED EQU 0D000H\n"}},
+     {{"e.bin", hexBytes("CD 00 C0 C3 00 10 C9")}, {"symbol.h", "OUTER EQU 0C000H ; far away\nNEAR EQU 1000H\nUNUSED EQU 0D000H\n"}},
      {"e.bin", "/adr", "8000H", "8000H", "/nc"},
      BANNER + "Read Symbol file.\n" "Input : e.bin \n" " PASS 1 END \n" " PASS 2 END\nDISASSEMBLY COMPLETE\n",
      {{"e.s",
@@ -87,7 +87,7 @@ const std::vector<E2ECase> listingCases = {
        ";[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [e.bin]\n"
        "\n"
        "OUTER\tEQU\t0C000H\t; far away\n"
-       "LOW\tEQU\t1000H\t;\n"
+       "NEAR\tEQU\t1000H\t;\n"
        "\n"
        "ORG\t8000H\n"
        ";\n"
@@ -95,7 +95,7 @@ const std::vector<E2ECase> listingCases = {
        ";\n"
        "START:\t\n"
        "\tCALL\tOUTER\t\t\t;  far away\n"
-       "\tJP\tLOW\n"
+       "\tJP\tNEAR\n"
        "\tRET\t\n"}},
      0,
      {"_torv_nc.tmp"}},

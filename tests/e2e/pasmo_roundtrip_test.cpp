@@ -60,6 +60,83 @@ INSTANTIATE_TEST_SUITE_P(Pasmo, RandomRoundTrip,
                                          RandomImage{"FiveKAtC000", 4, 0xC000, 0x1400}),
                          [](const testing::TestParamInfo<RandomImage>& info) { return std::string(info.param.name); });
 
+// Symbol files whose names are the automatic names (LBL, MDL and DAT with
+// addresses in and out of the image, some with a suffix) for other
+// addresses: no name may stand for two addresses in the source. The image
+// jumps to, calls and loads the addresses the names are made of and their
+// values, so that the automatic labels meet the symbol file's names.
+TEST(PasmoSymbolNames, AutomaticFormsInTheSymbolFileNeverCollide) {
+  constexpr std::uint32_t START = 0x8000;
+  constexpr std::size_t SIZE = 0x800;
+  const char* const prefixes[] = {"LBL", "MDL", "DAT"};
+  const std::uint8_t referencing[] = {0xC3, 0xCD, 0x21, 0x3A, 0xCA, 0xC4, 0x01, 0x32};
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    auto address = [&] {
+      // Mostly inside the image, some outside it.
+      return random() % 4 != 0 ? START + random() % SIZE : static_cast<std::uint32_t>(random() % 0x10000);
+    };
+    std::vector<std::uint32_t> pool;
+    std::string symbols;
+    for (int i = 0; i < 24; ++i) {
+      const std::uint32_t named = address();
+      const std::uint32_t value = address();
+      pool.push_back(named);
+      pool.push_back(value);
+      char line[48];
+      std::snprintf(line, sizeof line, "%s%04X%s EQU %05XH\n", prefixes[random() % 3], named,
+                    random() % 5 == 0 ? "_1" : "", value);
+      symbols += line;
+    }
+    Bytes image(SIZE, '\0');
+    for (char& b : image) b = static_cast<char>(random() & 0xFF);
+    for (std::size_t at = 0; at + 3 <= SIZE; at += 3 + random() % 6) {
+      const std::uint32_t target = pool[random() % pool.size()];
+      image[at] = static_cast<char>(referencing[random() % std::size(referencing)]);
+      image[at + 1] = static_cast<char>(target & 0xFF);
+      image[at + 2] = static_cast<char>(target >> 8);
+    }
+    ScratchDir dir;
+    dir.write("p.bin", image);
+    dir.write("symbol.h", symbols);
+    for (const char* mode : {"/nc", "/t"}) {
+      SCOPED_TRACE(mode);
+      std::vector<std::string> args{"p.bin", "/adr", "8000H", "/nc"};
+      if (std::string(mode) == "/t") args.push_back("/t");
+      EXPECT_TRUE(roundTrip(dir, args) == image) << symbols;
+    }
+  }
+}
+
+// Every reserved word as a symbol-file name, each used by the program:
+// the source spells them so that pasmo takes them and gives back the bytes.
+TEST(PasmoSymbolNames, ReservedWordsAssembleUnderTheirSafeSpelling) {
+  const char* const words[] = {"A", "c", "NZ", "PO", "ld", "OUT", "HL", "IXh", "ORG", "EQU", "DB", "END",
+                               "HIGH", "LOW", "MOD", "INCBIN", "X@Y", "DEFS", "NOT", "SLL", "F", "sp"};
+  std::string symbols;
+  Bytes image;
+  std::uint32_t value = 0x9000;
+  for (const char* word : words) {
+    char line[40];
+    std::snprintf(line, sizeof line, "%s EQU %05XH\n", word, value);
+    symbols += line;
+    image += hexBytes("CD");  // CALL value
+    image += static_cast<char>(value & 0xFF);
+    image += static_cast<char>(value >> 8);
+    value += 0x10;
+  }
+  image += hexBytes("C9");
+  ScratchDir dir;
+  dir.write("p.bin", image);
+  dir.write("symbol.h", symbols);
+  for (const char* mode : {"/nc", "/ac"}) {
+    SCOPED_TRACE(mode);
+    EXPECT_TRUE(roundTrip(dir, {"p.bin", "/adr", "8000H", mode}) == image);
+    EXPECT_NE(dir.read("p.s").find("\tCALL\tNZ_"), std::string::npos);
+  }
+}
+
 // Real programs: the ROMs of Debian's cbios and opense-basic packages, at
 // their own address and, for the 16 KB BASIC, at C000H too, where three of
 // its relative jumps reach around the top of memory.

@@ -202,6 +202,12 @@ const std::string DEMO_TRAILER =
     " END ADDRESS     = 8031h\n"
     " EXECUTE ADDRESS = 8000h\n";
 
+// JP 8009H, CALL 9000H, three NOPs and the RET at 8009H.
+const std::string COLLIDING_PROG = hexBytes("C3 09 80 CD 00 90 00 00 00 C9");
+const std::string COLLIDING_CONSOLE = BANNER +
+                                      "Read Symbol file.\nInput : p.bin \n PASS 1 END \n PASS 2 END\n"
+                                      "DISASSEMBLY COMPLETE\n";
+
 const std::vector<E2ECase> symbolListingCases = {
     // Operands by name and relative to the table's label, the label comments,
     // data statements by area kind, and the map list in symbol-file order.
@@ -248,6 +254,93 @@ const std::vector<E2ECase> symbolListingCases = {
        "WTAB:\t\t\t\t\t;  handlers\n"
        "\tDW\tPUTS\t\t\t;  print (model 2)\n"
        "\tDW\tBDOS\t\t\t;  system call\n"}},
+     0},
+    // A symbol-file name equal to an automatic name: the automatic label
+    // takes the next free form, so CALL 9000H and the jump to 8009H name
+    // two labels, and the map list says why.
+    {"AutomaticNameTakenByTheSymbolFile",
+     {{"p.bin", COLLIDING_PROG}, {"symbol.h", "LBL8009 EQU 9000H\n"}},
+     {"p.bin", "/adr", "8000H", "/nc"},
+     COLLIDING_CONSOLE,
+     {{"p.s",
+       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n\n"
+       "LBL8009\tEQU\t9000H\t;\n\n"
+       "ORG\t8000H\n;\n"
+       "\tJP\tLBL8009_1\n\tCALL\tLBL8009\n\tNOP\t\n\tNOP\t\n\tNOP\t\n"
+       "LBL8009_1:\n\tRET\t\n"}},
+     0},
+    {"AutomaticNameTakenNoteInTheMapList",
+     {{"p.bin", COLLIDING_PROG}, {"symbol.h", "LBL8009 EQU 9000H\n"}},
+     {"p.bin", "/adr", "8000H"},
+     COLLIDING_CONSOLE,
+     {{"p.lst",
+       "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n"
+       "8000: C30980\t\"\xC3  \"\t\tJP\tLBL8009_1\n"
+       "8003: CD0090\t\"\xCD  \"\t\tCALL\tLBL8009\n"
+       "8006: 00\t\" \"\t\tNOP\t\n8007: 00\t\" \"\t\tNOP\t\n8008: 00\t\" \"\t\tNOP\t\n"
+       "8009: \t\t\tLBL8009_1:\n"
+       "8009: C9\t\"\xC9\"\t\tRET\t\n"
+       "\nDISASSEMBLY COMPLETE\n\n"
+       "[TORV] Z80 DISASSEMBLER Rev 0.15 - MAP LIST OF [p.bin]\n"
+       " LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n"
+       "------------------------------------------------------------------\n"
+       " LBL8009         :   09000h        LBL8009_1       :   08009h\n"
+       "\n"
+       " LBL8009_1: LBL8009 names 09000h\n"
+       "\n"
+       " START ADDRESS   = 8000h\n"
+       " END ADDRESS     = 8009h\n"
+       " EXECUTE ADDRESS = 0000h\n"}},
+     0},
+    // A jump label that a call turns into MDL... where the symbol file
+    // already has that name: the next free form again.
+    {"CalledLabelRenamedToATakenName",
+     {{"p.bin", COLLIDING_PROG + hexBytes("CD 09 80")}, {"symbol.h", "MDL8009 EQU 8006H\n"}},
+     {"p.bin", "/adr", "8000H", "/nc"},
+     COLLIDING_CONSOLE,
+     {{"p.s",
+       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n\n\n"
+       "ORG\t8000H\n;\n"
+       "\tJP\tMDL8009_1\n\tCALL\t9000H\n"
+       "MDL8009:\n\tNOP\t\n\tNOP\t\n\tNOP\t\n"
+       "MDL8009_1:\n\tRET\t\n\tCALL\tMDL8009_1\n"}},
+     0},
+    // Names assemblers would refuse or misread: the listing shows them as
+    // written, the source under a safe spelling with the name in the comment.
+    {"ReservedWordsRespelledInSource",
+     {{"p.bin", hexBytes("C3 09 80 CD 00 90 21 05 00 C9")},
+      {"symbol.h", "NZ EQU 9000H\nld EQU 8009H ; loop\nX@Y EQU 0005H\n"}},
+     {"p.bin", "/adr", "8000H", "/nc"},
+     COLLIDING_CONSOLE,
+     {{"p.s",
+       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n\n"
+       "NZ_\tEQU\t9000H\t;NZ\nX_Y\tEQU\t0005H\t;X@Y\n\n"
+       "ORG\t8000H\n;\n"
+       "\tJP\tld_\t\t\t; ld: loop\n\tCALL\tNZ_\t\t\t; NZ\n\tLD\tHL,X_Y\t\t\t; X@Y\n"
+       "ld_:\t\t\t\t\t; ld: loop\n\tRET\t\n"}},
+     0},
+    {"ReservedWordsAsWrittenInTheListing",
+     {{"p.bin", hexBytes("C3 09 80 CD 00 90 21 05 00 C9")},
+      {"symbol.h", "NZ EQU 9000H\nld EQU 8009H ; loop\nX@Y EQU 0005H\n"}},
+     {"p.bin", "/adr", "8000H"},
+     COLLIDING_CONSOLE,
+     {{"p.lst",
+       "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n"
+       "8000: C30980\t\"\xC3  \"\t\tJP\tld\t\t\t;  loop\n"
+       "8003: CD0090\t\"\xCD  \"\t\tCALL\tNZ\n"
+       "8006: 210500\t\"!  \"\t\tLD\tHL,X@Y\n"
+       "8009: \t\t\tld:\t\t\t\t\t;  loop\n"
+       "8009: C9\t\"\xC9\"\t\tRET\t\n"
+       "\nDISASSEMBLY COMPLETE\n\n"
+       "[TORV] Z80 DISASSEMBLER Rev 0.15 - MAP LIST OF [p.bin]\n"
+       " LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n"
+       "------------------------------------------------------------------\n"
+       " NZ              :   09000h        ld              :   08009h\n"
+       " X@Y             :   00005h       \n"
+       "\n"
+       " START ADDRESS   = 8000h\n"
+       " END ADDRESS     = 8009h\n"
+       " EXECUTE ADDRESS = 0000h\n"}},
      0},
 };
 INSTANTIATE_E2E(SymbolFileListing, symbolListingCases);

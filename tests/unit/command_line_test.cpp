@@ -134,13 +134,80 @@ TEST(CommandLine, TraceAndSymbolOptions) {
   }
 }
 
+// The shell's limit is the only one.
 TEST(CommandLine, ArgumentCount) {
   ::Run run;
-  std::vector<std::string> eight{"a", "/c", "/c", "/c", "/c", "/c", "/c", "/c"};
-  EXPECT_TRUE(parse(run, eight).accepted);
-  eight.push_back("/c");
-  EXPECT_EQ(parse(run, eight).console, "Invalid Parameters.\n  9 arguments: at most 8\n");
+  std::vector<std::string> many{"a"};
+  for (int i = 0; i < 1000; ++i) many.push_back(i % 2 == 0 ? "/c" : "/ntab");
+  const Parsed parsed = parse(run, many);
+  EXPECT_TRUE(parsed.accepted) << parsed.console;
+  EXPECT_EQ(run.options.comments, 1u);
+  EXPECT_EQ(run.options.useTabs, 0u);
   EXPECT_EQ(parse(run, {}).console, "Invalid Source File Name.\n");
+}
+
+TEST(CommandLine, OutputAndSymbolFileChoices) {
+  const struct {
+    std::vector<std::string> args;
+    const char* output;
+    const char* symbols;
+    std::uint32_t readSymbols;
+  } cases[] = {
+      {{"a.bin", "-o", "b.lst"}, "b.lst", "", 1},
+      {{"a.bin", "--output", "-", "/c"}, "-", "", 1},
+      {{"a.bin", "--symbols", "my.h"}, "", "my.h", 1},
+      {{"a.bin", "--symbols", "my.h", "--no-symbols"}, "", "", 0},
+      {{"a.bin", "--no-symbols", "--symbols", "my.h"}, "", "my.h", 1},
+      // The word after the option is the name, whatever it looks like.
+      {{"a.bin", "-o", "/c"}, "/c", "", 1},
+  };
+  for (const auto& c : cases) {
+    ::Run run;
+    const Parsed parsed = parse(run, c.args);
+    EXPECT_TRUE(parsed.accepted) << parsed.console;
+    EXPECT_EQ(run.options.outputChoice, c.output);
+    EXPECT_EQ(run.options.symbolFileChoice, c.symbols);
+    EXPECT_EQ(run.options.readSymbols, c.readSymbols);
+  }
+  const struct {
+    std::vector<std::string> args;
+    const char* console;
+  } refused[] = {
+      {{"a.bin", "--output"}, "Invalid Parameters.\n  --output: a file name must follow\n"},
+      {{"a.bin", "--symbols", ""}, "Invalid Parameters.\n  --symbols: a file name must follow\n"},
+      {{"a.bin", "-o", "-", "/b"}, "Invalid Parameters.\n  --output -: standard output takes text only; /b writes bytes\n"},
+      {{"a.bin", "/spl", "-o", "-"},
+       "Invalid Parameters.\n  --output -: standard output takes text only; /spl writes several files\n"},
+      {{"a.bin", "--OUTPUT", "x"}, "Invalid Parameters.\n  --OUTPUT: options are all lower or all upper case\n"},
+  };
+  for (const auto& r : refused) {
+    ::Run run;
+    const Parsed parsed = parse(run, r.args);
+    EXPECT_FALSE(parsed.accepted) << r.args[1];
+    EXPECT_EQ(parsed.console, r.console) << r.args[1];
+  }
+}
+
+TEST(CommandLine, DecimalAddressNote) {
+  const struct {
+    std::vector<std::string> args;
+    const char* console;
+  } cases[] = {
+      {{"a.bin", "/adr", "7000", "7000H"}, "  7000 is decimal (1B58H); write 7000H for hexadecimal\n"},
+      {{"a.bin", "/adr", "40960"}, ""},  // 40960H is no address: meant as decimal
+      {{"a.bin", "/adr", "0100"}, "  0100 is decimal (0064H); write 0100H for hexadecimal\n"},
+      {{"a.bin", "/adr", "9999"}, "  9999 is decimal (270FH); write 9999H for hexadecimal\n"},
+      {{"a.bin", "/adr", "0009", "999", "$7000"}, ""},
+      {{"a.bin", "/adr", "00000000000000000000000000001234"},
+       "  00000000000000000000000000001234 is decimal (04D2H); write 00000000000000000000000000001234H for "
+       "hexadecimal\n"},
+  };
+  for (const auto& c : cases) {
+    ::Run run;
+    const Parsed parsed = parse(run, c.args);
+    EXPECT_TRUE(parsed.accepted) << c.args[2];
+    EXPECT_EQ(parsed.console, c.console) << c.args[2];
+  }
 }
 
 TEST(RunSequence, InputFormatByExtension) {

@@ -137,6 +137,80 @@ TEST(FlowTrace, ImplausibleCandidatesStayData) {
   }
 }
 
+// In a program that calls through JP (HL), routine addresses held as
+// constants or in tables of words are entries when the code there passes
+// the strict walk; text, fill bytes, data the code reads and stray words
+// stay data.
+TEST(FlowTrace, AddressConstantsInAProgramWithIndirectJumps) {
+  const struct {
+    const char* name;
+    const char* bytes;
+    const char* roles;
+    std::vector<FoundEntry> found;
+  } cases[] = {
+      // 8000 LD BC,8008 / CALL 8007 / RET / 8007 JP (HL) / 8008 INC A / RET
+      {"constant", "01 08 80 CD 07 80 C9 E9 3C C9", "siisiissss", {{0x8008, ENTRY_ADDRESS_CONSTANT, 0x8000}}},
+      // The same without the JP (HL): no evidence, the constant is data.
+      {"no indirect jump", "01 08 80 CD 07 80 C9 C9 3C C9", "siisiiss..", {}},
+      // "AB " and a zero: text decodes as LD B,C / LD B,D / JR NZ,+0 and
+      // would reach the RET, yet stays data.
+      {"text", "01 08 80 CD 07 80 C9 E9 41 42 20 00 C9", "siisiiss.....", {}},
+      // NOP NOP is fill, never a routine.
+      {"fill", "01 08 80 CD 07 80 C9 E9 00 00 C9", "siisiiss...", {}},
+      // LD A,(800B) reads the address as data.
+      {"read as data", "01 0B 80 3A 0B 80 CD 0A 80 C9 E9 3C C9", "siisiisiiss..", {}},
+      // LD (HL),0D / INC HL / LD (HL),80: a routine address stored a byte
+      // at a time (8000 LD HL,C000 ... CALL 800C / RET / JP (HL) / 800D
+      // INC A / RET).
+      {"byte pair", "21 00 C0 36 0D 23 36 80 CD 0C 80 C9 E9 3C C9", "siisissisiissss",
+       {{0x800D, ENTRY_ADDRESS_CONSTANT, 0x8003}}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::uint8_t> bytes = bytesOf(c.bytes);
+    const FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
+    EXPECT_EQ(roleText(trace), c.roles) << c.name;
+    ASSERT_EQ(trace.found.size(), c.found.size()) << c.name;
+    for (std::size_t i = 0; i < c.found.size(); ++i) {
+      EXPECT_EQ(trace.found[i].address, c.found[i].address) << c.name;
+      EXPECT_EQ(trace.found[i].kind, c.found[i].kind) << c.name;
+      EXPECT_EQ(trace.found[i].from, c.found[i].from) << c.name;
+    }
+  }
+}
+
+TEST(FlowTrace, TablesOfWordsInUnreachedBytes) {
+  // 8000 LD HL,(C000) / CALL 8007 / RET / 8007 JP (HL)
+  // 8008 DW 8014,8016,8018 / 800E DB 0A / DW 8016 / DB 0B ...
+  // 8014 INC A / RET / 8016 DEC A / RET / 8018 INC B / RET
+  const char* head = "2A 00 C0 CD 07 80 C9 E9 ";
+  const std::string routines = " 3C C9 3D C9 04 C9";
+  // A row of three words at stride 2: all three are routines.
+  std::vector<std::uint8_t> bytes = bytesOf(std::string(head) + "14 80 16 80 18 80 00 00 00 00 00 00" + routines);
+  FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
+  EXPECT_EQ(roleText(trace), "siisiiss............ssssss");
+  ASSERT_EQ(trace.found.size(), 3u);
+  EXPECT_EQ(trace.found[0].kind, ENTRY_DATA_WORD);
+  EXPECT_EQ(trace.found[0].from, 0x8008u);
+
+  // Structures of three bytes (a byte, then the word): stride 3.
+  bytes = bytesOf(std::string(head) + "41 14 80 42 16 80 43 18 80 00 00 00" + routines);
+  trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
+  EXPECT_EQ(roleText(trace), "siisiiss............ssssss");
+
+  // Two words are no table: they stay data, and so do their routines.
+  bytes = bytesOf(std::string(head) + "14 80 16 80 00 00 00 00 00 00 00 00" + routines);
+  trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
+  EXPECT_EQ(roleText(trace), "siisiiss..................");
+
+  // When the third routine fails the strict walk (it falls into NOPs), the
+  // whole row is taken back.
+  bytes = bytesOf(std::string(head) + "14 80 16 80 18 80 00 00 00 00 00 00 3C C9 3D C9 04 00");
+  trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
+  EXPECT_EQ(roleText(trace), "siisiiss..................");
+  EXPECT_TRUE(trace.found.empty());
+  EXPECT_TRUE(trace.indirectEntries.empty());
+}
+
 // Each byte is decoded a bounded number of times, so a full 64 KB image
 // traces at once; the bound only catches a quadratic walk.
 TEST(FlowTrace, FullImageOfNops) {

@@ -71,6 +71,40 @@ TEST(LabelTable, CallTargetRenamesJumpLabelWhicheverComesFirst) {
   EXPECT_EQ(labelNamed(symbol.labels, "LBLOOP"), nullptr);
 }
 
+// An automatic name the symbol file already gave to another address: the
+// label takes the next free form and keeps the name it wanted, also across
+// the rename of a called jump label.
+TEST(LabelTable, AutomaticNamesTakenBySymbolsTakeTheNextFreeForm) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, std::uint32_t>> symbols;
+    std::vector<ReferenceKind> kinds;  // met at 8009H in this order
+    const char* expected;
+    const char* wanted;
+  };
+  const Case cases[] = {
+      {"FreeNameIsKept", {}, {JUMP_TARGET}, "LBL8009", ""},
+      {"TakenJumpName", {{"LBL8009", 0x9000}}, {JUMP_TARGET}, "LBL8009_1", "LBL8009"},
+      {"TakenAndFirstSuffixTaken", {{"LBL8009", 0x9000}, {"LBL8009_1", 0x9001}}, {JUMP_TARGET}, "LBL8009_2",
+       "LBL8009"},
+      {"TakenDataName", {{"DAT8009", 0x0005}}, {DATA_REFERENCE}, "DAT8009_1", "DAT8009"},
+      {"RenameToATakenName", {{"MDL8009", 0x8006}}, {JUMP_TARGET, CALL_TARGET}, "MDL8009_1", "MDL8009"},
+      {"RenameDropsASuffixNoLongerNeeded", {{"LBL8009", 0x9000}}, {JUMP_TARGET, CALL_TARGET}, "MDL8009", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LabelRun r;
+    for (const auto& [name, value] : c.symbols) r.symbol(name, value);
+    for (ReferenceKind kind : c.kinds) addAutoLabel(r.naming(), kind, 0x8009);
+    const long index = r.labels.firstAt(0x8009);
+    ASSERT_GE(index, 0);
+    const Label& label = r.labels.entries[static_cast<std::size_t>(index)];
+    EXPECT_EQ(label.name, c.expected);
+    EXPECT_EQ(label.wantedName, c.wanted);
+    EXPECT_EQ(labelNamed(r.labels, c.expected), &label);
+  }
+}
+
 TEST(LabelTable, DataLabelsKeepTheirNames) {
   LabelRun r;
   EXPECT_TRUE(addAutoLabel(r.naming(), DATA_REFERENCE, 0x6000));

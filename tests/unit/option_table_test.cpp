@@ -40,7 +40,12 @@ std::vector<std::string> manualOptionHeadings(const std::string& page) {
     if (line.rfind(".SH", 0) == 0) inOptions = line == ".SH OPTIONS";
     if (!inOptions) continue;
     if (afterTp && line.rfind(".B \"", 0) == 0 && line.back() == '"') {
-      headings.push_back(line.substr(4, line.size() - 5));
+      std::string heading = line.substr(4, line.size() - 5);
+      // A minus sign is written \- in a manual page.
+      for (std::size_t at = heading.find("\\-"); at != std::string::npos; at = heading.find("\\-", at)) {
+        heading.erase(at, 1);
+      }
+      headings.push_back(heading);
     }
     afterTp = line == ".TP";
   }
@@ -53,7 +58,10 @@ TEST(OptionTable, ParserAcceptsBothSpellingsOfEveryRow) {
       ::Run run;
       std::ostringstream console;
       run.console = Console(console);
-      EXPECT_TRUE(parseArguments(run, {"a.bin", spelling})) << spelling << ": " << console.str();
+      std::vector<std::string> arguments{"a.bin", spelling};
+      // A file name is no optional number: an option that takes one needs it.
+      if (std::string(row.operands) == "FILE") arguments.push_back("out.txt");
+      EXPECT_TRUE(parseArguments(run, arguments)) << spelling << ": " << console.str();
     }
   }
 }

@@ -1,0 +1,5 @@
+#include "common.h"
+int putchar(int c) {
+  screen = (unsigned char)c;
+  return c;
+}

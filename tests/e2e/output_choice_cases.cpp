@@ -1,0 +1,144 @@
+// The output and the symbol file chosen by name (--output, --symbols,
+// --no-symbols), the command line without an argument cap, and the note on a
+// decimal /adr number.
+#include "e2e_support.h"
+
+namespace {
+const std::string PROG = "\x3E\x01\xC9";
+const std::string PASSES = " PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n";
+const std::string LISTING = "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n"
+                            "7000: 3E01\t\"> \"\t\tLD\tA,001H\n"
+                            "7002: C9\t\"\xC9\"\t\tRET\t\n"
+                            "\nDISASSEMBLY COMPLETE\n\n"
+                            " START ADDRESS   = 7000h\n END ADDRESS     = 7002h\n EXECUTE ADDRESS = 0000h\n";
+const std::string NAMED = "ENTRY EQU 7000H\n";
+
+std::vector<std::string> many(std::size_t count) {
+  std::vector<std::string> args{"p.bin", "/adr", "7000H"};
+  while (args.size() < count) args.push_back(args.size() % 2 == 0 ? "/ntab" : "/c");
+  return args;
+}
+
+const std::vector<E2ECase> outputChoiceCases = {
+    // No cap: nine, and a few hundred, arguments are as good as two.
+    {"NineArgumentsAccepted", {{"p.bin", PROG}}, many(9), BANNER + "Input : p.bin \n" + PASSES, {}, 0},
+    {"HundredsOfArgumentsAccepted", {{"p.bin", PROG}}, many(400), BANNER + "Input : p.bin \n" + PASSES, {}, 0},
+    {"OutputNamedByOption",
+     {{"p.bin", PROG}, {"out/.keep", ""}},
+     {"p.bin", "/adr", "7000H", "--output", "out/listing.txt"},
+     BANNER + "Input : p.bin \n" + PASSES,
+     {{"out/listing.txt", LISTING}},
+     0,
+     {"p.lst"}},
+    {"ShortOutputOptionForAConversion",
+     {{"p.bin", PROG}, {"out/.keep", ""}},
+     {"p.bin", "/adr", "7000H", "/hex", "-o", "out/p.hex"},
+     BANNER + "Input : p.bin \nINTEL HEX format File Created.\n",
+     {{"out/p.hex", ":037000003E01C985\n:00000001FF\n"}},
+     0,
+     {"p.ihx"}},
+    // The chosen name gets the protections of a derived one.
+    {"OutputOptionCannotNameTheInput",
+     {{"p.bin", PROG}},
+     {"p.bin", "/adr", "7000H", "-o", "./p.bin"},
+     BANNER + "Invalid Source File Name.\n  ./p.bin: the output would be the input file\n",
+     {{"p.bin", PROG}},
+     1},
+    {"OutputOptionCannotNameTheSymbolFile",
+     {{"p.bin", PROG}, {"symbol.h", NAMED}},
+     {"p.bin", "/adr", "7000H", "-o", "symbol.h"},
+     BANNER + "Read Symbol file.\nInvalid Source File Name.\n  symbol.h: the output would be the symbol file symbol.h\n",
+     {{"symbol.h", NAMED}},
+     1},
+    {"OutputInAMissingDirectory",
+     {{"p.bin", PROG}},
+     {"p.bin", "/adr", "7000H", "/b", "-o", "none/p2.bin"},
+     BANNER + "Input : p.bin \nFile Create Error.\n  none/p2.bin: No such file or directory\n",
+     {},
+     1},
+    {"SymbolOutputFollowsTheChosenOutput",
+     {{"p.bin", PROG}, {"out/.keep", ""}},
+     {"p.bin", "/adr", "7000H", "/sym", "-o", "out/q.lst"},
+     BANNER + "Input : p.bin \n PASS 1 END \n PASS 2 END\nSymbol File Created.\nDISASSEMBLY COMPLETE\n",
+     {{"out/q.lst", LISTING}},
+     0,
+     {"p.sym", "p.lst"}},
+    {"OutputOptionWithoutName",
+     {{"p.bin", PROG}},
+     {"p.bin", "/adr", "7000H", "-o"},
+     BANNER + "Invalid Parameters.\n  --output: a file name must follow\n",
+     {},
+     1},
+    {"SymbolsFromAChosenFile",
+     {{"p.bin", PROG}, {"symbol.h", "BROKEN\n"}, {"my.sym", NAMED}},
+     {"p.bin", "/adr", "7000H", "--symbols", "my.sym", "-o", "p.txt"},
+     BANNER + "Read Symbol file.\nInput : p.bin \n" + PASSES,
+     {},
+     0},
+    {"ChosenSymbolFileMustExist",
+     {{"p.bin", PROG}},
+     {"p.bin", "/adr", "7000H", "--symbols", "my.h"},
+     BANNER + "Invalid File Name.\n  my.h: No such file or directory\n",
+     {},
+     1,
+     {"p.lst"}},
+    {"ChosenSymbolFileErrorNamesIt",
+     {{"p.bin", PROG}, {"my.h", "\nX EQU NOPE\n"}},
+     {"p.bin", "/adr", "7000H", "--symbols", "my.h"},
+     BANNER + "Read Symbol file.\nERROR CODE:010 Undefined LABEL\n X EQU NOPE\n  my.h line 2\nInput : p.bin \n" +
+         PASSES + "Symbol file had errors.\n",
+     {},
+     1},
+    {"NoSymbolsIgnoresSymbolH",
+     {{"p.bin", PROG}, {"symbol.h", "X EQU NOPE\n"}},
+     {"p.bin", "/adr", "7000H", "--no-symbols"},
+     BANNER + "Input : p.bin \n" + PASSES,
+     {{"p.lst", LISTING}},
+     0},
+    {"DecimalAddressIsNoted",
+     {{"p.bin", PROG}},
+     {"p.bin", "/adr", "28672", "7000", "/b", "-o", "q.bin"},
+     BANNER + "  7000 is decimal (1B58H); write 7000H for hexadecimal\nInput : p.bin \nBin File Created.\n",
+     {{"q.bin", PROG}},
+     0},
+};
+INSTANTIATE_E2E(OutputChoice, outputChoiceCases);
+
+// With --output -, the listing is the standard output and every message goes
+// to standard error, so that the listing can go down a pipe.
+TEST(StandardOutput, ListingOnStdoutMessagesOnStderr) {
+  ScratchDir dir;
+  dir.write("p.bin", PROG);
+  dir.write("symbol.h", NAMED);
+  const RunResult run = runShell(dir.path(), std::string(TORVDIS_BINARY) +
+                                                 " p.bin /adr 7000H --output - 2>err.txt | cat > out.txt");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(dir.read("err.txt"), BANNER + "Read Symbol file.\nInput : p.bin \n" + PASSES);
+  EXPECT_FALSE(dir.exists("p.lst"));
+  EXPECT_FALSE(dir.exists("-"));
+  // The same bytes as the listing file of the same run.
+  const RunResult file = runTorvdis(dir.path(), {"p.bin", "/adr", "7000H"});
+  EXPECT_EQ(file.status, 0);
+  const std::string listing = dir.read("p.lst");
+  EXPECT_NE(listing.find("ENTRY:"), std::string::npos);
+  EXPECT_EQ(describeBytes(dir.read("out.txt")), describeBytes(listing));
+}
+
+TEST(StandardOutput, SourceAndTextConversions) {
+  ScratchDir dir;
+  dir.write("p.bin", PROG);
+  const RunResult source = runShell(dir.path(), std::string(TORVDIS_BINARY) + " p.bin /adr 7000H /nc -o - 2>/dev/null");
+  EXPECT_EQ(source.status, 0);
+  EXPECT_NE(source.output.find("ORG\t7000H\n"), std::string::npos) << source.output;
+  EXPECT_NE(source.output.find("\tLD\tA,001H\n"), std::string::npos) << source.output;
+  EXPECT_FALSE(dir.exists("_torv_nc.tmp"));
+  const RunResult hex = runShell(dir.path(), std::string(TORVDIS_BINARY) + " p.bin /adr 7000H /hex -o - 2>/dev/null");
+  EXPECT_EQ(hex.status, 0);
+  EXPECT_EQ(hex.output, ":037000003E01C985\n:00000001FF\n");
+  const RunResult binary = runShell(dir.path(), std::string(TORVDIS_BINARY) + " p.bin /adr 7000H /b -o - 2>&1 >/dev/null");
+  EXPECT_EQ(binary.status, 1);
+  EXPECT_EQ(binary.output, BANNER + "Invalid Parameters.\n  --output -: standard output takes text only; /b writes bytes\n");
+  EXPECT_FALSE(dir.exists("p.lst"));
+}
+}  // namespace
