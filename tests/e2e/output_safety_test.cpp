@@ -322,7 +322,7 @@ TEST(OutputSafety, MemoryLimitGivesTheWholeListingOrNone) {
   int failures = 0;
   // From a limit that the run fits in down to one the program cannot even
   // start under (the loader or the runtime fail before the banner).
-  for (int limit = 12000; limit > 0; limit -= 200) {
+  for (int limit = 64000; limit > 1000; limit = limit * 19 / 20) {
     RunResult r = runWith(dir, "ulimit -v " + std::to_string(limit) + ";", "p.bin /adr 0");
     if (r.output.rfind(BANNER, 0) != 0) break;
     if (r.status == 0) {
