@@ -25,6 +25,11 @@ bool appendDirect(std::string& out, std::string_view conversion, const TemplateV
   } else if (conversion == "d") {
     if (value.number > 0x7FFFFFFF) return false;
     appendDecimal(out, value.number);
+  } else if (conversion == "+d") {
+    // The number read as a signed 32-bit value: displacements of -128..127.
+    const auto signedValue = static_cast<std::int32_t>(value.number);
+    out.push_back(signedValue < 0 ? '-' : '+');
+    appendDecimal(out, signedValue < 0 ? 0u - value.number : value.number);
   } else if (conversion == "02X" && value.number <= 0xFF) {
     appendHexByte(out, static_cast<std::uint8_t>(value.number));
   } else if (conversion == "04X") {

@@ -2,7 +2,8 @@
 // The opcode rows' mnemonic and comment templates filled in without the
 // general formatter: the listing fills one or two of them on every line.
 // Only the conversions the rows use are done here ("%02X", "%04X", "%d" of a
-// value that is never negative, "%s"); any other conversion is handed to
+// value that is never negative, "%+d" of the number read as signed 32-bit,
+// "%s"); any other conversion is handed to
 // format() with its one value, so the result always equals what format()
 // writes for the same template and values.
 #include <cstdint>

@@ -67,6 +67,48 @@ std::vector<std::uint32_t> traceEntries(const Run& run) {
   return entries;
 }
 
+// How each kind of entry beyond direct flow is told: in the count on the
+// console, and in the comment its label carries into the symbol file (with
+// the address it was found from), so that a user can check and correct it.
+struct EntryKindText {
+  EntryKind kind;
+  const char* name;     // "TRACE: entries found: 2 word table"
+  const char* comment;  // "entry: word table at 8123H"
+};
+constexpr EntryKindText ENTRY_KIND_TEXTS[] = {
+    {ENTRY_LOADED_ADDRESS, "address load", "entry: address loaded for a jump at %s"},
+    {ENTRY_WORD_TABLE, "word table", "entry: word table at %s"},
+    {ENTRY_PROCESSOR, "processor", "entry: processor (restart or interrupt) at %s"},
+    {ENTRY_JUMP_VECTOR, "jump vector", "entry: jump vector at %s"},
+    {ENTRY_ADDRESS_CONSTANT, "address constant", "entry: address constant at %s"},
+    {ENTRY_DATA_WORD, "data word", "entry: word in a table at %s"},
+    {ENTRY_JUMP_ROW, "jump table row", "entry: row of the jump table at %s"},
+};
+
+// The label of a found entry carries how it was found, unless the symbol
+// file gave it a comment of its own.
+void commentFoundEntry(Run& run, const FoundEntry& entry) {
+  const long index = run.labels.firstAt(entry.address);
+  if (index < 0 || !run.labels.entries[index].comment.empty()) return;
+  for (const EntryKindText& text : ENTRY_KIND_TEXTS) {
+    if (text.kind == entry.kind) {
+      run.labels.entries[index].comment = format(text.comment, hexAddress(entry.from).c_str());
+    }
+  }
+}
+
+// "TRACE: entries found: 1 address load, 2 word table", when the trace
+// found entries beyond direct flow.
+void sayFoundEntries(Run& run, const FlowTrace& trace) {
+  std::string counts;
+  for (const EntryKindText& text : ENTRY_KIND_TEXTS) {
+    std::uint32_t n = 0;
+    for (const FoundEntry& entry : trace.found) n += entry.kind == text.kind ? 1 : 0;
+    if (n != 0) counts += format("%s%u %s", counts.empty() ? "" : ", ", n, text.name);
+  }
+  if (!counts.empty()) say(run, "TRACE: entries found: %s\n", counts.c_str());
+}
+
 // Follows the program and declares every byte no instruction holds as a data
 // area, so that the passes decode only traced instructions and the data
 // output writes the rest.
@@ -90,6 +132,7 @@ void traceImage(Run& run) {
   run.pass.collectLabels = 1;
   const Naming naming = namingOf(run);
   for (std::uint32_t address : trace.indirectEntries) addAutoLabel(naming, JUMP_TARGET, address);
+  for (const FoundEntry& entry : trace.found) commentFoundEntry(run, entry);
   DataAreaList held = run.dataAreas;
   std::vector<DataArea> found;
   for (const RoutineTable& table : trace.tables) {
@@ -105,6 +148,7 @@ void traceImage(Run& run) {
   for (const DataArea& area : found) addDataArea(run.dataAreas, area.kind, area.start, area.length, area.elementSize);
   say(run, "TRACE: %u code bytes, %u data bytes, %u entry points\n", trace.codeBytes,
       size - trace.codeBytes - absentBytes, trace.entryPoints);
+  sayFoundEntries(run, trace);
 }
 
 void startPassAt(Run& run, std::uint32_t address) {

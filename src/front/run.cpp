@@ -31,5 +31,6 @@ Naming namingOf(Run& run) {
 int decodeLine(Run& run) {
   const Naming naming = namingOf(run);
   return decodeLine(LineDecoding{run.image, naming, run.line, run.options.comments != 0,
-                                 run.options.overlapAsData != 0});
+                                 run.options.overlapAsData != 0,
+                                 run.options.signedDisplacements != 0 ? DISPLACEMENT_SIGNED : DISPLACEMENT_UNSIGNED});
 }

@@ -51,6 +51,7 @@ struct RunOptions {
   std::uint32_t extractImages = 0;
   std::uint32_t traceFlow = 0;     // /t: follow the program to tell code from data
   std::uint32_t writeSymbols = 0;  // /sym: write what the run knows as a symbol file
+  std::uint32_t signedDisplacements = 0;  // /sd: index displacements as signed offsets, (IX-1)
   std::uint32_t listReferences = 0;  // /x: who refers to each label, under its line and in the map list
   // -o/--output: the output's name instead of the derived one; "-" is the
   // standard output (text outputs only; the console then goes to standard error).

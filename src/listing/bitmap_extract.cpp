@@ -1,6 +1,7 @@
 #include "listing/bitmap_extract.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <limits>
 #include <new>
 #include <string>
@@ -40,6 +41,27 @@ bool fitsBitmapFile(const Geometry& g) {
   constexpr std::uint64_t MOST_COLUMNS = std::numeric_limits<std::int32_t>::max();
   return g.width <= MOST_COLUMNS;
 }
+struct Piece {
+  const void* bytes;
+  std::size_t size;
+};
+
+// Writes one extracted file whole; false (reported) when it was not.
+bool writeExtractedFile(Run& run, const std::string& name, std::initializer_list<Piece> pieces) {
+  OutputFile file;
+  // The input or a file of the symbol file may have the same name: no file
+  // the run read is ever overwritten.
+  if (fileReadAt(name, run.filesRead) != nullptr || !file.open(name)) {
+    say(run, "Bitmap File [%s] not crated.\n", name.c_str());
+    return false;
+  }
+  for (const Piece& piece : pieces) file.write(piece.bytes, piece.size);
+  if (!file.close()) {
+    say(run, "Bitmap File [%s] not crated.\n", name.c_str());
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
 bool writeBitmapArea(Run& run, std::uint32_t offset, std::uint32_t count, std::uint32_t columns) {
@@ -52,14 +74,20 @@ bool writeBitmapArea(Run& run, std::uint32_t offset, std::uint32_t count, std::u
   line.clear();
   line.address = image.start + offset;
   std::string name;
+  std::string bytesName;
   if (const Label* label = useLabelAt(run.labels, line.address)) {
     line.label = label->name;
     name = format("%s.bmp", line.label.c_str());
+    bytesName = format("%s.bin", line.label.c_str());
   } else {
     name = format("Img%04X.bmp", line.address);
+    bytesName = format("Img%04X.bin", line.address);
   }
+  // Source includes a file of exactly the area's bytes, quoted as the
+  // assemblers take it; the picture is for viewing.
+  const bool source = run.options.sourceMode != 0;
   line.mnemonic = "INCBIN";
-  line.operand1 = format("(%s)", name.c_str());
+  line.operand1 = source ? format("\"%s\"", bytesName.c_str()) : format("(%s)", name.c_str());
   line.length = 0;
 
   Geometry g = geometryOf(count, columns);
@@ -76,18 +104,6 @@ bool writeBitmapArea(Run& run, std::uint32_t offset, std::uint32_t count, std::u
   drawDisplayBytes(pixels, static_cast<std::uint32_t>(g.width), static_cast<std::uint32_t>(g.height),
                    image.data.data() + offset, count);
 
-  OutputFile file;
-  // The input or a file of the symbol file may have the same name: no file
-  // the run read is ever overwritten.
-  if (fileReadAt(name, run.filesRead) != nullptr || !file.open(name)) {
-    say(run, "Bitmap File [%s] not crated.\n", name.c_str());
-    return false;
-  }
-  file.write(header.data(), header.size());
-  file.write(pixels.data(), pixels.size());
-  if (!file.close()) {
-    say(run, "Bitmap File [%s] not crated.\n", name.c_str());
-    return false;
-  }
-  return true;
+  if (!writeExtractedFile(run, name, {{header.data(), header.size()}, {pixels.data(), pixels.size()}})) return false;
+  return !source || writeExtractedFile(run, bytesName, {{image.data.data() + offset, count}});
 }

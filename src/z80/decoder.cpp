@@ -145,7 +145,8 @@ int decodeLine(const LineDecoding& d) {
       // brought along.
       const bool ownComment = d.comments && instruction.hasOwnComment();
       renderInstructionInto(instruction, reference,
-                            {&line.mnemonic, &line.operand1, &line.operand2, ownComment ? &line.comment : nullptr});
+                            {&line.mnemonic, &line.operand1, &line.operand2, ownComment ? &line.comment : nullptr},
+                            d.displacements);
     }
   }
 

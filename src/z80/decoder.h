@@ -4,6 +4,7 @@
 // and the line record.
 #include "image/memory_image.h"
 #include "labels/label_table.h"
+#include "z80/instruction.h"
 #include "z80/line_record.h"
 
 // What decoding a line works on; the pass and the data areas come with the
@@ -14,6 +15,7 @@ struct LineDecoding {
   LineRecord& line;
   bool comments;       // /c: the opcode row's comment on the line
   bool overlapAsData;  // /d: the line keeps its overlap mark
+  DisplacementStyle displacements = DISPLACEMENT_UNSIGNED;  // /sd: (IX-1) for FFH
 };
 
 // Decodes the line at the pass's currentAddress into the line record and

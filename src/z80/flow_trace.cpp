@@ -21,6 +21,22 @@ constexpr std::uint32_t HARDWARE_VECTORS[] = {0x08, 0x10, 0x18, 0x20, 0x28, 0x30
 // (the entry vectors of a ROM).
 constexpr std::uint8_t JP_OPCODE = 0xC3;
 constexpr std::size_t JP_LENGTH = 3;
+// Instructions of a called routine looked at for how it uses its return
+// address, and the pairs that can take it from the stack.
+constexpr int CONSUMER_WINDOW = 24;
+constexpr int CONSUMER_START = 4;
+constexpr std::uint8_t RET_OPCODE = 0xC9;
+struct ReturnPair {
+  const char* name;
+  const char* pop;
+  const char* inc;
+};
+constexpr ReturnPair RETURN_PAIRS[] = {
+    {"HL", "POP\tHL", "INC\tHL"}, {"DE", "POP\tDE", "INC\tDE"}, {"BC", "POP\tBC", "INC\tBC"},
+    {"IX", "POP\tIX", "INC\tIX"}, {"IY", "POP\tIY", "INC\tIY"},
+};
+constexpr std::uint8_t JR_OPCODE = 0x18;
+constexpr std::size_t JR_LENGTH = 2;
 constexpr int JUMP_ROW = 3;
 // Bytes that fill unused memory and that compiled or hand-written routines
 // hardly ever execute: NOP and RST 38H.
@@ -117,6 +133,15 @@ class Tracer {
   void sweepDataWords();
   void examineLoad(std::size_t offset);
   void readTable(std::uint32_t address);
+  void readJumpRows(std::uint32_t address);
+  struct Consumer {
+    bool worked = false;
+    bool terminated = false;
+    std::size_t count = 0;
+  };
+  Consumer consumerAt(std::size_t offset);
+  std::size_t inlineLength(std::size_t target, std::size_t after);
+  std::vector<Consumer> consumers_;
   bool jumpAt(std::size_t offset) const;
   void findJumpVectors();
 
@@ -229,6 +254,10 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
       }
       if (!in.flow.fallsThrough) break;
       at += in.length;
+      // A routine that reads what follows its call returns behind it.
+      if ((in.flow.kind == FLOW_CALL || in.flow.kind == FLOW_RESTART) && holds(in.flow.target)) {
+        at += inlineLength(in.flow.target - start_, at);
+      }
       fell = true;
     }
   }
@@ -252,11 +281,11 @@ bool Tracer::tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t f
   const std::size_t offset = address - start_;
   if (roles_[offset] == ROLE_START) return true;
   if (tried_[offset] != UNTRIED) return tried_[offset] == ACCEPTED;
+  if (offset + 1 < bytes_.size() && bytes_[offset] == bytes_[offset + 1] &&
+      (bytes_[offset] == NOP_OPCODE || bytes_[offset] == RST38_OPCODE)) {
+    return false;  // a run of fill bytes never starts a routine
+  }
   if (strict) {
-    if (offset + 1 < bytes_.size() && bytes_[offset] == bytes_[offset + 1] &&
-        (bytes_[offset] == NOP_OPCODE || bytes_[offset] == RST38_OPCODE)) {
-      return false;  // a run of fill bytes never starts a routine
-    }
     if (aligned_.empty()) alignUnreached();
     if (!aligned_[offset] || isText(offset)) return false;
   }
@@ -309,10 +338,15 @@ void Tracer::examineLoad(std::size_t offset) {
       dispatch = true;
       break;
     }
-    if (startsWith(text, pair->push)) {
+    if (startsWith(text, "PUSH\t") && !startsWith(text, "PUSH\tAF")) {
+      // PUSH / RET jumps to the pushed address; another pair than the one
+      // loaded was read from the table at the load.
       const std::size_t next = at + in.length;
-      dispatch = next < bytes_.size() && roles_[next] == ROLE_START && decodeAt(next).flow.kind == FLOW_RETURN;
-      break;
+      if (next < bytes_.size() && roles_[next] == ROLE_START && decodeAt(next).flow.kind == FLOW_RETURN) {
+        dispatch = true;
+        touched = touched || !startsWith(text, pair->push);
+        break;
+      }
     }
     if (in.flow.kind == FLOW_CALL && holds(in.flow.target) && roles_[in.flow.target - start_] == ROLE_START &&
         startsWith(fullText(decodeAt(in.flow.target - start_)), pair->jump)) {
@@ -329,9 +363,111 @@ void Tracer::examineLoad(std::size_t offset) {
   }
   if (!dispatch) return;
   if (touched) {
-    readTable(load.reference.address);
+    const std::size_t base = load.reference.address - start_;
+    if (bytes_[base] == JR_OPCODE || bytes_[base] == JP_OPCODE) {
+      readJumpRows(load.reference.address);
+    } else {
+      readTable(load.reference.address);
+    }
   } else {
     tryCandidate(load.reference.address, ENTRY_LOADED_ADDRESS, load.address);
+  }
+}
+
+// What the routine at the offset does with the address its caller left on
+// the stack, worked out once from its straight line: nothing, reads a fixed
+// number of bytes behind the call, or reads up to a terminator.
+Tracer::Consumer Tracer::consumerAt(std::size_t offset) {
+  if (consumers_.empty()) consumers_.assign(bytes_.size(), Consumer{});
+  Consumer& known = consumers_[offset];
+  if (known.worked) return known;
+  known.worked = true;
+  std::size_t at = offset;
+  int depth = 0;        // words pushed since the routine began
+  const char* pair = nullptr;  // the pair that holds the return address
+  int steps = 0;
+  int advances = 0;
+  bool loops = false;
+  for (; steps < CONSUMER_WINDOW && at < bytes_.size(); ++steps) {
+    const Instruction in = decodeAt(at);
+    if (in.form == FORM_NO_ROW || in.form == FORM_ED_NO_ROW) return known;
+    const std::string text = fullText(in);
+    if (!pair) {
+      if (steps >= CONSUMER_START) return known;  // takes it at the start or not at all
+      if (startsWith(text, "PUSH\t")) ++depth;
+      if (startsWith(text, "POP\t")) {
+        if (depth == 0) {
+          if (startsWith(text, "POP\tAF")) return known;
+          for (const ReturnPair& row : RETURN_PAIRS) {
+            if (text == row.pop) pair = row.name;
+          }
+          if (!pair) return known;
+        } else {
+          --depth;
+        }
+      } else if (depth == 0 && text == "EX\t(SP),HL") {
+        pair = "HL";
+      }
+    } else {
+      for (const ReturnPair& row : RETURN_PAIRS) {
+        if (std::string(row.name) == pair && text == row.inc) ++advances;
+      }
+      if (in.flow.kind == FLOW_CALL || (in.flow.hasTarget && in.flow.target <= start_ + at &&
+                                         in.flow.kind == FLOW_CONDITIONAL_JUMP)) {
+        loops = true;
+      }
+      const bool back = (std::string(pair) == "HL" && text == "EX\t(SP),HL") ||
+                        text == std::string("PUSH\t") + pair || text == std::string("JP\t(") + pair + ")";
+      if (back) {
+        // Put back and returned to at once (RET, or JP (pair) itself, or a
+        // tail jump), having moved past at least one byte.
+        const std::size_t next = at + in.length;
+        const bool returns = in.flow.kind == FLOW_INDIRECT_JUMP ||
+                             (next < bytes_.size() && (bytes_[next] == RET_OPCODE || bytes_[next] == JP_OPCODE));
+        if (!returns || advances == 0) return known;
+        if (loops) {
+          known.terminated = true;
+        } else {
+          known.count = advances;
+        }
+        return known;
+      }
+    }
+    if (in.flow.kind == FLOW_JUMP && in.flow.hasTarget && holds(in.flow.target)) {
+      at = in.flow.target - start_;
+      continue;
+    }
+    if (!in.flow.fallsThrough || in.flow.kind == FLOW_RETURN) return known;
+    at += in.length;
+  }
+  return known;
+}
+
+// How many bytes behind a call at `after` belong to the called routine at
+// `target`: a zero-ended text, or a text whose last byte has bit 7 set, or
+// a fixed count; 0 when the routine reads nothing there.
+std::size_t Tracer::inlineLength(std::size_t target, std::size_t after) {
+  const Consumer consumer = consumerAt(target);
+  if (consumer.count > 0) {
+    return after + consumer.count <= bytes_.size() ? consumer.count : 0;
+  }
+  if (!consumer.terminated) return 0;
+  for (std::size_t at = after; at < bytes_.size() && at - after < TEXT_SCAN; ++at) {
+    if (bytes_[at] == 0 || bytes_[at] >= 0x80) return at + 1 - after;
+  }
+  return 0;
+}
+
+// A table of JR e (or JP nn) rows that an indirect jump enters at a
+// computed row: each row is a routine, up to the first that is not.
+void Tracer::readJumpRows(std::uint32_t address) {
+  const std::size_t first = address - start_;
+  const std::uint8_t opcode = bytes_[first];
+  const std::size_t stride = opcode == JR_OPCODE ? JR_LENGTH : JP_LENGTH;
+  std::uint32_t rows = 0;
+  for (std::size_t at = first; at < bytes_.size() && bytes_[at] == opcode && rows < TABLE_LIMIT; at += stride) {
+    if (!tryCandidate(start_ + static_cast<std::uint32_t>(at), ENTRY_JUMP_ROW, address)) break;
+    ++rows;
   }
 }
 

@@ -18,6 +18,7 @@ enum EntryKind : std::uint8_t {
   ENTRY_JUMP_VECTOR = 3,     // a row of JP nn
   ENTRY_ADDRESS_CONSTANT = 4,  // LD rr,nn elsewhere in a program with indirect jumps
   ENTRY_DATA_WORD = 5,       // a word in unreached bytes
+  ENTRY_JUMP_ROW = 6,        // a row of a table of JR or JP that JP (HL) enters
 };
 
 struct FoundEntry {

@@ -127,6 +127,25 @@ void setFlow(Instruction& in, FlowKind kind) {
   }
 }
 
+// An index row's template with its displacement signed: "(IX+%d)" becomes
+// "(IX%+d)", to be filled with the displacement as a signed value.
+std::string signedTemplate(const char* tmpl) {
+  std::string text(tmpl);
+  const std::size_t at = text.find("+%d");
+  if (at != std::string::npos) text.replace(at, 3, "%+d");
+  return text;
+}
+
+// The displacement byte as the signed value "%+d" takes.
+TemplateValue signedDisplacement(std::uint8_t d) {
+  return {static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(d)))};
+}
+
+// BIT b,(IX+d) with a register in its low bits (DD CB d 40..7F other than
+// x6): a test like the x6 form; only RES, SET, the rotates and shifts copy
+// into the register.
+bool isIndexedBitTest(std::uint8_t op) { return op >= 0x40 && op <= 0x7F; }
+
 }  // namespace
 
 Instruction decodeInstruction(const std::array<std::uint8_t, 4>& bytes, std::uint32_t address) {
@@ -175,7 +194,7 @@ std::uint8_t overlapMark(const Instruction& in) {
 }
 
 void renderInstructionInto(const Instruction& in, std::string_view referenceText,
-                           const InstructionTextSlots& slots) {
+                           const InstructionTextSlots& slots, DisplacementStyle style) {
   std::string& mnemonic = *slots.mnemonic;
   std::string& operand1 = *slots.operand1;
   std::string& operand2 = *slots.operand2;
@@ -199,12 +218,26 @@ void renderInstructionInto(const Instruction& in, std::string_view referenceText
       mnemonic = CB_OPERATIONS[b[1] >> 3];
       operand1 = CB_REGISTERS[b[1] & 7];
       break;
-    case FORM_INDEXED_CB:
+    case FORM_INDEXED_CB: {
       mnemonic = CB_OPERATIONS[b[3] >> 3];
-      appendTemplate(operand1, b[0] == 0xDD ? "(IX+%d)" : "(IY+%d)", {b[2]});
+      const bool signedOperand = style == DISPLACEMENT_SIGNED;
+      const char* tmpl = b[0] == 0xDD ? (signedOperand ? "(IX%+d)" : "(IX+%d)")
+                                      : (signedOperand ? "(IY%+d)" : "(IY+%d)");
+      appendTemplate(operand1, tmpl, signedOperand ? signedDisplacement(b[2]) : TemplateValue{b[2]});
+      if ((b[3] & 7) == 6) break;
+      if (isIndexedBitTest(b[3])) {
+        // "BIT b,(IX+d)": the register field changes nothing.
+        if (withComment) {
+          comment = format("Test bit %d of (%s%+d), as %02X CB %02X %02X", (b[3] >> 3) & 7,
+                           b[0] == 0xDD ? "IX" : "IY", static_cast<int>(static_cast<std::int8_t>(b[2])), b[0], b[2],
+                           (b[3] & 0xF8) | 6);
+        }
+        break;
+      }
       // The undocumented forms that also copy the result into a register.
-      if ((b[3] & 7) != 6) appendTemplate(operand2, ",%s", {0, CB_REGISTERS[b[3] & 7]});
+      appendTemplate(operand2, ",%s", {0, CB_REGISTERS[b[3] & 7]});
       break;
+    }
     case FORM_ROW: {
       const OpcodeEntry& row = *in.row;
       const std::uint8_t n = in.operandFirst;
@@ -220,14 +253,23 @@ void renderInstructionInto(const Instruction& in, std::string_view referenceText
           if (withComment) appendTemplate(comment, row.comment, {n});
           break;
         case KIND_INLINE_BYTE:
-          appendTemplate(mnemonic, row.mnemonic, {n});
-          if (withComment) appendTemplate(comment, row.comment, {n});
+        case KIND_INDEXED_BYTE: {
+          // Behind DD and FD the byte is a displacement, which comments
+          // (and the operand in the signed style) give as the offset the
+          // processor adds; elsewhere it is a port.
+          const bool indexed = b[0] == 0xDD || b[0] == 0xFD;
+          if (indexed && style == DISPLACEMENT_SIGNED) {
+            appendTemplate(mnemonic, signedTemplate(row.mnemonic).c_str(), signedDisplacement(n));
+          } else {
+            appendTemplate(mnemonic, row.mnemonic, {n});
+          }
+          if (row.kind == KIND_INDEXED_BYTE) appendByteNumber(operand1, in.operandSecond);  // "%03XH"
+          if (!withComment) break;
+          const std::string commentTemplate = indexed ? signedTemplate(row.comment) : std::string(row.comment);
+          const TemplateValue first = indexed ? signedDisplacement(n) : TemplateValue{n};
+          appendTemplate(comment, commentTemplate.c_str(), first, {in.operandSecond});
           break;
-        case KIND_INDEXED_BYTE:
-          appendTemplate(mnemonic, row.mnemonic, {n});
-          appendByteNumber(operand1, in.operandSecond);  // "%03XH"
-          if (withComment) appendTemplate(comment, row.comment, {n}, {in.operandSecond});
-          break;
+        }
         case KIND_WORD:
         case KIND_RELATIVE:
           mnemonic = row.mnemonic;

@@ -70,7 +70,12 @@ struct Instruction {
   bool referenceInMnemonic() const { return row != nullptr && row->kind == KIND_ADDRESS; }
   // Whether the line carries a comment of its own that replaces any label
   // comment under /c.
-  bool hasOwnComment() const { return form == FORM_ROW || form == FORM_ED_NO_ROW; }
+  // An indexed BIT whose register field is not 6 has one too: it says that
+  // the form only tests.
+  bool hasOwnComment() const {
+    const bool registerBitTest = form == FORM_INDEXED_CB && bytes[3] >= 0x40 && bytes[3] <= 0x7F && (bytes[3] & 7) != 6;
+    return form == FORM_ROW || form == FORM_ED_NO_ROW || registerBitTest;
+  }
 };
 
 // Decodes the instruction whose bytes start the window; bytes past the end
@@ -103,8 +108,12 @@ struct InstructionTextSlots {
   std::string* operand2;
   std::string* comment;
 };
+// How an index displacement stands in the operand: the byte as an unsigned
+// decimal (IX+255) or the signed offset the processor adds (IX-1). Comments
+// always state the signed offset.
+enum DisplacementStyle : std::uint8_t { DISPLACEMENT_UNSIGNED = 0, DISPLACEMENT_SIGNED = 1 };
 // The same text as renderInstruction, written into the slots.
 void renderInstructionInto(const Instruction& instruction, std::string_view referenceText,
-                           const InstructionTextSlots& slots);
+                           const InstructionTextSlots& slots, DisplacementStyle style = DISPLACEMENT_UNSIGNED);
 // The same with the address operand printed as a number.
 InstructionText renderInstruction(const Instruction& instruction);

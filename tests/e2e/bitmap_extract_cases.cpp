@@ -1,4 +1,5 @@
-// /img: bit-pattern data areas written as bitmap files behind an INCBIN line.
+// /img: bit-pattern data areas written as bitmap files behind an INCBIN line
+// (in source, of a file holding exactly the area's bytes).
 #include <cstdint>
 
 #include "e2e_support.h"
@@ -46,12 +47,14 @@ const std::vector<E2ECase> extractionCases = {
      {{"p.bin", std::string(8, '\xFF') + "\xC9"}, {"symbol.h", " SAB 8000H,8007H\n"}},
      SOURCE_RUN,
      CONSOLE,
-     {{"Img8000.bmp", SQUARE}, {"p.s", source("\tINCBIN\t(Img8000.bmp)\n\tRET\t\n")}}},
+     {{"Img8000.bmp", SQUARE},
+      {"Img8000.bin", std::string(8, '\xFF')},
+      {"p.s", source("\tINCBIN\t\"Img8000.bin\"\n\tRET\t\n")}}},
     {"AreaWithLabelIsNamedAfterIt",
      {{"p.bin", std::string(8, '\xFF') + "\xC9"}, {"symbol.h", "LOGO SAB 8000H,8007H\n"}},
      SOURCE_RUN,
      CONSOLE,
-     {{"LOGO.bmp", SQUARE}, {"p.s", source("LOGO:\t\n\tINCBIN\t(LOGO.bmp)\n\tRET\t\n")}},
+     {{"LOGO.bmp", SQUARE}, {"LOGO.bin", std::string(8, '\xFF')}, {"p.s", source("LOGO:\t\n\tINCBIN\t\"LOGO.bin\"\n\tRET\t\n")}},
      0,
      {"Img8000.bmp"}},
     {"LowAndHighBitAreTopAndEighthPixel",
@@ -116,6 +119,17 @@ const std::vector<E2ECase> extractionCases = {
      {{"LOGO.bmp", MONO_SQUARE},
       {"LOGO.s", "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [LOGO.bmp]\n\n\nORG\t0000H\n;\nLOGO:\t\n" +
                      binaryLines(8)}}},
+    // The file of the area's bytes may not be the input either: the area
+    // is written as DB lines, the picture stays for viewing.
+    {"BytesFileOfTheInputsNameFallsBack",
+     {{"pic.bin", hexBytes("01 80 C9")}, {"symbol.h", "pic SAB 8000H,8001H\n"}},
+     {"pic.bin", "/adr", "8000H", "/img", "/nc"},
+     BANNER + "Read Symbol file.\nInput : pic.bin \n PASS 1 END \nBitmap File [pic.bin] not crated.\n PASS 2 END\n"
+              "DISASSEMBLY COMPLETE\n",
+     {{"pic.bin", hexBytes("01 80 C9")},
+      {"pic.bmp", header(2, 8, 32) + hexBytes("BF FF FF FF") + rows(6, hexBytes("FF FF FF FF")) + hexBytes("7F FF FF FF")},
+      {"pic.s", "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [pic.bin]\n\n\nORG\t8000H\n;\n"
+                "pic:\t\n\tDB\t00000001B\n\tDB\t10000000B\n\tRET\t\n"}}},
     {"ListingShowsIncbinAtAreaAddress",
      {{"p.bin", hexBytes("01 80 C9")}, {"symbol.h", " SAB 8000H,8001H\n"}},
      {"p.bin", "/adr", "8000H", "/img"},

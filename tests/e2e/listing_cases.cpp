@@ -78,6 +78,33 @@ const std::vector<E2ECase> listingCases = {
        " END ADDRESS     = 800Ch\n"
        " EXECUTE ADDRESS = 0000h\n"}},
      0},
+    // Displacements of 80H..FFH: the comment names the offset the processor
+    // adds; /sd writes it in the operand too. An indexed BIT with a register
+    // field is the test it is.
+    {"DisplacementCommentsAreSigned",
+     {{"d.bin", hexBytes("FD 77 FF DD 36 80 05 DD CB FF 46 FD CB 02 41")}},
+     {"d.bin", "/adr", "8000H", "/nc", "/c"},
+     BANNER + "Input : d.bin \n PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n",
+     {{"d.s",
+       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [d.bin]\n\n\nORG\t8000H\n;\n"
+       "\tLD\t(IY+255),A\t\t; (IY-1)=A\n"
+       "\tLD\t(IX+128),005H\t\t; (IX-128)=05h\n"
+       "\tBIT\t0,(IX+255)\n"
+       "\tDB\t0FDH,0CBH,002H,041H\t; BIT 0,(IY+2) ; Test bit 0 of (IY+2), as FD CB 02 46\n"}},
+     0},
+    {"SignedDisplacementOperands",
+     {{"d.bin", hexBytes("FD 77 FF DD 36 80 05 DD CB FF 46 FD CB 02 41")}},
+     {"d.bin", "/adr", "8000H", "/sd"},
+     BANNER + "Input : d.bin \n PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n",
+     {{"d.lst",
+       "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [d.bin]\n"
+       "8000: FD77FF\t\" w \"\t\tLD\t(IY-1),A\n"
+       "8003: DD368005\t\"\xDD" "6  \"\t\tLD\t(IX-128),005H\n"
+       "8007: DDCBFF46\t\"\xDD\xCB F\"\t\tBIT\t0,(IX-1)\n"
+       "800B: FDCB0241\t\" \xCB A\"\t\tBIT\t0,(IY+2)\n"
+       "\nDISASSEMBLY COMPLETE\n"
+       "\n START ADDRESS   = 8000h\n END ADDRESS     = 800Eh\n EXECUTE ADDRESS = 0000h\n"}},
+     0},
     {"SourceEquatesForUsedLabelsOutsideTheImage",
      {{"e.bin", hexBytes("CD 00 C0 C3 00 10 C9")}, {"symbol.h", "OUTER EQU 0C000H ; far away\nNEAR EQU 1000H\nUNUSED EQU 0D000H\n"}},
      {"e.bin", "/adr", "8000H", "8000H", "/nc"},

@@ -178,17 +178,6 @@ const std::vector<Rewrite> REWRITES = {
      [](const std::vector<std::uint8_t>&, const std::string& text) {
        return text.compare(0, 4, "SLI ") == 0 ? "SLL " + text.substr(4) : text;
      }},
-    {"indexed BIT names the register field",
-     "DD CB d op and FD CB d op add the register of the low three bits of op for every "
-     "operation, BIT included, where objdump leaves it out for BIT",
-     [](const std::vector<std::uint8_t>& bytes, const std::string& text) {
-       static const char* const regs[] = {"B", "C", "D", "E", "H", "L", "(HL)", "A"};
-       if (bytes.size() == 4 && bytes[1] == 0xCB && (bytes[3] & 0xC0) == 0x40 &&
-           (bytes[3] & 7) != 6 && text.compare(0, 4, "BIT ") == 0) {
-         return text + "," + regs[bytes[3] & 7];
-       }
-       return text;
-     }},
 };
 
 // A line this disassembler writes on purpose where objdump has another.

@@ -137,6 +137,20 @@ TEST(PasmoSymbolNames, ReservedWordsAssembleUnderTheirSafeSpelling) {
   }
 }
 
+// /img source includes a file of exactly the bit-pattern area's bytes.
+TEST(PasmoProgram, ExtractedAreasAssembleFromTheirBytesFiles) {
+  ScratchDir dir;
+  const Bytes image = hexBytes("21 00 80 C9 3C 42 81 81 42 3C 00 FF 18 24 C9");
+  dir.write("p.bin", image);
+  dir.write("symbol.h", "LOGO SAB 8004H,8009H\n SAB 800AH,800DH,2\n");
+  for (const char* mode : {"/nc", "/ac"}) {
+    SCOPED_TRACE(mode);
+    EXPECT_TRUE(roundTrip(dir, {"p.bin", "/adr", "8000H", "8000H", "/img", mode}) == image);
+    EXPECT_NE(dir.read("p.s").find("\tINCBIN\t\"Img800A.bin\""), std::string::npos) << dir.read("p.s");
+    EXPECT_TRUE(dir.exists("LOGO.bmp"));
+  }
+}
+
 // Real programs: the ROMs of Debian's cbios and opense-basic packages, at
 // their own address and, for the 16 KB BASIC, at C000H too, where three of
 // its relative jumps reach around the top of memory.
@@ -396,6 +410,7 @@ TEST(PasmoProgram, EveryInstructionGroupAndDataAreaRoundTrips) {
       {"p.bin", "/adr", "8000H", start, "/s", "/ac", "/c"},
       {"p.bin", "/adr", "8000H", start, "/nc", "/d"},
       {"p.bin", "/adr", "8000H", start, "/ac", "/ntab"},
+      {"p.bin", "/adr", "8000H", start, "/sd", "/nc"},
       {"p.bin", "/adr", "8000H", start, "/t", "/nc"},
       {"p.bin", "/adr", "8000H", start, "/t", "/ac", "/c"},
   };

@@ -30,6 +30,7 @@ const std::string PROGRAM = hexBytes(
 
 const std::string TRACE_CONSOLE = BANNER + "Input : p.bin \n"
                                             "TRACE: 37 code bytes, 13 data bytes, 1 entry points\n"
+                                            "TRACE: entries found: 2 word table\n"
                                             " PASS 1 END \n"
                                             " PASS 2 END\n";
 
@@ -78,19 +79,19 @@ const std::vector<E2ECase> traceCases = {
        "\tLD\tL,A\n"
        "\tJP\t(HL)\n"
        "DAT8029:\n"
-       "\tDW\tLBL802D\n"
-       "\tDW\tLBL802F\n"
-       "LBL802D:\n"
+       "\tDW\tLBL802D\t\t\t; entry: word table at 8029H\n"
+       "\tDW\tLBL802F\t\t\t; entry: word table at 8029H\n"
+       "LBL802D:\t\t\t\t; entry: word table at 8029H\n"
        "\tXOR\tA\n"
        "\tRET\t\n"
-       "LBL802F:\n"
+       "LBL802F:\t\t\t\t; entry: word table at 8029H\n"
        "\tLD\tA,002H\n"
        "\tRET\t\n"},
       {"p.sym",
        ";[TORV] Z80 DISASSEMBLER Rev 0.15 - SYMBOLS OF [p.bin]\n"
        "START\tEQU\t8000H\n"
-       "LBL802D\tEQU\t802DH\n"
-       "LBL802F\tEQU\t802FH\n"
+       "LBL802D\tEQU\t802DH\t;entry: word table at 8029H\n"
+       "LBL802F\tEQU\t802FH\t;entry: word table at 8029H\n"
        "\tSA\t800DH,800FH\n"
        "DAT8016:\tSAS\t8016H,801AH\n"
        "MDL8010\tEQU\t8010H\n"

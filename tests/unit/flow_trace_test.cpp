@@ -211,6 +211,52 @@ TEST(FlowTrace, TablesOfWordsInUnreachedBytes) {
   EXPECT_TRUE(trace.indirectEntries.empty());
 }
 
+// Constructs of hand-written ROMs, a few bytes each.
+TEST(FlowTrace, HandWrittenDispatchAndInlineData) {
+  const struct {
+    const char* name;
+    const char* bytes;
+    std::uint32_t origin;
+    const char* roles;
+  } cases[] = {
+      // 8000 CALL 8008 / "HI",0 / RET / 8007 DB FF / 8008 EX (SP),HL /
+      // LD A,(HL) / INC HL / OR A / JR NZ,8009 / EX (SP),HL / RET: the text
+      // after the call is data and the trace goes on behind it.
+      {"inline text after CALL", "CD 08 80 48 49 00 C9 FF E3 7E 23 B7 20 FB E3 C9", 0x8000,
+       "sii...s.sssssiss"},
+      // 8000 RST 08H... at 0000: RST 08 / DB 42 / RET / fill / 0008 EX (SP),HL /
+      // LD A,(HL) / INC HL / EX (SP),HL / RET: one byte behind the restart.
+      {"inline byte after RST", "CF 42 C9 FF FF FF FF FF E3 7E 23 E3 C9", 0x0000, "s.s.....sssss"},
+      // 8000 LD HL,800E / ADD HL,DE / JP (HL) / DB FF... / 800E JR 8012 /
+      // JR 8013 / 8012 RET / 8013 INC A / RET: a table of JR rows.
+      {"JR rows", "21 0E 80 19 E9 FF FF FF FF FF FF FF FF FF 18 02 18 01 C9 3C C9", 0x8000,
+       "siiss.........sisisss"},
+      // 8000 LD HL,800C / ADD HL,DE / LD E,(HL) / INC HL / LD D,(HL) /
+      // PUSH DE / RET / DB FF... / 800C DW 8010,8011 / 8010 RET / 8011 INC A / RET.
+      {"PUSH DE / RET", "21 0C 80 19 5E 23 56 D5 C9 FF FF FF 10 80 11 80 C9 3C C9", 0x8000,
+       "siissssss.......sss"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::uint8_t> bytes = bytesOf(c.bytes);
+    const FlowTrace trace = traceFlow(bytes, c.origin, {c.origin}, std::vector<bool>(bytes.size()));
+    EXPECT_EQ(roleText(trace), c.roles) << c.name;
+  }
+}
+
+TEST(FlowTrace, FillBytesNeverStartAProcessorEntry) {
+  // 0000 RET, FFH up to 0038H, 0038 EI / RETI: 0008H to 0030H are fill.
+  std::vector<std::uint8_t> bytes(0x3B, 0xFF);
+  bytes[0] = 0xC9;
+  bytes[0x38] = 0xFB;
+  bytes[0x39] = 0xED;
+  bytes[0x3A] = 0x4D;
+  const FlowTrace trace = traceFlow(bytes, 0, {0}, std::vector<bool>(bytes.size()));
+  EXPECT_EQ(roleText(trace), "s" + std::string(0x37, '.') + "ssi");
+  ASSERT_EQ(trace.found.size(), 1u);
+  EXPECT_EQ(trace.found[0].address, 0x38u);
+  EXPECT_EQ(trace.found[0].kind, ENTRY_PROCESSOR);
+}
+
 // Each byte is decoded a bounded number of times, so a full 64 KB image
 // traces at once; the bound only catches a quadratic walk.
 TEST(FlowTrace, FullImageOfNops) {

@@ -27,7 +27,11 @@ TEST(InstructionCore, BytesGiveLengthTextAndComment) {
       {{0x00, 0xFF, 0xFF, 0xFF}, 0x8000, 1, "NOP||", "NO OPERATION"},
       {{0x3E, 0xFF, 0x00, 0x00}, 0x8000, 2, "LD\tA,|0FFH|", "A=FFh"},
       {{0xD3, 0xFE, 0x00, 0x00}, 0x8000, 2, "OUT\t(254),A||", "A-> Port(254)"},
-      {{0xDD, 0x7E, 0xFF, 0x00}, 0x8000, 3, "LD\tA,(IX+255)||", "A=(IX+255)"},
+      {{0xDD, 0x7E, 0xFF, 0x00}, 0x8000, 3, "LD\tA,(IX+255)||", "A=(IX-1)"},
+      // The comment gives the signed offset: FFH is IY-1, 80H IY-128.
+      {{0xFD, 0x77, 0x80, 0x00}, 0x8000, 3, "LD\t(IY+128),A||", "(IY-128)=A"},
+      {{0xFD, 0x36, 0xFF, 0x9A}, 0x8000, 4, "LD\t(IY+255),|09AH|", "(IY-1)=9Ah"},
+      {{0xDD, 0x77, 0x7F, 0x00}, 0x8000, 3, "LD\t(IX+127),A||", "(IX+127)=A"},
       {{0xDD, 0x36, 0x05, 0x20}, 0x8000, 4, "LD\t(IX+5),|020H|", "(IX+5)=20h"},
       {{0xCD, 0x10, 0x4A, 0x00}, 0x8000, 3, "CALL|4A10H|", "CALL 4A10h"},
       {{0x21, 0x00, 0xA0, 0x00}, 0x8000, 3, "LD\tHL,|0A000H|", "HL=A000h"},
@@ -39,7 +43,9 @@ TEST(InstructionCore, BytesGiveLengthTextAndComment) {
       {{0x18, 0xFC, 0x00, 0x00}, 0x0000, 2, "JR|0FFFEH|", "JUMP FFFEh"},
       {{0xCB, 0x7E, 0x00, 0x00}, 0x8000, 2, "BIT\t7,|(HL)|", ""},
       {{0xDD, 0xCB, 0xFE, 0x16}, 0x8000, 4, "RL|(IX+254)|", ""},
-      {{0xFD, 0xCB, 0x05, 0x40}, 0x8000, 4, "BIT\t0,|(IY+5)|,B", ""},
+      {{0xFD, 0xCB, 0x05, 0x40}, 0x8000, 4, "BIT\t0,|(IY+5)|", "Test bit 0 of (IY+5), as FD CB 05 46"},
+      {{0xDD, 0xCB, 0xFF, 0x7F}, 0x8000, 4, "BIT\t7,|(IX+255)|", "Test bit 7 of (IX-1), as DD CB FF 7E"},
+      {{0xDD, 0xCB, 0xFF, 0xC7}, 0x8000, 4, "SET\t0,|(IX+255)|,A", ""},
       // A DD or FD prefix whose second byte has no row stands alone; an ED
       // pair without a row is two bytes that say what the processor does.
       {{0xDD, 0x00, 0x00, 0x00}, 0x8000, 1, "||", ""},
@@ -55,6 +61,31 @@ TEST(InstructionCore, BytesGiveLengthTextAndComment) {
     EXPECT_EQ(in.length, c.length);
     EXPECT_EQ(joined(text), c.text);
     EXPECT_EQ(text.comment, c.comment);
+  }
+}
+
+// The signed style writes the offset the processor adds in the operand as
+// well; ports and other bytes stay as they are.
+TEST(InstructionCore, SignedDisplacementStyle) {
+  struct Case {
+    std::array<std::uint8_t, 4> bytes;
+    std::string text;  // mnemonic|operand1|operand2
+  };
+  const Case cases[] = {
+      {{0xDD, 0x7E, 0xFF, 0x00}, "LD\tA,(IX-1)||"},
+      {{0xFD, 0x36, 0x80, 0x20}, "LD\t(IY-128),|020H|"},
+      {{0xDD, 0x34, 0x7F, 0x00}, "INC\t(IX+127)||"},
+      {{0xDD, 0x86, 0x00, 0x00}, "ADD\tA,(IX+0)||"},
+      {{0xDD, 0xCB, 0xFE, 0x16}, "RL|(IX-2)|"},
+      {{0xFD, 0xCB, 0xFF, 0xC7}, "SET\t0,|(IY-1)|,A"},
+      {{0xD3, 0xFE, 0x00, 0x00}, "OUT\t(254),A||"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    InstructionText text;
+    renderInstructionInto(decodeInstruction(c.bytes, 0x8000), "",
+                          {&text.mnemonic, &text.operand1, &text.operand2, &text.comment}, DISPLACEMENT_SIGNED);
+    EXPECT_EQ(joined(text), c.text);
   }
 }
 
