@@ -276,6 +276,18 @@ bool hasNoCommonSpelling(const LineRecord& line) {
   return edForm || indexedWithRegister;
 }
 
+// The undocumented forms pasmo reads but z80asm refuses: the halves of IX
+// and IY as operands, and SLL.
+bool undocumentedForZ80asm(const LineRecord& line) {
+  if (line.mnemonic.rfind("SLL", 0) == 0) return true;
+  for (const std::string* text : {&line.mnemonic, &line.operand1, &line.operand2}) {
+    for (const char* half : {"IXh", "IXl", "IYh", "IYl"}) {
+      if (text->find(half) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
 // A relative jump across 0000H/FFFFH: assemblers reject a target that lies
 // more than 128 bytes away in their flat address space.
 bool jumpsAroundTheEnd(const LineRecord& line) {
@@ -344,7 +356,8 @@ void writeDecodedLine(Run& run) {
       writeByteLines(run, first, last, edPair ? unlistedEdText(line.code[1]) : std::string());
       return;
     }
-    if (pastImage || hasShorterEncoding(line) || hasNoCommonSpelling(line) || jumpsAroundTheEnd(line)) {
+    const bool refused = o.sourceSyntax == SYNTAX_Z80ASM && undocumentedForZ80asm(line);
+    if (pastImage || hasShorterEncoding(line) || hasNoCommonSpelling(line) || jumpsAroundTheEnd(line) || refused) {
       writeByteLines(run, first, last, instructionText(line));
       return;
     }
@@ -461,7 +474,10 @@ void writeSourceHeader(Run& run, OutputFile& out) {
   // image and those that fell inside an instruction or a data statement.
   for (const Label& label : run.labels.entries) {
     if (!label.used || run.writtenLabels.count(label.name) != 0) continue;
-    const char* fmt = label.address < 0xA000 ? "%s\tEQU\t%04XH\t;%s\n" : "%s\tEQU\t%05XH\t;%s\n";
+    // z80asm takes an equate only behind a label with its colon.
+    const bool colon = run.options.sourceSyntax == SYNTAX_Z80ASM;
+    const char* fmt = label.address < 0xA000 ? (colon ? "%s:\tEQU\t%04XH\t;%s\n" : "%s\tEQU\t%04XH\t;%s\n")
+                                             : (colon ? "%s:\tEQU\t%05XH\t;%s\n" : "%s\tEQU\t%05XH\t;%s\n");
     out.write(format(fmt, label.name.c_str(), label.address, label.comment.c_str()));
   }
   out.write(image.start < 0xA000 ? format("\nORG\t%04XH\n;\n", image.start)

@@ -35,6 +35,14 @@ enum OutputFormat : std::uint32_t {
 // The output name that stands for the standard output.
 inline constexpr const char* STANDARD_OUTPUT_NAME = "-";
 
+// The assembler the source is written for: pasmo's syntax (the default),
+// Debian's z80asm or sdcc's sdasz80.
+enum SourceSyntax : std::uint32_t {
+  SYNTAX_PASMO = 0,
+  SYNTAX_Z80ASM = 1,
+  SYNTAX_SDAS = 2,
+};
+
 struct RunOptions {
   std::string sourceName;
   std::vector<std::uint32_t> addresses;  // up to 6; [0] load, [1] execute
@@ -51,6 +59,7 @@ struct RunOptions {
   std::uint32_t extractImages = 0;
   std::uint32_t traceFlow = 0;     // /t: follow the program to tell code from data
   std::uint32_t writeSymbols = 0;  // /sym: write what the run knows as a symbol file
+  SourceSyntax sourceSyntax = SYNTAX_PASMO;  // /zasm, /sdas
   std::uint32_t signedDisplacements = 0;  // /sd: index displacements as signed offsets, (IX-1)
   std::uint32_t listReferences = 0;  // /x: who refers to each label, under its line and in the map list
   // -o/--output: the output's name instead of the derived one; "-" is the

@@ -251,6 +251,12 @@ void writeGapLine(Run& run, std::uint32_t first, std::uint32_t last) {
                    last - first + 1));
   if (run.options.sourceMode != 0 && last < run.image.end) {
     const std::uint32_t next = last + 1;
+    if (run.options.sourceSyntax == SYNTAX_Z80ASM) {
+      // z80asm's ORG moves the address without filling its output, which
+      // would close the gap in the bytes: the gap is reserved instead.
+      out.write(format("\tDEFS\t%u\n", last - first + 1));
+      return;
+    }
     out.write(next < 0xA000 ? format("ORG\t%04XH\n", next) : format("ORG\t%05XH\n", next));
   }
 }
