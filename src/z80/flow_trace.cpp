@@ -1,5 +1,6 @@
 #include "z80/flow_trace.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string>
@@ -115,7 +116,7 @@ class Tracer {
   FlowTrace run(const std::vector<std::uint32_t>& entries);
 
  private:
-  enum Attempt : std::uint8_t { UNTRIED, ACCEPTED, REFUSED };
+  enum Attempt : std::uint8_t { UNTRIED, ACCEPTED, REFUSED, TAKEN_BACK };
 
   bool holds(std::uint32_t address) const { return address >= start_ && address - start_ < bytes_.size(); }
   bool blocked(std::size_t offset) const { return offset < declared_.size() && declared_[offset]; }
@@ -165,11 +166,12 @@ class Tracer {
   // bytes from its first byte, made when the first weak candidate is tried:
   // real routines there start on them, stray words mostly do not.
   std::vector<bool> aligned_;
+  std::vector<std::uint16_t> printable_;
   void alignUnreached();
   bool isText(std::size_t offset) const;
   bool wordLeadsToRoutine(std::size_t at) const;
   void undoClaims(std::size_t mark);
-  bool tryRow(std::size_t first, std::size_t stride);
+  bool tryRow(std::size_t first, std::size_t stride, int count);
   int immediateByte(std::size_t offset, const Instruction& in) const;
   void examineBytePair(std::size_t offset, const Instruction& in);
   FlowTrace result_;
@@ -201,8 +203,8 @@ void Tracer::claim(std::size_t offset, const Instruction& in) {
 
 // A strict walk (a candidate with weak evidence: an address constant, a
 // word in data) also fails where it falls through into code known before
-// it, as text in front of a routine does, and on NOP and RST 38H, the fill
-// bytes of data.
+// it, as text in front of a routine does, on NOP and RST 38H, the fill
+// bytes of data, and on a jump or call out of the image.
 bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
   const std::size_t mark = claimed_.size();
   const std::uint32_t walk = ++walk_;
@@ -244,6 +246,10 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
       }
       claim(at, in);
       line.push_back(at);
+      if (strict && in.flow.hasTarget && in.flow.kind != FLOW_RESTART && !holds(in.flow.target)) {
+        ok = false;  // a routine known only from a weak hint stays inside the image
+        break;
+      }
       if (in.flow.hasTarget && holds(in.flow.target)) {
         const std::size_t target = in.flow.target - start_;
         if (tentative && roles_[target] == ROLE_INSIDE) {
@@ -520,6 +526,16 @@ void Tracer::examineConstant(std::size_t offset, const Instruction& in) {
 }
 
 void Tracer::alignUnreached() {
+  // The printable characters from each byte on, counted from the end and
+  // capped, so that telling text costs one look-up.
+  printable_.assign(bytes_.size(), 0);
+  for (std::size_t i = bytes_.size(); i-- > 0;) {
+    const std::uint8_t b = bytes_[i];
+    if ((b >= 0x20 && b < 0x7F) || b == '\n' || b == '\r' || b == '\t') {
+      const std::size_t next = i + 1 < bytes_.size() ? printable_[i + 1] : 0;
+      printable_[i] = static_cast<std::uint16_t>(std::min<std::size_t>(next + 1, TEXT_SCAN));
+    }
+  }
   aligned_.assign(bytes_.size(), false);
   std::size_t at = 0;
   while (at < bytes_.size()) {
@@ -536,13 +552,9 @@ void Tracer::alignUnreached() {
 // Text in front of the address: printable characters ended by a zero byte,
 // as a compiler lays out a string.
 bool Tracer::isText(std::size_t offset) const {
-  std::size_t at = offset;
-  while (at < bytes_.size() && at - offset < TEXT_SCAN && ((bytes_[at] >= 0x20 && bytes_[at] < 0x7F) ||
-                                                          bytes_[at] == '\n' || bytes_[at] == '\r' ||
-                                                          bytes_[at] == '\t')) {
-    ++at;
-  }
-  return at - offset >= TEXT_MINIMUM && at < bytes_.size() && bytes_[at] == 0;
+  const std::size_t run = printable_[offset];
+  const std::size_t end = offset + run;
+  return run >= TEXT_MINIMUM && run < TEXT_SCAN && end < bytes_.size() && bytes_[end] == 0;
 }
 
 // The byte a load of an immediate byte (LD r,n, LD (HL),n, LD (IX+d),n)
@@ -603,39 +615,60 @@ bool Tracer::wordLeadsToRoutine(std::size_t at) const {
 // strict walk.
 void Tracer::sweepDataWords() {
   if (aligned_.empty()) alignUnreached();
+  // Each word that leads to an unreached address is tried once a stride,
+  // in the row of words around it (TABLE_ROW - 1 each way at most), so a
+  // long table costs each word a bounded number of looks.
   for (std::size_t at = 0; at + 1 < bytes_.size(); ++at) {
     if (!wordLeadsToRoutine(at)) continue;
+    const std::size_t target = bytes_[at] + 256u * bytes_[at + 1] - start_;
+    if (roles_[target] == ROLE_START) continue;
     for (std::size_t stride = 2; stride <= STRIDE_LIMIT; ++stride) {
-      bool row = true;
-      for (int k = 1; k < TABLE_ROW && row; ++k) row = wordLeadsToRoutine(at + k * stride);
-      if (row && tryRow(at, stride)) break;
+      int before = 0;
+      while (before < TABLE_ROW - 1 && at >= (before + 1) * stride && wordLeadsToRoutine(at - (before + 1) * stride)) {
+        ++before;
+      }
+      int after = 0;
+      while (after < TABLE_ROW - 1 && wordLeadsToRoutine(at + (after + 1) * stride)) ++after;
+      if (before + 1 + after < TABLE_ROW) continue;
+      if (tryRow(at - before * stride, stride, before + 1 + after)) break;
     }
   }
 }
 
-// A row of words at one stride from `first`: its first TABLE_ROW words must
-// all lead to routines that pass the strict walk, or none of them is kept;
-// later words extend the row until one fails.
-bool Tracer::tryRow(std::size_t first, std::size_t stride) {
+// A row of `count` words at one stride from `first`: all of them must lead
+// to routines that pass the strict walk, or none of them is kept.
+bool Tracer::tryRow(std::size_t first, std::size_t stride, int count) {
   const std::size_t mark = claimed_.size();
   const std::size_t foundMark = result_.found.size();
   std::vector<std::size_t> accepted;
+  // Routines an earlier row found and took back: they passed, and are
+  // walked again only when this row stands, so that no routine is walked
+  // more than twice however many rows name it.
+  std::vector<std::pair<std::size_t, std::size_t>> passed;
   std::size_t at = first;
-  for (std::uint32_t n = 0; n < TABLE_LIMIT && wordLeadsToRoutine(at); ++n, at += stride) {
+  for (int n = 0; n < count; ++n, at += stride) {
     const std::uint32_t word = bytes_[at] + 256u * bytes_[at + 1];
     const std::size_t target = word - start_;
+    if (tried_[target] == TAKEN_BACK) {
+      passed.emplace_back(at, target);
+      continue;
+    }
     const bool known = roles_[target] == ROLE_START;
     if (!tryCandidate(word, ENTRY_DATA_WORD, start_ + static_cast<std::uint32_t>(at), true)) {
-      if (n >= static_cast<std::uint32_t>(TABLE_ROW)) break;
-      // Too short a row: what it found so far is taken back, and its
-      // routines may be found again by another row.
+      // What the row found so far is taken back; its routines may be
+      // found again by another row.
       undoClaims(mark);
-      for (std::size_t t : accepted) tried_[t] = UNTRIED;
+      for (std::size_t t : accepted) tried_[t] = TAKEN_BACK;
       result_.found.resize(foundMark);
       result_.indirectEntries.resize(result_.indirectEntries.size() - accepted.size());
       return false;
     }
     if (!known) accepted.push_back(target);
+  }
+  for (const auto& [word, target] : passed) {
+    tried_[target] = UNTRIED;
+    tryCandidate(start_ + static_cast<std::uint32_t>(target), ENTRY_DATA_WORD, start_ + static_cast<std::uint32_t>(word),
+                 true);
   }
   return true;
 }
