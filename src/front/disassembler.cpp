@@ -21,6 +21,7 @@
 #include "labels/label_table.h"
 #include "listing/data_output.h"
 #include "listing/line_writer.h"
+#include "listing/sdas_syntax.h"
 #include "symbols/symbol_file_writer.h"
 #include "z80/decoder.h"
 #include "z80/flow_trace.h"
@@ -277,7 +278,7 @@ bool hasNoCommonSpelling(const LineRecord& line) {
   return edForm || indexedWithRegister;
 }
 
-// The undocumented forms pasmo reads but z80asm refuses: the halves of IX
+// The undocumented forms pasmo reads but z80asm and sdasz80 refuse: the halves of IX
 // and IY as operands, and SLL.
 bool undocumentedForZ80asm(const LineRecord& line) {
   if (line.mnemonic.rfind("SLL", 0) == 0) return true;
@@ -357,7 +358,7 @@ void writeDecodedLine(Run& run) {
       writeByteLines(run, first, last, edPair ? unlistedEdText(line.code[1]) : std::string());
       return;
     }
-    const bool refused = o.sourceSyntax == SYNTAX_Z80ASM && undocumentedForZ80asm(line);
+    const bool refused = o.sourceSyntax != SYNTAX_PASMO && undocumentedForZ80asm(line);
     if (pastImage || hasShorterEncoding(line) || hasNoCommonSpelling(line) || jumpsAroundTheEnd(line) || refused) {
       writeByteLines(run, first, last, instructionText(line));
       return;
@@ -481,14 +482,23 @@ void writeSourceHeader(Run& run) {
   // image and those that fell inside an instruction or a data statement.
   for (const Label& label : run.labels.entries) {
     if (!label.used || run.writtenLabels.count(label.name) != 0) continue;
+    if (run.options.sourceSyntax == SYNTAX_SDAS) {
+      out.write(label.name + " = " + sdasNumber(label.address) + "\t;" + label.comment + "\n");
+      continue;
+    }
     // z80asm takes an equate only behind a label with its colon.
     const bool colon = run.options.sourceSyntax == SYNTAX_Z80ASM;
     const char* fmt = label.address < 0xA000 ? (colon ? "%s:\tEQU\t%04XH\t;%s\n" : "%s\tEQU\t%04XH\t;%s\n")
                                              : (colon ? "%s:\tEQU\t%05XH\t;%s\n" : "%s\tEQU\t%05XH\t;%s\n");
     out.write(format(fmt, label.name.c_str(), label.address, label.comment.c_str()));
   }
-  out.write(image.start < 0xA000 ? format("\nORG\t%04XH\n;\n", image.start)
-                                 : format("\nORG\t%05XH\n;\n", image.start));
+  if (run.options.sourceSyntax == SYNTAX_SDAS) {
+    // sdasz80 places code at fixed addresses only in an absolute area.
+    out.write("\n\t.area\tTORV (ABS)\n\t.org\t" + sdasNumber(image.start) + "\n;\n");
+  } else {
+    out.write(image.start < 0xA000 ? format("\nORG\t%04XH\n;\n", image.start)
+                                   : format("\nORG\t%05XH\n;\n", image.start));
+  }
   if (image.exec != 0) out.write(";START\tSTART\n;\n");
 }
 

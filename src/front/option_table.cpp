@@ -112,6 +112,8 @@ const std::vector<OptionRow>& optionTable() {
        [](RunOptions& o, Args, std::size_t&) { o.writeSymbols = 1; }},
       {"/zasm", "/ZASM", "", "source for Debian's z80asm (NAME: EQU, undocumented forms as DB)", false,
        [](RunOptions& o, Args, std::size_t&) { o.sourceSyntax = SYNTAX_Z80ASM; }},
+      {"/sdas", "/SDAS", "", "source for sdcc's sdasz80 (.org, .db, #immediates, 0x numbers, d(IX))", false,
+       [](RunOptions& o, Args, std::size_t&) { o.sourceSyntax = SYNTAX_SDAS; }},
       {"/sd", "/SD", "", "index displacements as signed offsets: (IX-1) for the byte FFH", false,
        [](RunOptions& o, Args, std::size_t&) { o.signedDisplacements = 1; }},
       {"/x", "/X", "", "list who refers to each label (listing and source)", false,

@@ -9,6 +9,7 @@
 #include "common/text_format.h"
 #include "labels/label_table.h"
 #include "listing/reference_line.h"
+#include "listing/sdas_syntax.h"
 
 namespace {
 constexpr std::string_view BLANKS14 = "              ";
@@ -238,9 +239,15 @@ void writeStatementLine(Run& run, const LineRecord& line, Layout layout, bool ta
 }  // namespace
 
 void writeLine(Run& run) {
-  const LineRecord& line = run.line;
   const Layout layout = static_cast<Layout>(run.options.sourceMode);
   const bool tabs = run.options.useTabs != 0;
+  if (layout != LAYOUT_LISTING && run.options.sourceSyntax == SYNTAX_SDAS) {
+    const LineRecord line = sdasLine(run.line);
+    if (!line.label.empty()) writeLabelLine(run, line, layout, tabs);
+    writeStatementLine(run, line, layout, tabs);
+    return;
+  }
+  const LineRecord& line = run.line;
   if (!line.label.empty()) writeLabelLine(run, line, layout, tabs);
   writeStatementLine(run, line, layout, tabs);
 }
@@ -251,6 +258,10 @@ void writeGapLine(Run& run, std::uint32_t first, std::uint32_t last) {
                    last - first + 1));
   if (run.options.sourceMode != 0 && last < run.image.end) {
     const std::uint32_t next = last + 1;
+    if (run.options.sourceSyntax == SYNTAX_SDAS) {
+      out.write("\t.org\t" + sdasNumber(next) + "\n");
+      return;
+    }
     if (run.options.sourceSyntax == SYNTAX_Z80ASM) {
       // z80asm's ORG moves the address without filling its output, which
       // would close the gap in the bytes: the gap is reserved instead.
