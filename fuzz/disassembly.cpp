@@ -4,8 +4,9 @@
 //
 // Input layout: an option byte (bits 0-1 listing, /nc, /ac or /db; bit 2 /s;
 // bit 3 /d; bit 4 /ntab; bit 5 /c; bit 6 /img; bit 7 an execute address),
-// the load address, the execute address when bit 7 asks for it, the number
-// of data areas (modulo 8) and for each its kind, start, length and size
+// the load address, the execute address when bit 7 asks for it, a byte of
+// the number of data areas (bits 0-2) and more options (bit 3 /t, bit 4 /x,
+// bit 5 /sym), for each data area its kind, start, length and size
 // (0: none), the number of labels (modulo 8) and for each its address; the
 // rest is the image.
 #include <sstream>
@@ -20,9 +21,13 @@
 namespace {
 constexpr const char* AREA_KEYWORDS[] = {"SA", "SAW", "SAS", "SAB"};
 
-std::string symbolFileFor(FuzzInput& in) {
+std::string symbolFileFor(FuzzInput& in, RunOptions& o) {
   std::string text;
-  const unsigned areas = in.byte() % 8u;
+  const std::uint8_t areaByte = in.byte();
+  const unsigned areas = areaByte % 8u;
+  o.traceFlow = (areaByte >> 3) & 1;
+  o.listReferences = (areaByte >> 4) & 1;
+  o.writeSymbols = (areaByte >> 5) & 1;
   for (unsigned i = 0; i < areas; ++i) {
     const char* keyword = AREA_KEYWORDS[in.byte() % 4u];
     const std::uint32_t start = in.word();
@@ -60,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (flags & 0x80) o.addresses.push_back(in.word());
   o.sourceName = "input.bin";
 
-  ScratchDirectory::writeFile("symbol.h", symbolFileFor(in));
+  ScratchDirectory::writeFile("symbol.h", symbolFileFor(in, o));
   ScratchDirectory::writeFile(o.sourceName, in.rest());
   disassemble(run);
   // Listings, sources and bitmaps of one input are no business of the next.

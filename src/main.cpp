@@ -1,13 +1,35 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "common/temporary_files.h"
 #include "front/run.h"
 #include "front/command_line.h"
 
+namespace {
+// A standard descriptor that the program was started without would be
+// taken by the first file it opens, and the console text would go into an
+// output. Each is held open on /dev/null instead; false when that fails.
+bool holdStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened != fd) return false;
+  }
+  return true;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (!holdStandardDescriptors()) return 1;
+  removeTemporariesOnSignals();
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   int status = 1;
@@ -22,6 +44,11 @@ int main(int argc, char** argv) {
     std::cout << error.what() << "\n";
     status = 1;
   }
+  // The console is the run's report: a report that was lost (a full disk,
+  // /dev/full) makes the run a failure. The console is on standard error
+  // when the output goes to standard output.
   std::cout.flush();
+  std::cerr.flush();
+  if (!std::cout || !std::cerr || std::fflush(stdout) != 0 || std::ferror(stdout)) status = 1;
   return status;
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "common/file_identity.h"
+
 void say(Console& console, const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
@@ -31,5 +33,9 @@ void sayText(Console& console, const std::string& text) {
 void sayDetail(Console& console, const std::string& text) { sayText(console, "  " + text + "\n"); }
 
 void sayFileDetail(Console& console, const std::string& name, int error) {
+  if (error == NOT_A_REGULAR_FILE) {
+    sayDetail(console, name + ": " + readOpenFailureText(error));
+    return;
+  }
   sayDetail(console, name + ": " + (error != 0 ? std::strerror(error) : "write failed"));
 }

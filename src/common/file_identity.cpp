@@ -1,5 +1,7 @@
 #include "common/file_identity.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -12,7 +14,8 @@ bool sameExistingFile(const std::string& a, const std::string& b) {
 
 const FileRead* fileReadAt(const std::string& name, const std::vector<FileRead>& files) {
   for (const FileRead& file : files) {
-    if (sameExistingFile(name, file.name)) return &file;
+    // The same name also when the file is not there (yet).
+    if (name == file.name || sameExistingFile(name, file.name)) return &file;
   }
   return nullptr;
 }
@@ -38,4 +41,23 @@ std::FILE* openFileForReading(const std::string& name, int& error) {
 std::string readOpenFailureText(int error) {
   if (error == NOT_A_REGULAR_FILE) return "not a regular file";
   return error != 0 ? std::strerror(error) : "cannot be opened";
+}
+
+int outputTypeError(const std::string& name) {
+  namespace fs = std::filesystem;
+  std::error_code status;
+  const fs::file_type type = fs::status(name, status).type();
+  if (type == fs::file_type::not_found || type == fs::file_type::regular) return 0;
+  if (type == fs::file_type::directory) return EISDIR;
+  if (type == fs::file_type::character) {
+    // The device itself, by its number: a link or another node of it counts.
+    struct stat device {};
+    struct stat known {};
+    if (::stat(name.c_str(), &device) == 0) {
+      for (const char* keeper : {"/dev/null", "/dev/full"}) {
+        if (::stat(keeper, &known) == 0 && S_ISCHR(known.st_mode) && known.st_rdev == device.st_rdev) return 0;
+      }
+    }
+  }
+  return status ? status.value() : NOT_A_REGULAR_FILE;
 }

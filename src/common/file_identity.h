@@ -33,3 +33,11 @@ std::FILE* openFileForReading(const std::string& name, int& error);
 
 // The words for a reason openFileForReading gave.
 std::string readOpenFailureText(int error);
+
+// Whether `name` may be written as an output: 0 when it does not exist, is a
+// regular file, or is one of the devices that take any bytes and keep none
+// (/dev/null, /dev/full); EISDIR for a directory; NOT_A_REGULAR_FILE for
+// anything else (a FIFO would block the run until a reader came, a socket
+// cannot be opened, a disk or terminal is no place for an output). Links
+// are followed.
+int outputTypeError(const std::string& name);

@@ -1,7 +1,7 @@
 #include "common/output_check.h"
 
-bool outputWritten(OutputFile& out, Console& console) {
-  if (out.flush()) return true;
+bool outputFinished(OutputFile& out, Console& console) {
+  if (out.close()) return true;
   say(console, "File Write Error.\n");
   sayFileDetail(console, out.name(), out.error());
   return false;

@@ -1,17 +1,23 @@
 #include "common/output_file.h"
 
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include "common/file_identity.h"
+#include "common/temporary_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 // More links than this in a row are a loop; the name is then taken as it is.
 constexpr int LINK_LIMIT = 40;
-// Tries of temporary names before giving up; each try is exclusive, so a
-// name another process holds is passed over, never opened.
-constexpr int TEMPORARY_TRIES = 1000;
+// What a replaced file passes on to its replacement (see the header).
+constexpr mode_t KEPT_PERMISSIONS = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
 
 // The file a name leads to after following its links.
 fs::path linkTarget(const std::string& name) {
@@ -37,7 +43,19 @@ bool OutputFile::open(const std::string& name) {
   // Room for a whole block at once: grown step by step, the buffer would be
   // copied and fresh memory touched on every step.
   buffer_.reserve(FLUSH_THRESHOLD + FLUSH_THRESHOLD / 16);
-  const bool opened = openTemporary(name);
+  const bool opened = openTemporary(name, false);
+  if (!opened) fail();
+  return opened;
+}
+
+bool OutputFile::openScratch(const std::string& name) {
+  discard();
+  name_ = name;
+  failed_ = false;
+  error_ = 0;
+  errno = 0;
+  buffer_.reserve(FLUSH_THRESHOLD + FLUSH_THRESHOLD / 16);
+  const bool opened = openTemporary(name, true);
   if (!opened) fail();
   return opened;
 }
@@ -58,38 +76,51 @@ void OutputFile::fail() {
   failed_ = true;
 }
 
-bool OutputFile::openTemporary(const std::string& name) {
-  const fs::path target = linkTarget(name);
-  std::error_code error;
-  const fs::file_status status = fs::status(target, error);
-  if (fs::exists(status) && !fs::is_regular_file(status)) {
-    if (fs::is_directory(status)) {
-      errno = EISDIR;
+bool OutputFile::openTemporary(const std::string& name, bool scratch) {
+  const std::string target = linkTarget(name).string();
+  if (!scratch) {
+    if (const int refused = outputTypeError(target)) {
+      errno = refused;
       return false;
     }
+  }
+  struct stat old {};
+  const bool exists = !scratch && ::stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    // One of the devices that keep nothing: written in place.
     file_ = std::fopen(target.c_str(), "wb");
     return file_ != nullptr;
   }
-  if (fs::is_regular_file(status)) {
+  if (exists) {
     // A file that may not be written is not replaced either; opening it to
     // append changes nothing in it.
-    std::FILE* probe = std::fopen(target.c_str(), "ab");
-    if (!probe) return false;
-    std::fclose(probe);
+    const int probe = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (probe < 0) return false;
+    ::close(probe);
   }
-  for (int i = 0; i < TEMPORARY_TRIES && !file_; ++i) {
-    const std::string candidate = target.string() + ".~" + std::to_string(i);
-    // "x": created here and now, never an existing file or a link.
-    file_ = std::fopen(candidate.c_str(), "wbx");
-    if (file_) temporaryName_ = candidate;
-    else if (errno != EEXIST) break;
+  const mode_t mode = exists ? old.st_mode & KEPT_PERMISSIONS : KEPT_PERMISSIONS;
+  const int fd = createTemporaryFile(target, mode, temporaryName_);
+  if (fd < 0) return false;
+  // The umask had its say in the creation; a replacement keeps the old bits.
+  if (exists && fchmod(fd, mode) != 0) {
+    const int error = errno;
+    ::close(fd);
+    removeTemporaryFile(temporaryName_);
+    temporaryName_.clear();
+    errno = error;
+    return false;
   }
-  if (!file_) return false;
-  finalName_ = target.string();
-  if (fs::is_regular_file(status)) {
-    // The replacement keeps the access rights of the file it replaces.
-    fs::permissions(temporaryName_, status.permissions(), error);
+  file_ = fdopen(fd, scratch ? "w+b" : "wb");
+  if (!file_) {
+    const int error = errno;
+    ::close(fd);
+    removeTemporaryFile(temporaryName_);
+    temporaryName_.clear();
+    errno = error;
+    return false;
   }
+  scratch_ = scratch;
+  finalName_ = target;
   return true;
 }
 
@@ -105,6 +136,16 @@ bool OutputFile::flush() {
   return !failed_;
 }
 
+std::FILE* OutputFile::readBack() {
+  if (!scratch_ || !flush()) return nullptr;
+  errno = 0;
+  if (std::fseek(file_, 0, SEEK_SET) != 0) {
+    fail();
+    return nullptr;
+  }
+  return file_;
+}
+
 bool OutputFile::close() {
   if (!file_) return !failed_;
   flush();
@@ -113,10 +154,15 @@ bool OutputFile::close() {
   file_ = nullptr;
   standardOutput_ = false;
   if (!temporaryName_.empty()) {
-    if (!failed_ && std::rename(temporaryName_.c_str(), finalName_.c_str()) != 0) fail();
-    if (failed_) std::remove(temporaryName_.c_str());
+    if (scratch_) {
+      removeTemporaryFile(temporaryName_);
+    } else {
+      if (!failed_ && !renameTemporaryFile(temporaryName_, finalName_)) fail();
+      if (failed_) removeTemporaryFile(temporaryName_);
+    }
     temporaryName_.clear();
   }
+  scratch_ = false;
   return !failed_;
 }
 
@@ -126,6 +172,7 @@ void OutputFile::discard() {
   file_ = nullptr;
   standardOutput_ = false;
   buffer_.clear();
-  if (!temporaryName_.empty()) std::remove(temporaryName_.c_str());
+  if (!temporaryName_.empty()) removeTemporaryFile(temporaryName_);
   temporaryName_.clear();
+  scratch_ = false;
 }

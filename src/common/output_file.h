@@ -1,8 +1,15 @@
 #pragma once
 // An output file that is written whole or not at all. The bytes go to a
-// temporary file beside the final name, which takes that name only after
+// temporary file beside the final name (created new, under a name of its
+// own: see common/temporary_files.h), which takes that name only after
 // every write and the close succeeded; until then a file of that name stays
-// as it was, and a failed or abandoned output leaves nothing behind.
+// as it was, and a failed or abandoned output leaves nothing behind, nor
+// does a run ended by an interrupt or termination signal.
+//
+// A replaced file passes on its read and write permissions and nothing
+// else: no set-user-ID, set-group-ID or sticky bit, and no execute bit (an
+// output is data, never a program to run); a new file gets read and write
+// permission as the umask allows.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -19,9 +26,17 @@ class OutputFile {
 
   // Creates the temporary file for `name`; false when it cannot be created.
   // A name that is a symbolic link is written through to the file the link
-  // leads to. A name that leads to something other than a regular file (a
-  // device) is written in place: there is no content there to keep.
+  // leads to. /dev/null and /dev/full are written in place: there is no
+  // content there to keep. Any other name that is not a regular file is
+  // refused (error() EISDIR or NOT_A_REGULAR_FILE).
   bool open(const std::string& name);
+  // Creates a scratch file beside `name` that never takes a name of its
+  // own: written, read back with readBack, removed by discard, close or the
+  // end of the object.
+  bool openScratch(const std::string& name);
+  // The scratch file from its start, for reading what was written; nullptr
+  // when a write failed.
+  std::FILE* readBack();
   // Writes to the standard output instead of a file, under `name` for the
   // messages; closing it flushes it and leaves it open.
   bool openStandardOutput(const std::string& name);
@@ -78,7 +93,7 @@ class OutputFile {
     if (buffer_.size() >= FLUSH_THRESHOLD) flush();
   }
   void fail();
-  bool openTemporary(const std::string& name);
+  bool openTemporary(const std::string& name, bool scratch);
 
   std::FILE* file_ = nullptr;
   std::string name_;
@@ -86,6 +101,7 @@ class OutputFile {
   std::string buffer_;
   std::string finalName_;
   std::string temporaryName_;  // empty when the output is written in place
+  bool scratch_ = false;       // a scratch file: removed, never renamed
   bool standardOutput_ = false;
   bool failed_ = false;
 };

@@ -8,7 +8,6 @@
 #include <set>
 #include <vector>
 
-#include "common/file_identity.h"
 #include "common/hex_text.h"
 #include "common/output_check.h"
 #include "front/run.h"
@@ -461,20 +460,14 @@ void writeListingTrailer(Run& run) {
   out.write(format(" EXECUTE ADDRESS = %04Xh\n", image.exec));
 }
 
-// Flushes and closes the output; false (reported) when anything failed.
-bool finishOutput(Run& run) {
-  bool ok = outputWritten(run.outputFile, run.console);
-  if (ok && !run.outputFile.close()) {
-    say(run, "File Write Error.\n");
-    sayFileDetail(run, run.outputFile.name(), run.outputFile.error());
-    ok = false;
-  }
-  run.outputFile.discard();
+// Flushes and closes an output; false (reported) when anything failed.
+bool finishOutput(Run& run, OutputFile& out) {
+  const bool ok = outputFinished(out, run.console);
+  out.discard();
   return ok;
 }
 
-void writeSourceHeader(Run& run) {
-  OutputFile& out = run.outputFile;
+void writeSourceHeader(Run& run, OutputFile& out) {
   const MemoryImage& image = run.image;
   out.write("\n;" + bannerText());
   out.write(format("DISASSEMBLY LIST OF [%s]\n\n", run.options.sourceName.c_str()));
@@ -502,59 +495,36 @@ void writeSourceHeader(Run& run) {
   if (image.exec != 0) out.write(";START\tSTART\n;\n");
 }
 
-// Removes the body of the source when it goes out of scope, so that no path
-// out of the run (a failure, an allocation that could not be had) leaves it.
-class SourceBody {
- public:
-  SourceBody() = default;
-  SourceBody(const SourceBody&) = delete;
-  SourceBody& operator=(const SourceBody&) = delete;
-  ~SourceBody() { remove(); }
-  // The body has been written under its name and is this run's to remove.
-  void keep() { kept_ = true; }
-  void remove() {
-    if (kept_) std::remove(SOURCE_TEMPORARY_NAME);
-    kept_ = false;
-  }
-
- private:
-  bool kept_ = false;
-};
-
-// Puts the header in front of the body the final pass left in the
-// temporary file, then removes that file.
-bool assembleSourceFile(Run& run, SourceBody& bodyFile) {
-  // An output that is the temporary file under another name (a link) would
-  // be emptied by its own creation, and the body with it.
-  const bool outputIsBody = !writesToStandardOutput(run) && sameExistingFile(run.outputName, SOURCE_TEMPORARY_NAME);
-  if (outputIsBody || !openRunOutput(run)) {
-    say(run, "File Create Error.\n");
-    if (outputIsBody) {
-      sayDetail(run, run.outputName + ": it is the temporary file " + SOURCE_TEMPORARY_NAME);
-    } else {
-      sayFileDetail(run, run.outputName, run.outputFile.error());
-    }
-    return false;
-  }
-  writeSourceHeader(run);
-  errno = 0;
-  std::FILE* body = std::fopen(SOURCE_TEMPORARY_NAME, "rb");
+// Puts the header, which only the final pass could tell, in front of the
+// body that pass left in the scratch file run.outputFile; the scratch file
+// goes whatever happens.
+bool assembleSourceFile(Run& run) {
+  std::FILE* body = run.outputFile.readBack();
   if (!body) {
-    const int error = errno;
-    say(run, "File Create Error.\n");
-    sayFileDetail(run, SOURCE_TEMPORARY_NAME, error);
+    say(run, "File Write Error.\n");
+    sayFileDetail(run, run.outputName, run.outputFile.error());
     run.outputFile.discard();
     return false;
   }
+  OutputFile source;
+  const bool opened =
+      writesToStandardOutput(run) ? source.openStandardOutput("standard output") : source.open(run.outputName);
+  if (!opened) {
+    say(run, "File Create Error.\n");
+    sayFileDetail(run, run.outputName, source.error());
+    run.outputFile.discard();
+    return false;
+  }
+  writeSourceHeader(run, source);
   std::vector<char> block(COPY_BLOCK);
   bool copied = true;
   for (;;) {
     std::size_t got = std::fread(block.data(), 1, block.size(), body);
     if (got == 0) break;
-    run.outputFile.write(block.data(), got);
-    if (!run.outputFile.flush()) {
+    source.write(block.data(), got);
+    if (!source.flush()) {
       say(run, "List File Write Error.\n");
-      sayFileDetail(run, run.outputFile.name(), run.outputFile.error());
+      sayFileDetail(run, source.name(), source.error());
       copied = false;
       break;
     }
@@ -564,37 +534,18 @@ bool assembleSourceFile(Run& run, SourceBody& bodyFile) {
     say(run, "File read error.\n");
     copied = false;
   }
-  std::fclose(body);
-  bodyFile.remove();
-  if (!copied) {
-    run.outputFile.discard();
-    return false;
-  }
-  return finishOutput(run);
+  run.outputFile.discard();
+  if (!copied) return false;
+  return finishOutput(run, source);
 }
 
-// The name of the /sym output: beside the output that --output chose, else
-// beside the input; with the standard output as the output, in the current
-// directory.
-std::string symbolOutputNameOf(const Run& run) {
-  const RunOptions& o = run.options;
-  if (o.outputChoice.empty()) return symbolOutputName(o.sourceName);
-  if (!writesToStandardOutput(run)) return symbolOutputName(o.outputChoice);
-  return symbolOutputName(std::filesystem::path(o.sourceName).filename().string());
-}
-
-// NAME.sym; false (reported) when it could not be written.
+// NAME.sym (checked before the run began); false (reported) when it could not be written.
 bool writeSymbolOutput(Run& run) {
   const std::string name = symbolOutputNameOf(run);
   OutputFile out;
-  const bool isInput = sameExistingFile(name, run.options.sourceName);
-  if (isInput || !out.open(name)) {
+  if (!out.open(name)) {
     say(run, "File Create Error.\n");
-    if (isInput) {
-      sayDetail(run, name + ": it is the input file");
-    } else {
-      sayFileDetail(run, name, out.error());
-    }
+    sayFileDetail(run, name, out.error());
     return false;
   }
   // A run that knows only START writes no label: read back, START would
@@ -622,7 +573,10 @@ int disassembleImage(Run& run) {
   const int passes = runAnalysisPasses(run, leadingDataMode(run));
 
   const bool source = o.sourceMode != 0;
-  if (source ? !run.outputFile.open(SOURCE_TEMPORARY_NAME) : !openRunOutput(run)) {
+  // Source is written in two steps: its body first, to a scratch file
+  // beside the output, then the header and the body together.
+  const bool opened = source ? run.outputFile.openScratch(run.outputName) : openRunOutput(run);
+  if (!opened) {
     say(run, "File Create Error.\n");
     sayFileDetail(run, run.outputFile.name(), run.outputFile.error());
     return 1;
@@ -637,12 +591,9 @@ int disassembleImage(Run& run) {
 
   if (!source) {
     writeListingTrailer(run);
-    if (!finishOutput(run)) return 1;
-  } else {
-    SourceBody body;
-    if (!finishOutput(run)) return 1;
-    body.keep();
-    if (!assembleSourceFile(run, body)) return 1;
+    if (!finishOutput(run, run.outputFile)) return 1;
+  } else if (!assembleSourceFile(run)) {
+    return 1;
   }
   if (o.writeSymbols != 0 && !writeSymbolOutput(run)) return 1;
   say(run, "DISASSEMBLY COMPLETE\n");

@@ -1,9 +1,11 @@
 #include "front/run_sequence.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <iterator>
 
 #include "common/file_identity.h"
+#include "common/file_name.h"
 #include "common/numbers.h"
 #include "front/run.h"
 #include "front/disassembler.h"
@@ -49,8 +51,8 @@ struct OutputFormatRow {
   OutputFormat format;
   bool skipsSymbolFile;
   bool isConversion;
-  // Of the output name; "" cuts the name before its last ".". /nc and /ac
-  // make it ".s" whatever the format.
+  // Replaces the extension of the input's file name; "" removes it. /nc and
+  // /ac make it ".s" whatever the format.
   const char* extension;
   bool (*write)(Run&);  // the conversion's writer; nullptr when there is none
 };
@@ -91,19 +93,11 @@ constexpr bool rowsFollowTheEnum() {
 static_assert(rowsFollowTheEnum());
 
 const OutputFormatRow& rowOf(OutputFormat format) { return OutputFormatTable[format]; }
-
-std::string withExtension(const std::string& name, const char* extension) {
-  std::size_t dot = name.rfind('.');
-  std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
-  return stem + extension;
-}
 }  // namespace
 
 InputFormat inputFormatOf(const std::string& name) {
-  std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return INPUT_BIN;
   std::string extension;
-  copyUpper(extension, name.substr(dot));
+  copyUpper(extension, extensionOf(name));
   for (const ExtensionRow& row : ExtensionTable) {
     if (extension == row.extension) return row.format;
   }
@@ -115,6 +109,27 @@ std::string outputNameFor(OutputFormat format, std::uint32_t sourceMode, const s
 }
 
 std::string symbolOutputName(const std::string& sourceName) { return withExtension(sourceName, ".sym"); }
+
+std::string symbolOutputNameOf(const Run& run) {
+  const RunOptions& o = run.options;
+  if (o.outputChoice.empty()) return symbolOutputName(o.sourceName);
+  if (!writesToStandardOutput(run)) return symbolOutputName(o.outputChoice);
+  return symbolOutputName(std::filesystem::path(o.sourceName).filename().string());
+}
+
+bool outputNameAllowed(Run& run, const std::string& name) {
+  if (const FileRead* read = fileReadAt(name, run.filesRead)) {
+    say(run, "Invalid Source File Name.\n");
+    sayDetail(run, name + ": the output would be " + read->role);
+    return false;
+  }
+  if (const int error = outputTypeError(name)) {
+    say(run, "File Create Error.\n");
+    sayFileDetail(run, name, error);
+    return false;
+  }
+  return true;
+}
 
 SequenceResult runSequence(Run& run) {
   const RunOptions& o = run.options;
@@ -140,18 +155,11 @@ SequenceResult runSequence(Run& run) {
   run.outputName = o.outputChoice.empty() ? outputNameFor(format, o.sourceMode, o.sourceName) : o.outputChoice;
   const bool toStandardOutput = writesToStandardOutput(run);
   run.filesRead.push_back({o.sourceName, "the input file"});
-  // Source is assembled through a temporary file in the current directory,
-  // which would overwrite a file of that name before the run ends.
-  const bool needsTemporary = o.sourceMode != 0 && !conversion;
-  const FileRead* underTemporary = needsTemporary ? fileReadAt(SOURCE_TEMPORARY_NAME, run.filesRead) : nullptr;
-  if (needsTemporary && o.sourceName == SOURCE_TEMPORARY_NAME) underTemporary = &run.filesRead.back();
-  const FileRead* underOutput = toStandardOutput              ? nullptr
-                                : run.outputName == o.sourceName ? &run.filesRead.back()
-                                                                 : fileReadAt(run.outputName, run.filesRead);
-  if (underOutput || underTemporary) {
-    say(run, "Invalid Source File Name.\n");
-    sayDetail(run, (underTemporary ? std::string(SOURCE_TEMPORARY_NAME) : run.outputName) + ": the output would be " +
-                       (underTemporary ? underTemporary : underOutput)->role);
+  // Every output the run will write is checked before any work: none may be
+  // a file the run read, nor anything but a regular file (or a device that
+  // keeps nothing). The pieces of a split are named as they are found.
+  if (!split && !toStandardOutput && !outputNameAllowed(run, run.outputName)) return SequenceResult::FAILED;
+  if (!conversion && o.writeSymbols != 0 && !outputNameAllowed(run, symbolOutputNameOf(run))) {
     return SequenceResult::FAILED;
   }
 

@@ -18,6 +18,19 @@ std::string outputNameFor(OutputFormat format, std::uint32_t sourceMode, const s
 // The symbol file that /sym writes: the input's name with the extension .sym.
 std::string symbolOutputName(const std::string& sourceName);
 
+// The name of the /sym output: beside the output that --output chose, else
+// beside the input; with the standard output as the output, in the current
+// directory.
+std::string symbolOutputNameOf(const Run& run);
+
+// Whether the run may write an output of this name, asked before any work:
+// refused (reported, false) when it is a file the run read (the input, the
+// symbol file, an include: by name, link or hard link), with
+// "Invalid Source File Name." and a line naming which, or when it is not a
+// regular file (a directory, FIFO, socket or device other than /dev/null and
+// /dev/full), with "File Create Error.".
+[[nodiscard]] bool outputNameAllowed(Run& run, const std::string& name);
+
 enum class SequenceResult {
   DISASSEMBLE,  // the image is loaded and the disassembly follows
   DONE,         // a conversion or split ended the run and went well

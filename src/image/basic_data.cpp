@@ -154,7 +154,7 @@ bool writeBasicData(const MemoryImage& image, OutputFile& out, Console& console)
     }
   }
   if (image.length % BYTES_PER_LINE != 0) out.write(format(",%02X\n", sum % 256));
-  if (!outputWritten(out, console)) return false;
+  if (!outputFinished(out, console)) return false;
   say(console, "BASIC format File Created.\n");
   return true;
 }

@@ -196,7 +196,7 @@ bool writeBmp(const MemoryImage& image, OutputFile& out, Console& console, std::
   }
   out.write(header.data(), header.size());
   out.write(pixels.data(), pixels.size());
-  if (!outputWritten(out, console)) return false;
+  if (!outputFinished(out, console)) return false;
   say(console, "Pixel Size = 192 x %s\nBmp%sFile Created.\n", tall ? "64" : "32", mono ? "(mono) " : " ");
   return true;
 }

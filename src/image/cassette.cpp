@@ -279,7 +279,7 @@ bool writeCmt(const MemoryImage& image, OutputFile& out, Console& console) {
   out.put(CMT_MARK);
   out.put(0x00);
   out.put(0x00);
-  if (!outputWritten(out, console)) return false;
+  if (!outputFinished(out, console)) return false;
   say(console, "CMT format File Created.\n");
   return true;
 }

@@ -255,7 +255,7 @@ bool writeIntelHex(const MemoryImage& image, OutputFile& out, Console& console) 
     if (blockLength % BYTES_PER_RECORD != 0) out.write(format("%02X\n", checksumOf(sum)));
   }
   out.write(format("%s", ":00000001FF\n"));
-  if (!outputWritten(out, console)) return false;
+  if (!outputFinished(out, console)) return false;
   say(console, "INTEL HEX format File Created.\n");
   return true;
 }

@@ -154,7 +154,7 @@ bool writePbf(const MemoryImage& image, OutputFile& out, Console& console, const
     }
   }
   if (image.length % BYTES_PER_LINE != 0) out.write(format(",%u\n", sum));
-  if (!outputWritten(out, console)) return false;
+  if (!outputFinished(out, console)) return false;
   say(console, "PBF format File Created.\n");
   return true;
 }

@@ -134,7 +134,7 @@ bool writePjHex(const MemoryImage& image, OutputFile& out, Console& console) {
     }
     if (blockLength % BYTES_PER_LINE != 0) out.write(format(":%02X\n", sum % 256));
   }
-  if (!outputWritten(out, console)) return false;
+  if (!outputFinished(out, console)) return false;
   say(console, "PJ HEX format File Created.\n");
   return true;
 }

@@ -111,7 +111,7 @@ bool loadHexText(const LoadInput& input, MemoryImage& image) {
 
 bool writeBinary(const MemoryImage& image, OutputFile& out, Console& console) {
   out.write(image.data.data(), image.length);
-  if (!outputWritten(out, console)) return false;
+  if (!outputFinished(out, console)) return false;
   say(console, "Bin File Created.\n");
   return true;
 }

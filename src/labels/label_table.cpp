@@ -252,11 +252,13 @@ bool addAutoLabel(const Naming& naming, ReferenceKind kind, std::uint32_t addres
     if (label.name != wanted) label.wantedName = wanted;
     labels.append(std::move(label));
   } catch (const std::bad_alloc&) {
+    // A listing with most of its labels missing would pass for a sound one:
+    // the warning is given and the run fails (the allocation failure ends it).
     if (!labels.warnedNoMoreLabels) {
       say(naming.console, "Warning: No more labels can be added.\n");
       labels.warnedNoMoreLabels = true;
     }
-    return false;
+    throw;
   }
   ++labels.labelCount;
   return true;

@@ -292,7 +292,7 @@ bool writeDbFormat(Run& run) {
   const std::uint32_t start = run.image.start;
   run.outputFile.write(start < 0xA000 ? format("ORG\t%04XH\n", start) : format("ORG\t%05XH\n", start));
   writeByteLines(run, 0, lastImageOffset(run));
-  if (!outputWritten(run.outputFile, run.console)) return false;
+  if (!outputFinished(run.outputFile, run.console)) return false;
   say(run, "DB format File Created.\n");
   return true;
 }

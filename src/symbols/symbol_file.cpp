@@ -297,10 +297,11 @@ int readSymbolFile(SymbolReading& reader) {
   const std::string fileName = reader.chosenFile.empty() ? SYMBOL_FILE_NAME : reader.chosenFile;
   s.symbolFile = openFileForReading(fileName, error);
   if (s.symbolFile == nullptr) {
-    if (reader.chosenFile.empty()) return 1;
-    // A symbol file asked for by name is part of the run: without it the
-    // listing would silently lose its names.
-    say(reader.console, "Invalid File Name.\n");
+    // Only a symbol.h that is not there is no symbol file: one that is there
+    // but cannot be read would leave the run without its labels, and so
+    // would a symbol file asked for by name.
+    if (reader.chosenFile.empty() && error == ENOENT) return 1;
+    say(reader.console, reader.chosenFile.empty() ? "File open error.\n" : "Invalid File Name.\n");
     sayDetail(reader.console, fileName + ": " + readOpenFailureText(error));
     return SYMBOL_FILE_READ_ERROR;
   }
@@ -320,9 +321,16 @@ int readSymbolFile(SymbolReading& reader) {
       closeFiles(reader);
       return SYMBOL_FILE_READ_ERROR;
     }
-    if (r != LINE_END_OF_FILE) ++s.positions.back().line;
+    // A last line without a line end is a line all the same.
+    if (r != LINE_END_OF_FILE || !text.empty()) ++s.positions.back().line;
+    if (r == LINE_END_OF_FILE && !text.empty()) {
+      // Whatever a 1AH left behind it stays unread: the next read of this
+      // file, after the line (or a file the line included), finds its end.
+      std::fseek(file, 0, SEEK_END);
+      result = processLine(reader, text);
+      continue;
+    }
     if (r == LINE_END_OF_FILE) {
-      // A last line without a line end is not a line.
       if (s.includeStack.empty()) {
         result = STATUS_END_OF_FILE;
         break;

@@ -82,6 +82,26 @@ RunResult runShell(const fs::path& dir, const std::string& command) {
   return runProcess(dir, {"/bin/sh", "-c", command});
 }
 
+std::string shellWord(const std::string& text) { return "'" + text + "'"; }
+
+std::string preloadShim() {
+  ScratchDir dir;
+  RunResult ldd = runShell(dir.path(), "ldd " + shellWord(TORVDIS_BINARY) + " | awk '/libasan/ {print $3}'");
+  std::string asan = ldd.output.substr(0, ldd.output.find('\n'));
+  std::string libraries = asan.empty() ? TORVDIS_READ_FAULT_SHIM : asan + ":" + TORVDIS_READ_FAULT_SHIM;
+  return "LD_PRELOAD=" + shellWord(libraries);
+}
+
+RunResult runWith(const ScratchDir& dir, const std::string& before, const std::string& args) {
+  return runShell(dir.path(), before + " " + shellWord(TORVDIS_BINARY) + " " + args);
+}
+
+std::set<std::string> namesIn(const ScratchDir& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+  return names;
+}
+
 std::string hexBytes(const std::string& text) {
   std::string bytes;
   std::istringstream in(text);

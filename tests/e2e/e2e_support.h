@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,18 @@ class ScratchDir {
 RunResult runTorvdis(const std::filesystem::path& dir, const std::vector<std::string>& args);
 // Runs a shell command in the directory; output is stdout and stderr together.
 RunResult runShell(const std::filesystem::path& dir, const std::string& command);
+
+// The text quoted as one shell word.
+std::string shellWord(const std::string& text);
+// The shell words that preload the read-fault shim (tests/shim). A sanitizer
+// runtime must come first in the preload order, so it is named before the
+// shim when the binary was built with one.
+std::string preloadShim();
+// Runs torvdis in the directory through the shell, with shell words in front
+// (variables, limits, redirections) and the arguments as shell text.
+RunResult runWith(const ScratchDir& dir, const std::string& before, const std::string& args);
+// The names in the directory, links included.
+std::set<std::string> namesIn(const ScratchDir& dir);
 
 // Bytes from hexadecimal text such as "3E 01 C9".
 std::string hexBytes(const std::string& text);

@@ -6,38 +6,12 @@
 
 #include <chrono>
 #include <fstream>
-#include <set>
 
 #include "e2e_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string shellWord(const std::string& text) { return "'" + text + "'"; }
-
-// The shell words that preload the read-fault shim. A sanitizer runtime must
-// come first in the preload order, so it is named before the shim when the
-// binary was built with one.
-std::string preloadShim() {
-  ScratchDir dir;
-  RunResult ldd = runShell(dir.path(), "ldd " + shellWord(TORVDIS_BINARY) + " | awk '/libasan/ {print $3}'");
-  std::string asan = ldd.output.substr(0, ldd.output.find('\n'));
-  std::string libraries = asan.empty() ? TORVDIS_READ_FAULT_SHIM : asan + ":" + TORVDIS_READ_FAULT_SHIM;
-  return "LD_PRELOAD=" + shellWord(libraries);
-}
-
-// Runs torvdis with shell words in front (variables, limits) and arguments.
-RunResult runWith(const ScratchDir& dir, const std::string& before, const std::string& args) {
-  return runShell(dir.path(), before + " " + shellWord(TORVDIS_BINARY) + " " + args);
-}
-
-// The names in the directory, links included.
-std::set<std::string> namesIn(const ScratchDir& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
-  return names;
-}
-
 // 64 bytes of a program, with no byte that a text format treats specially.
 std::string program(std::size_t size) {
   std::string bytes;
@@ -79,7 +53,14 @@ void prepareIntelHex(const ScratchDir& dir) { convertInto(dir, "/hex", "conv.ihx
 void prepareSymbolFile(const ScratchDir& dir) {
   dir.write("p.bin", "\x3E\x01\xC9");
   std::string text;
-  for (int i = 0; i < 16; ++i) text += "L" + std::to_string(i) + " EQU " + std::to_string(i) + "\n";
+  for (int i = 0; i < 16; ++i) {
+    const std::string number = std::to_string(i);
+    text += 'L';
+    text += number;
+    text += " EQU ";
+    text += number;
+    text += '\n';
+  }
   dir.write("symbol.h", text);
 }
 void prepareInclude(const ScratchDir& dir) {
@@ -320,14 +301,23 @@ const E2ECase PROTECTED_INPUT_CASES[] = {
             {{"p.lst", "A EQU 1\n"}}),
     refused("ListingLinksToTheSymbolFile", {{"p.bin", "\xC9"}, {"symbol.h", "A EQU 1\n"}}, {{"p.lst", "symbol.h"}},
             refusal("p.lst: the output would be the symbol file symbol.h"), {{"symbol.h", "A EQU 1\n"}}),
-    {"SourceTemporaryLinksToTheSymbolFile",
-     {{"p.bin", "\xC9"}, {"symbol.h", "A EQU 1\n"}},
-     {"p.bin", "/adr", "7000H", "/nc"},
-     refusal("_torv_nc.tmp: the output would be the symbol file symbol.h"),
-     {{"symbol.h", "A EQU 1\n"}},
+    // The symbol file that /sym writes is an output like any other.
+    {"SymbolOutputIsTheIncludedFile",
+     {{"p.bin", "\xC9"}, {"symbol.h", "#INCLUDE(p.sym)\n"}, {"p.sym", "A EQU 1 ; mine\n"}},
+     {"p.bin", "/adr", "7000H", "/sym"},
+     BANNER + "Read Symbol file.\n#INCLUDE(p.sym)\nInvalid Source File Name.\n"
+              "  p.sym: the output would be the included file p.sym\n",
+     {{"p.sym", "A EQU 1 ; mine\n"}},
      1,
-     {"p.s"},
-     {{"_torv_nc.tmp", "symbol.h"}}},
+     {"p.lst"}},
+    {"SymbolOutputLinksToTheSymbolFile",
+     {{"p.bin", "\xC9"}, {"symbol.h", "A EQU 1 ; mine\n"}},
+     {"p.bin", "/adr", "7000H", "/t", "/sym"},
+     refusal("p.sym: the output would be the symbol file symbol.h"),
+     {{"symbol.h", "A EQU 1 ; mine\n"}},
+     1,
+     {"p.lst"},
+     {{"p.sym", "symbol.h"}}},
     {"SplitPieceLinksToTheSymbolFile",
      {{"t.cmt", hexBytes("3A 70 00 90 3A 01 C9 37 3A 00 00")}, {"symbol.h", "A EQU 1\n"}},
      {"t.cmt", "/spl"},
@@ -367,8 +357,7 @@ TEST(FileSafety, OnlyRegularFilesAreRead) {
   const Case cases[] = {
       {"sub.h", "fifo", "#INCLUDE(sub.h)\n", "p.bin /adr 7000H", notRegularInclude, 1},
       {"sub.h", "/dev/zero", "#INCLUDE(sub.h)\n", "p.bin /adr 7000H", notRegularInclude, 1},
-      {"symbol.h", "/dev/zero", "", "p.bin /adr 7000H",
-       "Input : p.bin \n PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n", 0},
+      {"symbol.h", "/dev/zero", "", "p.bin /adr 7000H", "File open error.\n  symbol.h: not a regular file\n", 1},
       {"q.bin", "fifo", "", "q.bin /adr 7000H", "Input : q.bin \nInvalid File Name.\n  q.bin: not a regular file\n", 1},
       {"q.bin", "/dev/zero", "", "q.bin /adr 7000H",
        "Input : q.bin \nInvalid File Name.\n  q.bin: not a regular file\n", 1},

@@ -126,26 +126,23 @@ const std::vector<E2ECase> traceCases = {
      {{"p.ihx", ":0280000000C9B5\n:00000001FF\n"}},
      0,
      {"p.sym"}},
-    // The symbol file cannot be created: the run fails after the listing.
+    // The symbol file's name is no file: refused before any work.
     {"SymbolFileCannotBeCreated",
      {{"p.bin", PROGRAM}, {"p.sym/keep", ""}},
      {"p.bin", "/adr", "8000H", "8000H", "/t", "/sym"},
-     TRACE_CONSOLE + "File Create Error.\n" "  p.sym: Is a directory\n",
+     BANNER + "File Create Error.\n" "  p.sym: Is a directory\n",
      {},
-     1},
+     1,
+     {"p.lst"}},
     // An input named NAME.sym is never overwritten by its own symbol file.
     {"SymbolFileWouldBeTheInput",
      {{"p.sym", PROGRAM}},
      {"p.sym", "/adr", "8000H", "8000H", "/t", "/sym"},
-     BANNER + "Input : p.sym \n"
-              "TRACE: 37 code bytes, 13 data bytes, 1 entry points\n"
-              "TRACE: entries found: 2 word table\n"
-              " PASS 1 END \n"
-              " PASS 2 END\n"
-              "File Create Error.\n"
-              "  p.sym: it is the input file\n",
+     BANNER + "Invalid Source File Name.\n"
+              "  p.sym: the output would be the input file\n",
      {{"p.sym", PROGRAM}},
-     1},
+     1,
+     {"p.lst"}},
     // Every write to the symbol file fails.
     {"SymbolFileWriteFails",
      {{"p.bin", PROGRAM}},

@@ -4,6 +4,11 @@
 //   EIO, as a disk with a bad block would;
 // - with TORVDIS_SWAP_FILE=NAME turns into the file NAME when it is set back
 //   after a read, as a file that another program rewrites meanwhile.
+// The file named by TORVDIS_DENY_FILE cannot be opened for reading: the
+// open fails with EACCES, as a file without read permission would (which
+// the superuser, who runs the tests in CI, could read all the same).
+// With TORVDIS_FAIL_RENAME set, every renaming fails with EIO, as on a file
+// system that fails at the last step of an output.
 // Every other file opens as usual.
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE
@@ -62,6 +67,11 @@ using OpenFunction = std::FILE* (*)(const char*, const char*);
 
 std::FILE* openWithFault(const char* name, const char* mode, const char* realName) {
   auto realOpen = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, realName));
+  const char* denied = std::getenv("TORVDIS_DENY_FILE");
+  if (denied && mode[0] == 'r' && std::strcmp(name, denied) == 0) {
+    errno = EACCES;
+    return nullptr;
+  }
   std::FILE* real = realOpen(name, mode);
   const char* target = std::getenv("TORVDIS_FAULT_FILE");
   const char* after = std::getenv("TORVDIS_FAULT_AFTER");
@@ -81,3 +91,13 @@ std::FILE* openWithFault(const char* name, const char* mode, const char* realNam
 
 extern "C" std::FILE* fopen(const char* name, const char* mode) { return openWithFault(name, mode, "fopen"); }
 extern "C" std::FILE* fopen64(const char* name, const char* mode) { return openWithFault(name, mode, "fopen64"); }
+
+using RenameFunction = int (*)(const char*, const char*);
+
+extern "C" int rename(const char* from, const char* to) {
+  if (std::getenv("TORVDIS_FAIL_RENAME")) {
+    errno = EIO;
+    return -1;
+  }
+  return reinterpret_cast<RenameFunction>(dlsym(RTLD_NEXT, "rename"))(from, to);
+}

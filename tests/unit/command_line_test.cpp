@@ -218,7 +218,7 @@ TEST(RunSequence, InputFormatByExtension) {
       {"a.txt", INPUT_HEX_TEXT}, {"a.TxT", INPUT_HEX_TEXT}, {"a.hex", INPUT_PJ_HEX}, {"a.DMP", INPUT_PJ_HEX},
       {"a.ihx", INPUT_INTEL_HEX}, {"a.pbf", INPUT_PBF},     {"a.Bas", INPUT_BASIC},  {"a.bmp", INPUT_BMP},
       {"a.cmt", INPUT_CMT},       {"a.xyz", INPUT_BIN},     {"a.", INPUT_BIN},       {"PROG", INPUT_BIN},
-      {"dir.txt/prog", INPUT_BIN},
+      {"dir.txt/prog", INPUT_BIN}, {"dir.cmt/prog.ihx", INPUT_INTEL_HEX}, {".txt", INPUT_BIN},
   };
   for (const auto& c : cases) EXPECT_EQ(inputFormatOf(c.name), c.format) << c.name;
 }
@@ -230,7 +230,16 @@ TEST(RunSequence, OutputNames) {
   } cases[] = {
       {{"prog.bin"}, "prog.lst"},
       {{"PROG"}, "PROG.lst"},
-      {{"dir.old/prog"}, "dir.lst"},
+      // Only the file name has an extension; the output stays beside the input.
+      {{"dir.old/prog"}, "dir.old/prog.lst"},
+      {{"dir.old/prog.bin"}, "dir.old/prog.lst"},
+      {{"./prog"}, "./prog.lst"},
+      {{"../prog"}, "../prog.lst"},
+      {{"../prog.bin", "/nc"}, "../prog.s"},
+      {{".profile"}, ".profile.lst"},
+      {{"dir/..prog"}, "dir/..prog.lst"},
+      {{"prog."}, "prog.lst"},
+      {{"a.b.bin"}, "a.b.lst"},
       {{"prog.bin", "/db"}, "prog.lst"},
       {{"prog.bin", "/db", "/nc"}, "prog.s"},
       {{"prog.bin", "/nc", "/b"}, "prog.s"},

@@ -1,12 +1,15 @@
 #include "common/output_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+
+#include "common/file_identity.h"
 
 namespace fs = std::filesystem;
 
@@ -83,6 +86,37 @@ TEST_F(OutputFileTest, FileThatMayNotBeWrittenIsNotReplaced) {
   OutputFile out;
   EXPECT_FALSE(out.open(name_));
   EXPECT_EQ(content(), "old");
+  EXPECT_EQ(names(), std::set<std::string>{"out.lst"});
+}
+
+TEST_F(OutputFileTest, ScratchFileIsReadBackAndLeavesNothing) {
+  {
+    OutputFile scratch;
+    ASSERT_TRUE(scratch.openScratch(name_));
+    scratch.write("body text");
+    std::FILE* back = scratch.readBack();
+    ASSERT_NE(back, nullptr);
+    char text[16] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof text, back), 9u);
+    EXPECT_STREQ(text, "body text");
+    EXPECT_EQ(names().size(), 1u) << "the scratch file sits beside the output";
+  }
+  EXPECT_TRUE(names().empty());
+}
+
+TEST_F(OutputFileTest, FifoOrDeviceOtherThanNullAndFullIsRefused) {
+  ASSERT_EQ(mkfifo(name_.c_str(), 0600), 0);
+  OutputFile out;
+  EXPECT_FALSE(out.open(name_));
+  EXPECT_EQ(out.error(), NOT_A_REGULAR_FILE);
+  fs::remove(name_);
+  fs::create_symlink("/dev/zero", name_);
+  EXPECT_FALSE(out.open(name_));
+  fs::remove(name_);
+  fs::create_symlink("/dev/null", name_);
+  EXPECT_TRUE(out.open(name_));
+  out.write("gone");
+  EXPECT_TRUE(out.close());
   EXPECT_EQ(names(), std::set<std::string>{"out.lst"});
 }
 
