@@ -172,6 +172,8 @@ class Tracer {
   bool wordLeadsToRoutine(std::size_t at) const;
   void undoClaims(std::size_t mark);
   bool tryRow(std::size_t first, std::size_t stride, int count);
+  void claimSandwichedCode();
+  bool isTextAt(std::size_t offset) const;
   int immediateByte(std::size_t offset, const Instruction& in) const;
   void examineBytePair(std::size_t offset, const Instruction& in);
   FlowTrace result_;
@@ -551,6 +553,12 @@ void Tracer::alignUnreached() {
 
 // Text in front of the address: printable characters ended by a zero byte,
 // as a compiler lays out a string.
+bool Tracer::isTextAt(std::size_t offset) const {
+  std::size_t at = offset;
+  while (at < bytes_.size() && at - offset < TEXT_SCAN && bytes_[at] >= 0x20 && bytes_[at] < 0x7F) ++at;
+  return at - offset >= TEXT_MINIMUM;
+}
+
 bool Tracer::isText(std::size_t offset) const {
   const std::size_t run = printable_[offset];
   const std::size_t end = offset + run;
@@ -673,6 +681,53 @@ bool Tracer::tryRow(std::size_t first, std::size_t stride, int count) {
   return true;
 }
 
+// Unreached bytes between two pieces of code that decode, from their first
+// byte, into instructions that end exactly where the code behind them
+// starts, the last one never falling through: code that no path reaches
+// (a routine nothing calls, an epilogue behind an endless loop), which a
+// tracer should not lose to a linear listing. Text, fill, NOP and RST 38H
+// keep such a run data.
+void Tracer::claimSandwichedCode() {
+  std::size_t at = 1;
+  while (at < bytes_.size()) {
+    // Behind code, or behind bytes that are not the trace's (a gap, a
+    // declared area).
+    if (roles_[at] != ROLE_DATA || blocked(at) || (roles_[at - 1] == ROLE_DATA && !blocked(at - 1))) {
+      ++at;
+      continue;
+    }
+    const std::size_t first = at;
+    std::size_t end = first;
+    while (end < bytes_.size() && roles_[end] == ROLE_DATA && !blocked(end)) ++end;
+    if (end >= bytes_.size() || roles_[end] != ROLE_START || isTextAt(first)) {
+      at = end;
+      continue;
+    }
+    std::vector<std::pair<std::size_t, Instruction>> run;
+    std::size_t pos = first;
+    bool ok = true;
+    bool last = false;
+    while (ok && pos < end) {
+      const Instruction in = decodeAt(pos);
+      ok = fits(pos, in) && bytes_[pos] != NOP_OPCODE && bytes_[pos] != RST38_OPCODE && pos + in.length <= end;
+      if (!ok) break;
+      if (in.flow.hasTarget && holds(in.flow.target)) {
+        const std::size_t target = in.flow.target - start_;
+        ok = target >= first && target < end ? true : roles_[target] == ROLE_START;
+      } else if (in.flow.hasTarget && in.flow.kind != FLOW_RESTART) {
+        ok = false;
+      }
+      run.emplace_back(pos, in);
+      last = !in.flow.fallsThrough;
+      pos += in.length;
+    }
+    if (ok && pos == end && last) {
+      for (const auto& [offset, in] : run) claim(offset, in);
+    }
+    at = end;
+  }
+}
+
 FlowTrace Tracer::run(const std::vector<std::uint32_t>& entries) {
   std::vector<bool> entered(bytes_.size(), false);
   for (std::uint32_t entry : entries) {
@@ -721,6 +776,7 @@ FlowTrace Tracer::run(const std::vector<std::uint32_t>& entries) {
     }
     break;
   }
+  claimSandwichedCode();
   result_.roles = roles_;
   for (ByteRole role : roles_) result_.codeBytes += role != ROLE_DATA ? 1 : 0;
   return result_;

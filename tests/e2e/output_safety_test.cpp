@@ -108,7 +108,7 @@ TEST(OutputSafety, NonRegularOutputIsRefusedBeforeAnyWork) {
       {"socket", "p.s", "p.bin /adr 7000H /nc", refusal + "p.s: not a regular file\n"},
       {"directory", "p.lst", "p.bin /adr 7000H", refusal + "p.lst: Is a directory\n"},
       {"/dev/zero", "p.bin", "p.dat /adr 7000H /b", refusal + "p.bin: not a regular file\n"},
-      {"/dev/tty", "p.lst", "p.bin /adr 7000H", refusal + "p.lst: not a regular file\n"},
+      {"/dev/urandom", "p.lst", "p.bin /adr 7000H", refusal + "p.lst: not a regular file\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

@@ -257,6 +257,27 @@ TEST(FlowTrace, FillBytesNeverStartAProcessorEntry) {
   EXPECT_EQ(trace.found[0].kind, ENTRY_PROCESSOR);
 }
 
+// Unreached bytes between code that decode exactly up to the code behind
+// them, ending in a jump or return, are code no path reaches; text and
+// runs that end otherwise stay data.
+TEST(FlowTrace, UnreachedCodeBetweenCode) {
+  const Case cases[] = {
+      // 8000 JR 8004 / 8002 INC SP / RET (an epilogue behind a jump) / 8004 RET
+      {"epilogue", "18 02 33 C9 C9", {ORIGIN}, "sisss"},
+      // The same run ending in INC A, which would fall into the RET: data.
+      {"falls through", "18 02 33 3C C9", {ORIGIN}, "si..s"},
+      // "ABC" decodes as LD B,C / LD B,D / LD B,E and ends in RET: text stays data.
+      {"text", "18 04 41 42 43 C9 C9", {ORIGIN}, "si....s"},
+      // A run at the image end has no code behind it: data.
+      {"at the end", "C9 33 C9", {ORIGIN}, "s.."},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::uint8_t> bytes = bytesOf(c.bytes);
+    const FlowTrace trace = traceFlow(bytes, ORIGIN, c.entries, std::vector<bool>(bytes.size()));
+    EXPECT_EQ(roleText(trace), c.roles) << c.name;
+  }
+}
+
 // Each byte is decoded a bounded number of times, so a full 64 KB image
 // traces at once; the bound only catches a quadratic walk.
 TEST(FlowTrace, FullImageOfNops) {
