@@ -24,7 +24,9 @@ TEST(AssemblerNames, ReservedWordsAndAtSignsGetASafeSpelling) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(misreadByAssemblers(c.name), c.misread) << c.name;
-    if (c.misread) EXPECT_EQ(safeSpelling(c.name), c.safe) << c.name;
+    if (c.misread) {
+      EXPECT_EQ(safeSpelling(c.name), c.safe) << c.name;
+    }
   }
 }
 
