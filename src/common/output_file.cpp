@@ -34,7 +34,11 @@ fs::path linkTarget(const std::string& name) {
 
 OutputFile::~OutputFile() { discard(); }
 
-bool OutputFile::open(const std::string& name) {
+bool OutputFile::open(const std::string& name) { return openAs(name, false); }
+
+bool OutputFile::openScratch(const std::string& name) { return openAs(name, true); }
+
+bool OutputFile::openAs(const std::string& name, bool scratch) {
   discard();
   name_ = name;
   failed_ = false;
@@ -43,19 +47,7 @@ bool OutputFile::open(const std::string& name) {
   // Room for a whole block at once: grown step by step, the buffer would be
   // copied and fresh memory touched on every step.
   buffer_.reserve(FLUSH_THRESHOLD + FLUSH_THRESHOLD / 16);
-  const bool opened = openTemporary(name, false);
-  if (!opened) fail();
-  return opened;
-}
-
-bool OutputFile::openScratch(const std::string& name) {
-  discard();
-  name_ = name;
-  failed_ = false;
-  error_ = 0;
-  errno = 0;
-  buffer_.reserve(FLUSH_THRESHOLD + FLUSH_THRESHOLD / 16);
-  const bool opened = openTemporary(name, true);
+  const bool opened = openTemporary(name, scratch);
   if (!opened) fail();
   return opened;
 }

@@ -93,6 +93,7 @@ class OutputFile {
     if (buffer_.size() >= FLUSH_THRESHOLD) flush();
   }
   void fail();
+  bool openAs(const std::string& name, bool scratch);
   bool openTemporary(const std::string& name, bool scratch);
 
   std::FILE* file_ = nullptr;
