@@ -68,7 +68,11 @@ void noteDecimalAddresses(Run& run) {
     const std::size_t significant = text.size() - std::min(text.find_first_not_of('0'), text.size());
     if (significant > 4) continue;
     // 0000 to 0009 are the same number either way.
-    if (std::stoul(text.substr(text.size() - significant).insert(0, "0"), nullptr, 16) == o.addresses[i]) continue;
+    unsigned long asHexadecimal = 0;
+    for (std::size_t k = text.size() - significant; k < text.size(); ++k) {
+      asHexadecimal = asHexadecimal * 16 + static_cast<unsigned long>(text[k] - '0');
+    }
+    if (asHexadecimal == o.addresses[i]) continue;
     const char* fmt = o.addresses[i] < 0xA000 ? "%s is decimal (%04XH); write %sH for hexadecimal"
                                               : "%s is decimal (%05XH); write %sH for hexadecimal";
     sayDetail(run, format(fmt, text.c_str(), o.addresses[i], text.c_str()));
