@@ -93,24 +93,19 @@ bool OutputFile::openTemporary(const std::string& name, bool scratch) {
   const mode_t mode = exists ? old.st_mode & KEPT_PERMISSIONS : KEPT_PERMISSIONS;
   const int fd = createTemporaryFile(target, mode, temporaryName_);
   if (fd < 0) return false;
+  // Gives the temporary up and keeps the errno of the step that failed.
+  const auto abandon = [&] {
+    const int error = errno;
+    ::close(fd);
+    removeTemporaryFile(temporaryName_);
+    temporaryName_.clear();
+    errno = error;
+    return false;
+  };
   // The umask had its say in the creation; a replacement keeps the old bits.
-  if (exists && fchmod(fd, mode) != 0) {
-    const int error = errno;
-    ::close(fd);
-    removeTemporaryFile(temporaryName_);
-    temporaryName_.clear();
-    errno = error;
-    return false;
-  }
+  if (exists && fchmod(fd, mode) != 0) return abandon();
   file_ = fdopen(fd, scratch ? "w+b" : "wb");
-  if (!file_) {
-    const int error = errno;
-    ::close(fd);
-    removeTemporaryFile(temporaryName_);
-    temporaryName_.clear();
-    errno = error;
-    return false;
-  }
+  if (!file_) return abandon();
   scratch_ = scratch;
   finalName_ = target;
   return true;

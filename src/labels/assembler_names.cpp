@@ -1,9 +1,9 @@
 #include "labels/assembler_names.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 
+#include "common/numbers.h"
 #include "common/text_format.h"
 
 namespace {
@@ -31,13 +31,6 @@ static_assert(std::is_sorted(std::begin(RESERVED), std::end(RESERVED)));
 }  // namespace
 
 namespace {
-std::string upperCase(std::string_view name) {
-  std::string upper(name);
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return upper;
-}
-
 // z80asm reads a condition followed by '_' as the condition: JP C_LOOP is
 // JP C,_LOOP to it, and NZ_ after JP is an error.
 bool beginsWithConditionAndUnderscore(const std::string& upper) {
@@ -51,7 +44,8 @@ bool beginsWithConditionAndUnderscore(const std::string& upper) {
 }
 
 bool misreadWithoutAt(std::string_view name) {
-  const std::string upper = upperCase(name);
+  std::string upper;
+  copyUpper(upper, std::string(name));
   return std::binary_search(std::begin(RESERVED), std::end(RESERVED), std::string_view(upper)) ||
          beginsWithConditionAndUnderscore(upper);
 }
