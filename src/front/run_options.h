@@ -69,6 +69,9 @@ struct RunOptions {
   // --no-symbols clears readSymbols.
   std::string symbolFileChoice;
   std::uint32_t readSymbols = 1;
+  // --utf8: the listing's character column and text areas in UTF-8 rather
+  // than the machine's single bytes (source keeps its bytes).
+  std::uint32_t utf8Listing = 0;
   // Set by an option that could not take what it needs; the command line
   // refuses the run with it as the detail line.
   std::string refusal;

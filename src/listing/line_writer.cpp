@@ -101,10 +101,40 @@ char columnCharacter(std::uint8_t byte) {
   return shown ? static_cast<char>(byte) : ' ';
 }
 
+// --utf8: the machine's half-width katakana A1H-DFH as U+FF61-U+FF9F (one
+// column wide, like the byte), printable ASCII as it is, and every byte the
+// machine does not print as a letter (A0H, 7FH, control codes, the graphic
+// ranges) as a blank, so that the listing is UTF-8 whatever the image holds.
+std::size_t putUtf8Character(char* to, std::uint8_t byte) {
+  if (byte >= 0x20 && byte <= 0x7E) {
+    to[0] = static_cast<char>(byte);
+    return 1;
+  }
+  if (byte < 0xA1 || byte > 0xDF) {
+    to[0] = ' ';
+    return 1;
+  }
+  const std::uint32_t code = 0xFF61 + (byte - 0xA1);
+  to[0] = static_cast<char>(0xE0 | (code >> 12));
+  to[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  to[2] = static_cast<char>(0x80 | (code & 0x3F));
+  return 3;
+}
+
+// The text of an operand (a string area's "TEXT") with its bytes as --utf8
+// writes them.
+std::string utf8Text(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  char character[3];
+  for (char c : text) out.append(character, putUtf8Character(character, static_cast<std::uint8_t>(c)));
+  return out;
+}
+
 // "%02X" of each byte, then the bytes between quotes; without tabs both
 // columns are padded to four bytes.
-void writeByteBlock(LineText& out, const LineRecord& line, bool tabs) {
-  char text[32];
+void writeByteBlock(LineText& out, const LineRecord& line, bool tabs, bool utf8 = false) {
+  char text[48];
   std::size_t n = 0;
   const std::uint32_t count = std::min<std::uint32_t>(line.length, 4);
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -122,7 +152,13 @@ void writeByteBlock(LineText& out, const LineRecord& line, bool tabs) {
     text[n++] = '\t';
   }
   text[n++] = '"';
-  for (std::uint32_t i = 0; i < count; ++i) text[n++] = columnCharacter(line.code[i]);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (utf8) {
+      n += putUtf8Character(text + n, line.code[i]);
+    } else {
+      text[n++] = columnCharacter(line.code[i]);
+    }
+  }
   if (!tabs) {
     for (std::uint32_t i = count; i < 4; ++i) {
       text[n++] = ' ';
@@ -197,10 +233,11 @@ void writeStringContinuation(LineText& out, const LineRecord& line) {
 
 void writeStatementLine(Run& run, const LineRecord& line, Layout layout, bool tabs) {
   LineText out(run.outputFile);
+  const bool utf8 = layout == LAYOUT_LISTING && run.options.utf8Listing != 0;
   if (layout == LAYOUT_LISTING) {
     writeAddressField(out, line.address);
     if (line.length != 0) {
-      writeByteBlock(out, line, tabs);
+      writeByteBlock(out, line, tabs, utf8);
     } else {
       out.add(tabs ? std::string_view("\t\t\t") : BLANKS14);
     }
@@ -219,7 +256,8 @@ void writeStatementLine(Run& run, const LineRecord& line, Layout layout, bool ta
   if (tabs && tab != std::string::npos) width += line.mnemonic.size() - tab - 1;
   const std::string* operands[] = {&line.operand1, &line.operand2, &line.operand3, &line.operand4};
   for (std::size_t i = 0; i < 4 && !operands[i]->empty(); ++i) {
-    out.add(*operands[i]);
+    // Each byte is one column, also where UTF-8 takes three bytes for it.
+    out.add(utf8 ? utf8Text(*operands[i]) : *operands[i]);
     width += operands[i]->size();
   }
   if (layout == LAYOUT_ADDRESS_COMMENT) {
