@@ -127,13 +127,13 @@ const std::vector<OptionRow>& optionTable() {
          takeFileName(o.symbolFileChoice, "--symbols", args, next, o.refusal);
          o.readSymbols = 1;
        }},
-      {"--utf8", "--utf8", "", "listing characters as UTF-8 (katakana U+FF61-U+FF9F)", false,
-       [](RunOptions& o, Args, std::size_t&) { o.utf8Listing = 1; }},
       {"--no-symbols", "--no-symbols", "", "read no symbol file", false,
        [](RunOptions& o, Args, std::size_t&) {
          o.readSymbols = 0;
          o.symbolFileChoice.clear();
        }},
+      {"--utf8", "--utf8", "", "listing characters as UTF-8 (katakana U+FF61-U+FF9F)", false,
+       [](RunOptions& o, Args, std::size_t&) { o.utf8Listing = 1; }},
   };
   return table;
 }
