@@ -8,6 +8,7 @@
 #include "common/hex_text.h"
 #include "common/text_format.h"
 #include "labels/label_table.h"
+#include "listing/character_set.h"
 #include "listing/reference_line.h"
 #include "listing/sdas_syntax.h"
 
@@ -101,33 +102,12 @@ char columnCharacter(std::uint8_t byte) {
   return shown ? static_cast<char>(byte) : ' ';
 }
 
-// --utf8: the machine's half-width katakana A1H-DFH as U+FF61-U+FF9F (one
-// column wide, like the byte), printable ASCII as it is, and every byte the
-// machine does not print as a letter (A0H, 7FH, control codes, the graphic
-// ranges) as a blank, so that the listing is UTF-8 whatever the image holds.
-std::size_t putUtf8Character(char* to, std::uint8_t byte) {
-  if (byte >= 0x20 && byte <= 0x7E) {
-    to[0] = static_cast<char>(byte);
-    return 1;
-  }
-  if (byte < 0xA1 || byte > 0xDF) {
-    to[0] = ' ';
-    return 1;
-  }
-  const std::uint32_t code = 0xFF61 + (byte - 0xA1);
-  to[0] = static_cast<char>(0xE0 | (code >> 12));
-  to[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-  to[2] = static_cast<char>(0x80 | (code & 0x3F));
-  return 3;
-}
-
 // The text of an operand (a string area's "TEXT") with its bytes as --utf8
-// writes them.
+// writes them: the machine's characters, each one column wide.
 std::string utf8Text(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  char character[3];
-  for (char c : text) out.append(character, putUtf8Character(character, static_cast<std::uint8_t>(c)));
+  for (char c : text) out.append(machineCharacter(static_cast<std::uint8_t>(c)));
   return out;
 }
 
@@ -154,7 +134,9 @@ void writeByteBlock(LineText& out, const LineRecord& line, bool tabs, bool utf8 
   text[n++] = '"';
   for (std::uint32_t i = 0; i < count; ++i) {
     if (utf8) {
-      n += putUtf8Character(text + n, line.code[i]);
+      const std::string_view character = machineCharacter(line.code[i]);
+      std::memcpy(text + n, character.data(), character.size());
+      n += character.size();
     } else {
       text[n++] = columnCharacter(line.code[i]);
     }

@@ -1,6 +1,7 @@
-// --utf8: the listing's character column and string areas as UTF-8, the
-// machine's half-width katakana as U+FF61-U+FF9F, every byte the machine
-// prints no letter for as a blank; source keeps its bytes.
+// --utf8: the listing's character column and string areas as UTF-8 in the
+// machine's character set (5CH the yen sign, 7EH the overline, the
+// half-width katakana as U+FF61-U+FF9F), every byte the machine prints no
+// letter for as a blank; source keeps its bytes.
 #include <filesystem>
 #include <fstream>
 
@@ -19,13 +20,13 @@ const std::string PASSES = " PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n";
 
 const std::string UTF8_LISTING =
     "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n"
-    "7000: 3E7E\t\">~\"\t\tLD\tA,07EH\n"
+    "7000: 3E7E\t\">\xE2\x80\xBE\"\t\tLD\tA,07EH\n"  // U+203E, the overline
     "7002: 3EA0\t\"> \"\t\tLD\tA,0A0H\n"
     "7004: 3EA1\t\">\xEF\xBD\xA1\"\t\tLD\tA,0A1H\n"   // U+FF61
     "7006: 3EDF\t\">\xEF\xBE\x9F\"\t\tLD\tA,0DFH\n"  // U+FF9F
     "7008: 3EE0\t\"> \"\t\tLD\tA,0E0H\n"
     "700A: 3E7F\t\"> \"\t\tLD\tA,07FH\n"
-    "700C: 3E5C\t\">\\\"\t\tLD\tA,05CH\n"
+    "700C: 3E5C\t\">\xC2\xA5\"\t\tLD\tA,05CH\n"  // U+00A5, the yen sign
     "700E: C9\t\"\xEF\xBE\x89\"\t\tRET\t\n"  // U+FF89
     "700F: \t\t\tTEXT:\t\n"
     "700F: B1B2A041\t\"" + KA + KI + " A\"\t\tDB\t\"" + KA + KI + " A \"\n"
