@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <set>
 #include <vector>
 
@@ -318,6 +317,39 @@ bool writeSymbolOutput(Run& run) {
   return true;
 }
 
+// The lines of the final pass to `sink`; with /x through the reference
+// collector first, so that the sink finds every list complete at its end.
+void walkInto(Run& run, LineSink& sink) {
+  if (run.options.listReferences == 0) {
+    walkFinalPass(finalPassInputOf(run), sink);
+    return;
+  }
+  ReferenceCollector collector(run.references);
+  SinkList both({&collector, &sink});
+  walkFinalPass(finalPassInputOf(run), both);
+}
+
+const CrossReference* referencesOf(const Run& run) {
+  return run.options.listReferences != 0 ? &run.references : nullptr;
+}
+
+// The listing into run.outputFile; false (reported) when it was not written.
+bool writeListing(Run& run, int passes) {
+  ListingSink listing(run.outputFile, run.options.useTabs != 0, frameOf(run), run.labels, referencesOf(run));
+  walkInto(run, listing);
+  say(run, " PASS %d END\n", passes + 1);
+  return finishOutput(run, run.outputFile);
+}
+
+// The source: its body into the scratch file run.outputFile, then the
+// header and the body together under the output's name.
+bool writeSource(Run& run, int passes) {
+  SourceSink source(run.outputFile, textLayoutOf(run), referencesOf(run));
+  walkInto(run, source);
+  say(run, " PASS %d END\n", passes + 1);
+  return assembleSourceFile(run, source);
+}
+
 // The passes and the output of a loaded image; 0 when everything was written.
 int disassembleImage(Run& run) {
   const RunOptions& o = run.options;
@@ -336,23 +368,8 @@ int disassembleImage(Run& run) {
     sayFileDetail(run, run.outputFile.name(), run.outputFile.error());
     return 1;
   }
-  const CrossReference* references = o.listReferences != 0 ? &run.references : nullptr;
-  ReferenceCollector collector(run.references);
-  std::unique_ptr<TextLineSink> text;
-  if (source) {
-    text = std::make_unique<SourceSink>(run.outputFile, textLayoutOf(run), references);
-  } else {
-    text = std::make_unique<ListingSink>(run.outputFile, o.useTabs != 0, frameOf(run), run.labels, references);
-  }
-  SinkList both({&collector, text.get()});
-  walkFinalPass(finalPassInputOf(run), references ? static_cast<LineSink&>(both) : *text);
-  say(run, " PASS %d END\n", passes + 1);
-
-  if (!source) {
-    if (!finishOutput(run, run.outputFile)) return 1;
-  } else if (!assembleSourceFile(run, static_cast<const SourceSink&>(*text))) {
-    return 1;
-  }
+  const bool written = source ? writeSource(run, passes) : writeListing(run, passes);
+  if (!written) return 1;
   if (o.writeSymbols != 0 && !writeSymbolOutput(run)) return 1;
   say(run, "DISASSEMBLY COMPLETE\n");
   return 0;
