@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -239,6 +240,118 @@ TEST(FlowTrace, HandWrittenDispatchAndInlineData) {
   for (const auto& c : cases) {
     const std::vector<std::uint8_t> bytes = bytesOf(c.bytes);
     const FlowTrace trace = traceFlow(bytes, c.origin, {c.origin}, std::vector<bool>(bytes.size()));
+    EXPECT_EQ(roleText(trace), c.roles) << c.name;
+  }
+}
+
+// Dispatch idioms: each case pins the roles and the entries found beyond
+// direct flow (address, kind, where from).
+TEST(FlowTrace, DispatchIdioms) {
+  const struct {
+    const char* name;
+    const char* bytes;
+    const char* roles;
+    std::vector<FoundEntry> found;
+  } cases[] = {
+      // 8000 PUSH HL / LD HL,8008 / EX (SP),HL / RET / DB FF FF / 8008 INC A / RET
+      {"EX (SP),HL / RET", "E5 21 08 80 E3 C9 FF FF 3C C9", "ssiiss..ss",
+       {{0x8008, ENTRY_LOADED_ADDRESS, 0x8001}}},
+      // 8000 PUSH HL / LD HL,800A / LD A,(HL) / INC HL / LD H,(HL) / LD L,A /
+      // EX (SP),HL / RET / 800A DW 800E,800F / 800E RET / 800F INC A / RET
+      {"EX (SP),HL / RET through a table", "E5 21 0A 80 7E 23 66 6F E3 C9 0E 80 0F 80 C9 3C C9",
+       "ssiisssss s....sss",
+       {{0x800E, ENTRY_WORD_TABLE, 0x800A}, {0x800F, ENTRY_WORD_TABLE, 0x800A}}},
+      // 8000 LD HL,8010 / LD (C000),HL / CALL 800B / RET / DB FF /
+      // 800B LD HL,(C000) / PUSH HL / RET / 8010 INC A / RET: a routine
+      // address kept in a variable that is loaded and jumped through.
+      {"address in a variable", "21 10 80 22 00 C0 CD 0B 80 C9 FF 2A 00 C0 E5 C9 3C C9", "siisiisiis.siissss",
+       {{0x8010, ENTRY_STORED_ADDRESS, 0x8000}}},
+      // The same with INC HL before the PUSH: the variable holds no routine.
+      {"variable changed before the jump", "21 11 80 22 00 C0 CD 0B 80 C9 FF 2A 00 C0 23 E5 C9 3C C9",
+       "siisiisiis.siisss..", {}},
+      // 8000 LD A,02 / LD (8006),A / 8005 JR 8007 (its offset patched) /
+      // 8007 JR 800F / JR 8010 / JR 8011 / DB FF FF / 800F RET / RET / RET
+      {"patched JR into JR rows", "3E 02 32 06 80 18 00 18 06 18 05 18 04 FF FF C9 C9 C9", "sisiisisisisi..sss",
+       {{0x8009, ENTRY_PATCHED_ROW, 0x8005}, {0x800B, ENTRY_PATCHED_ROW, 0x8005}}},
+      // The same without the store: the rows behind the first stay data.
+      {"JR not patched", "3E 02 00 00 00 18 00 18 06 18 05 18 04 FF FF C9 C9 C9", "sissssisi......s..",
+       {}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::uint8_t> bytes = bytesOf(c.bytes);
+    const FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
+    std::string roles = c.roles;
+    roles.erase(std::remove(roles.begin(), roles.end(), ' '), roles.end());
+    EXPECT_EQ(roleText(trace), roles) << c.name;
+    ASSERT_EQ(trace.found.size(), c.found.size()) << c.name;
+    for (std::size_t i = 0; i < c.found.size(); ++i) {
+      EXPECT_EQ(trace.found[i].address, c.found[i].address) << c.name;
+      EXPECT_EQ(trace.found[i].kind, c.found[i].kind) << c.name;
+      EXPECT_EQ(trace.found[i].from, c.found[i].from) << c.name;
+    }
+  }
+}
+
+// LD A,n / LD I,A puts the IM 2 vector table at n*256: its words are the
+// interrupt routines, up to the first word that leads nowhere plausible.
+TEST(FlowTrace, InterruptVectorTable) {
+  // 8000 LD A,81H / LD I,A / IM 2 / EI / 8006 HALT / JR 8006 / FF... /
+  // 8010 EI / RETI / 8013 EI / RETI / FF... / 8100 DW 8010,8013 / DW FFFF
+  std::vector<std::uint8_t> bytes(0x106, 0xFF);
+  const std::vector<std::uint8_t> head = bytesOf("3E 81 ED 47 ED 5E FB 76 18 FD");
+  std::copy(head.begin(), head.end(), bytes.begin());
+  const std::vector<std::uint8_t> handlers = bytesOf("FB ED 4D FB ED 4D");
+  std::copy(handlers.begin(), handlers.end(), bytes.begin() + 0x10);
+  const std::vector<std::uint8_t> table = bytesOf("10 80 13 80");
+  std::copy(table.begin(), table.end(), bytes.begin() + 0x100);
+  FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
+  EXPECT_EQ(roleText(trace).substr(0x10, 6), "ssissi");
+  ASSERT_EQ(trace.found.size(), 2u);
+  EXPECT_EQ(trace.found[0].address, 0x8010u);
+  EXPECT_EQ(trace.found[0].kind, ENTRY_INTERRUPT_VECTOR);
+  EXPECT_EQ(trace.found[0].from, 0x8100u);
+  EXPECT_EQ(trace.found[1].address, 0x8013u);
+  ASSERT_EQ(trace.tables.size(), 1u);
+  EXPECT_EQ(trace.tables[0].address, 0x8100u);
+  EXPECT_EQ(trace.tables[0].words, 2u);
+
+  // INC A between the load and LD I,A: the base is not 81H, nothing found.
+  bytes[2] = 0x3C;
+  bytes[3] = 0xED;
+  bytes[4] = 0x47;
+  bytes[5] = 0xFB;
+  bytes[6] = 0x76;
+  bytes[7] = 0x18;
+  bytes[8] = 0xFE;
+  trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
+  EXPECT_EQ(roleText(trace).substr(0x10, 6), "......");
+  EXPECT_TRUE(trace.found.empty());
+}
+
+// Where the trace goes on behind inline data is an entry found from the
+// routine that reads the data; an unreached epilogue behind an endless loop
+// is code.
+TEST(FlowTrace, InlineDataEntriesAndEpilogues) {
+  // 8000 CALL 8008 / "HI",0 / RET / DB FF / 8008 EX (SP),HL / LD A,(HL) /
+  // INC HL / OR A / JR NZ,8009 / EX (SP),HL / RET
+  std::vector<std::uint8_t> bytes = bytesOf("CD 08 80 48 49 00 C9 FF E3 7E 23 B7 20 FB E3 C9");
+  FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
+  ASSERT_EQ(trace.found.size(), 1u);
+  EXPECT_EQ(trace.found[0].address, 0x8006u);
+  EXPECT_EQ(trace.found[0].kind, ENTRY_INLINE_CALL);
+  EXPECT_EQ(trace.found[0].from, 0x8008u);
+
+  const Case cases[] = {
+      // 8000 JR 8000 / INC SP / POP IX / RET / "ABC",0
+      {"epilogue behind a loop", "18 FE 33 DD E1 C9 41 42 43 00", {ORIGIN}, "sissis...."},
+      // INC A does not restore the stack: data.
+      {"no epilogue", "18 FE 3C C9 41 42 43 00", {ORIGIN}, "si......"},
+      // Behind a RET, not a loop: data.
+      {"behind a return", "C9 33 C9 41 42 43 00", {ORIGIN}, "s......"},
+  };
+  for (const Case& c : cases) {
+    bytes = bytesOf(c.bytes);
+    trace = traceFlow(bytes, ORIGIN, c.entries, std::vector<bool>(bytes.size()));
     EXPECT_EQ(roleText(trace), c.roles) << c.name;
   }
 }
