@@ -151,7 +151,7 @@ class Tracer {
   Tracer(const std::vector<std::uint8_t>& bytes, std::uint32_t start, const std::vector<bool>& declared)
       : bytes_(bytes), start_(start), declared_(declared), roles_(bytes.size(), ROLE_DATA),
         referenced_(bytes.size(), false), read_(bytes.size(), false), tried_(bytes.size(), UNTRIED), walkOf_(bytes.size(), 0),
-        patched_(bytes.size(), false), rowsRead_(bytes.size(), false) {}
+        patched_(bytes.size(), false), rowsRead_(bytes.size(), false), tableWords_(bytes.size() + 1, false) {}
 
   FlowTrace run(const std::vector<std::uint32_t>& entries);
 
@@ -159,7 +159,11 @@ class Tracer {
   enum Attempt : std::uint8_t { UNTRIED, ACCEPTED, REFUSED, TAKEN_BACK };
 
   bool holds(std::uint32_t address) const { return address >= start_ && address - start_ < bytes_.size(); }
-  bool blocked(std::size_t offset) const { return offset < declared_.size() && declared_[offset]; }
+  // Declared data, and the words of a table of routine addresses the trace
+  // has read: no instruction covers them.
+  bool declaredAt(std::size_t offset) const { return offset < declared_.size() && declared_[offset]; }
+  bool blocked(std::size_t offset) const { return declaredAt(offset) || tableWords_[offset]; }
+  void holdWord(std::size_t offset) { tableWords_[offset] = tableWords_[offset + 1] = true; }
   Instruction decodeAt(std::size_t offset) const;
   // Whether the instruction at the offset can be placed: a row, all its bytes
   // inside the image, free and outside declared data.
@@ -168,7 +172,8 @@ class Tracer {
   // Follows every path from the offset. A tentative walk fails on the first
   // implausible step and then undoes everything it claimed.
   bool follow(std::size_t offset, bool tentative, bool strict = false);
-  bool tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t from, bool strict = false);
+  bool tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t from, bool strict = false,
+                    bool textAllowed = false);
   void noteTransfer(const Instruction& in);
   void examineConstant(std::size_t offset, const Instruction& in);
   void sweepDataWords();
@@ -182,6 +187,7 @@ class Tracer {
     bool changed = false;
   };
   Dispatch dispatchAfter(std::size_t at, const PairRow& pair) const;
+  bool indexesOrReads(std::size_t at, const std::string& loadText) const;
   void examineStoredConstant(std::size_t offset, const std::string& loadText, std::uint32_t value);
   void storeToVariable(std::uint32_t variable, std::uint32_t value, std::uint32_t from);
   void dispatchVariable(std::uint32_t variable);
@@ -221,6 +227,7 @@ class Tracer {
   std::map<std::uint32_t, Variable> variables_;
   std::vector<bool> patched_;  // a traced LD (nn),A writes the byte
   std::vector<bool> rowsRead_;  // a patched JR whose rows were read
+  std::vector<bool> tableWords_;
   std::uint32_t walk_ = 0;
   // Whether the traced code jumps through an address it holds (JP (HL),
   // JP (IX), JP (IY), as compilers call routine pointers): only then are
@@ -233,7 +240,7 @@ class Tracer {
   std::vector<std::uint16_t> printable_;
   void alignUnreached();
   bool isText(std::size_t offset) const;
-  bool wordLeadsToRoutine(std::size_t at) const;
+  bool wordLeadsToRoutine(std::size_t at, bool textAllowed = false) const;
   void undoClaims(std::size_t mark);
   bool tryRow(std::size_t first, std::size_t stride, int count);
   void claimSandwichedCode();
@@ -348,7 +355,7 @@ void Tracer::undoClaims(std::size_t mark) {
   claimed_.resize(mark);
 }
 
-bool Tracer::tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t from, bool strict) {
+bool Tracer::tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t from, bool strict, bool textAllowed) {
   if (!holds(address)) return false;
   const std::size_t offset = address - start_;
   if (roles_[offset] == ROLE_START) return true;
@@ -359,7 +366,7 @@ bool Tracer::tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t f
   }
   if (strict) {
     if (aligned_.empty()) alignUnreached();
-    if (!aligned_[offset] || isText(offset)) return false;
+    if (!aligned_[offset] || (!textAllowed && isText(offset))) return false;
   }
   const bool accepted = follow(offset, true, strict);
   tried_[offset] = accepted ? ACCEPTED : REFUSED;
@@ -383,6 +390,7 @@ void Tracer::readTable(std::uint32_t address, EntryKind kind, std::uint32_t limi
     const std::uint32_t target = bytes_[at] + 256u * bytes_[at + 1];
     if (!holds(target) || (target - start_ >= first && target - start_ <= at + 1)) break;
     if (!tryCandidate(target, kind, address)) break;
+    holdWord(at);
     ++words;
   }
   if (words != 0) result_.tables.push_back(RoutineTable{address, words});
@@ -752,6 +760,7 @@ void Tracer::examineConstant(std::size_t offset, const Instruction& in) {
   if (!pair) return;
   const std::size_t target = in.reference.address - start_;
   if (roles_[target] != ROLE_DATA || blocked(target) || read_[target]) return;  // data the code reads
+  if (indexesOrReads(offset + in.length, text)) return;  // the base of an array
   tryCandidate(in.reference.address, ENTRY_ADDRESS_CONSTANT, start_ + static_cast<std::uint32_t>(offset), true);
 }
 
@@ -805,6 +814,30 @@ int Tracer::immediateByte(std::size_t offset, const Instruction& in) const {
   return -1;
 }
 
+// Whether the pair that `loadText` loads is, along the straight line from
+// `at` and before anything else names it, added to HL (ADD HL,DE: an index
+// into an array) or read through ((HL), (DE), (BC)): a data base, never a
+// routine.
+bool Tracer::indexesOrReads(std::size_t at, const std::string& loadText) const {
+  const StoredPair* pair = nullptr;
+  for (const StoredPair& row : STORED_PAIRS) {
+    if (startsWith(loadText, row.load)) pair = &row;
+  }
+  if (pair == nullptr) return false;
+  const std::string name = pair->names[0];
+  for (int n = 0; n < DISPATCH_WINDOW && at < bytes_.size() && roles_[at] == ROLE_START; ++n) {
+    const Instruction in = decodeAt(at);
+    const std::string text = fullText(in);
+    if (text.find("(" + name + ")") != std::string::npos || startsWith(text, ("ADD\tHL," + name).c_str()) ||
+        (name == "HL" && startsWith(text, "ADD\tHL,"))) {
+      return true;
+    }
+    if (namesWord(text, pair->names) || in.flow.kind != FLOW_PLAIN) return false;
+    at += in.length;
+  }
+  return false;
+}
+
 // A routine address stored a byte at a time (LD (IY+0),low / LD (IY+1),high,
 // or LD (HL),low / INC HL / LD (HL),high): the two immediate bytes within
 // BYTE_PAIR_WINDOW instructions make an address constant.
@@ -829,10 +862,12 @@ void Tracer::examineBytePair(std::size_t offset, const Instruction& in) {
 
 // Whether the unreached word at the offset could name a routine: known
 // code, or an unreached address where a straight decoding starts that is
-// neither text nor fill.
-bool Tracer::wordLeadsToRoutine(std::size_t at) const {
+// neither fill nor (unless allowed) text.
+bool Tracer::wordLeadsToRoutine(std::size_t at, bool textAllowed) const {
   if (at + 1 >= bytes_.size()) return false;
-  if (roles_[at] != ROLE_DATA || roles_[at + 1] != ROLE_DATA || blocked(at) || blocked(at + 1)) return false;
+  // A word of a table already read still counts, so that a row can grow
+  // over it.
+  if (roles_[at] != ROLE_DATA || roles_[at + 1] != ROLE_DATA || declaredAt(at) || declaredAt(at + 1)) return false;
   const std::uint32_t word = bytes_[at] + 256u * bytes_[at + 1];
   if (!holds(word)) return false;
   const std::size_t target = word - start_;
@@ -840,7 +875,9 @@ bool Tracer::wordLeadsToRoutine(std::size_t at) const {
   // An unreached address that traced code names was already judged as that
   // name (an address constant refused, or data the code reads).
   if (referenced_[target]) return false;
-  if (roles_[target] != ROLE_DATA || blocked(target) || !aligned_[target] || isText(target)) return false;
+  if (roles_[target] != ROLE_DATA || blocked(target) || !aligned_[target] || (!textAllowed && isText(target))) {
+    return false;
+  }
   return !(target + 1 < bytes_.size() && bytes_[target] == bytes_[target + 1] &&
            (bytes_[target] == NOP_OPCODE || bytes_[target] == RST38_OPCODE));
 }
@@ -848,7 +885,9 @@ bool Tracer::wordLeadsToRoutine(std::size_t at) const {
 // Words in unreached bytes that stand in a table: at least TABLE_ROW words
 // at one stride (an array of routine addresses or of structures holding
 // one) that each could name a routine. Each is a candidate under the
-// strict walk.
+// strict walk. A routine whose first bytes read as text (LD C,L / LD B,H /
+// LD HL,0 is "MD!" and a zero) may stand in a row whose other words lead
+// to at least TABLE_ROW routines that do not.
 void Tracer::sweepDataWords() {
   if (aligned_.empty()) alignUnreached();
   // Each word that leads to an unreached address is tried once a stride,
@@ -859,13 +898,17 @@ void Tracer::sweepDataWords() {
     const std::size_t target = bytes_[at] + 256u * bytes_[at + 1] - start_;
     if (roles_[target] == ROLE_START) continue;
     for (std::size_t stride = 2; stride <= STRIDE_LIMIT; ++stride) {
+      int plain = 1;  // words of the row whose routine does not read as text
+      auto member = [&](std::size_t word) {
+        if (!wordLeadsToRoutine(word, true)) return false;
+        plain += wordLeadsToRoutine(word) ? 1 : 0;
+        return true;
+      };
       int before = 0;
-      while (before < TABLE_ROW - 1 && at >= (before + 1) * stride && wordLeadsToRoutine(at - (before + 1) * stride)) {
-        ++before;
-      }
+      while (before < TABLE_ROW - 1 && at >= (before + 1) * stride && member(at - (before + 1) * stride)) ++before;
       int after = 0;
-      while (after < TABLE_ROW - 1 && wordLeadsToRoutine(at + (after + 1) * stride)) ++after;
-      if (before + 1 + after < TABLE_ROW) continue;
+      while (after < TABLE_ROW - 1 && member(at + (after + 1) * stride)) ++after;
+      if (plain < TABLE_ROW) continue;
       if (tryRow(at - before * stride, stride, before + 1 + after)) break;
     }
   }
@@ -890,7 +933,7 @@ bool Tracer::tryRow(std::size_t first, std::size_t stride, int count) {
       continue;
     }
     const bool known = roles_[target] == ROLE_START;
-    if (!tryCandidate(word, ENTRY_DATA_WORD, start_ + static_cast<std::uint32_t>(at), true)) {
+    if (!tryCandidate(word, ENTRY_DATA_WORD, start_ + static_cast<std::uint32_t>(at), true, true)) {
       // What the row found so far is taken back; its routines may be
       // found again by another row.
       undoClaims(mark);
@@ -904,7 +947,7 @@ bool Tracer::tryRow(std::size_t first, std::size_t stride, int count) {
   for (const auto& [word, target] : passed) {
     tried_[target] = UNTRIED;
     tryCandidate(start_ + static_cast<std::uint32_t>(target), ENTRY_DATA_WORD, start_ + static_cast<std::uint32_t>(word),
-                 true);
+                 true, true);
   }
   return true;
 }
