@@ -16,6 +16,12 @@ constexpr int DISPATCH_WINDOW = 12;
 constexpr std::uint32_t TABLE_LIMIT = 256;
 // Instructions a candidate routine may hold before it counts as implausible.
 constexpr std::size_t CANDIDATE_LIMIT = 4096;
+// Instructions all candidate walks together may take, a byte of the image
+// and in all: a candidate that fails can leave code that the next one walks
+// again, and without a bound images built for it would cost the square of
+// their size. Real programs take fewer than 4 a byte.
+constexpr std::uint64_t WALK_BUDGET_PER_BYTE = 32;
+constexpr std::uint64_t WALK_BUDGET_BASE = 0x10000;
 // Where the processor itself enters a program that holds address 0000H: the
 // restart vectors and the non-maskable interrupt.
 constexpr std::uint32_t HARDWARE_VECTORS[] = {0x08, 0x10, 0x18, 0x20, 0x28, 0x30, 0x38, 0x66};
@@ -151,7 +157,8 @@ class Tracer {
   Tracer(const std::vector<std::uint8_t>& bytes, std::uint32_t start, const std::vector<bool>& declared)
       : bytes_(bytes), start_(start), declared_(declared), roles_(bytes.size(), ROLE_DATA),
         referenced_(bytes.size(), false), read_(bytes.size(), false), tried_(bytes.size(), UNTRIED), walkOf_(bytes.size(), 0),
-        patched_(bytes.size(), false), rowsRead_(bytes.size(), false), tableWords_(bytes.size() + 1, false) {}
+        patched_(bytes.size(), false), rowsRead_(bytes.size(), false), tableWords_(bytes.size() + 1, false),
+        walkBudget_(WALK_BUDGET_BASE + WALK_BUDGET_PER_BYTE * bytes.size()) {}
 
   FlowTrace run(const std::vector<std::uint32_t>& entries);
 
@@ -228,6 +235,9 @@ class Tracer {
   std::vector<bool> patched_;  // a traced LD (nn),A writes the byte
   std::vector<bool> rowsRead_;  // a patched JR whose rows were read
   std::vector<bool> tableWords_;
+  mutable std::uint64_t decoded_ = 0;
+  std::uint64_t walked_ = 0;  // instructions the candidate walks took
+  std::uint64_t walkBudget_ = 0;
   std::uint32_t walk_ = 0;
   // Whether the traced code jumps through an address it holds (JP (HL),
   // JP (IX), JP (IY), as compilers call routine pointers): only then are
@@ -251,6 +261,7 @@ class Tracer {
 };
 
 Instruction Tracer::decodeAt(std::size_t offset) const {
+  ++decoded_;
   std::array<std::uint8_t, 4> window;
   window.fill(0xFF);
   for (std::size_t i = 0; i < window.size() && offset + i < bytes_.size(); ++i) window[i] = bytes_[offset + i];
@@ -313,10 +324,11 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
         ok = !tentative;
         break;
       }
-      if (tentative && claimed_.size() - mark >= CANDIDATE_LIMIT) {
+      if (tentative && (claimed_.size() - mark >= CANDIDATE_LIMIT || walked_ >= walkBudget_)) {
         ok = false;
         break;
       }
+      if (tentative) ++walked_;
       claim(at, in);
       line.push_back(at);
       if (strict && in.flow.hasTarget && in.flow.kind != FLOW_RESTART && !holds(in.flow.target)) {
@@ -1051,6 +1063,7 @@ FlowTrace Tracer::run(const std::vector<std::uint32_t>& entries) {
   claimSandwichedCode();
   noteInlineEntries();
   result_.roles = roles_;
+  result_.decoded = decoded_;
   for (ByteRole role : roles_) result_.codeBytes += role != ROLE_DATA ? 1 : 0;
   return result_;
 }

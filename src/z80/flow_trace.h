@@ -45,6 +45,7 @@ struct FlowTrace {
   std::vector<std::uint32_t> indirectEntries;  // code found beyond direct flow
   std::vector<FoundEntry> found;               // the same, with how each was found
   std::vector<RoutineTable> tables;
+  std::uint64_t decoded = 0;  // instructions decoded on the way: the work the trace did
   std::vector<bool> codeMask() const;
 };
 

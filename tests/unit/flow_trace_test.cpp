@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -411,5 +412,86 @@ TEST(FlowTrace, RefusedPathsAreNotWalkedAgain) {
   const FlowTrace trace = traceFlow(bytes, 0, {0}, std::vector<bool>(bytes.size()));
   EXPECT_EQ(trace.codeBytes, 1u);
   EXPECT_TRUE(trace.indirectEntries.empty());
+}
+}  // namespace
+namespace {
+// Inputs built to make candidate walks expensive. The trace must do work
+// in proportion to the image: the bound is generous (a real program needs
+// a few decodings a byte) and only growth with the square of the size could
+// pass it.
+constexpr std::uint64_t WORK_PER_BYTE = 200;
+
+// 0000 JP (HL), so that words in data count; then rows of words, each
+// leading to a stub JP into one shared region of `JP NZ` whose every branch
+// ends in a prefix without an instruction: each candidate walks the whole
+// region before it fails.
+std::vector<std::uint8_t> branchyCandidates(std::size_t size, std::size_t region) {
+  std::vector<std::uint8_t> bytes(size, 0xC9);
+  bytes[0] = 0xE9;
+  const std::size_t regionStart = size - 3 * region - 4;
+  const std::size_t failing = size - 2;
+  for (std::size_t i = 0; i < region; ++i) {
+    bytes[regionStart + 3 * i] = 0xC2;
+    bytes[regionStart + 3 * i + 1] = static_cast<std::uint8_t>(failing & 0xFF);
+    bytes[regionStart + 3 * i + 2] = static_cast<std::uint8_t>(failing >> 8);
+  }
+  bytes[failing] = 0xED;
+  bytes[failing + 1] = 0x00;
+  // Words and stubs: a word at w points to a stub JP regionStart.
+  const std::size_t count = (regionStart - 2) / 5;
+  const std::size_t stubs = 2 + 2 * count;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t stub = stubs + 3 * i;
+    bytes[2 + 2 * i] = static_cast<std::uint8_t>(stub & 0xFF);
+    bytes[3 + 2 * i] = static_cast<std::uint8_t>(stub >> 8);
+    bytes[stub] = 0xC3;
+    bytes[stub + 1] = static_cast<std::uint8_t>(regionStart & 0xFF);
+    bytes[stub + 2] = static_cast<std::uint8_t>(regionStart >> 8);
+  }
+  return bytes;
+}
+
+// Random bytes behind a JP (HL): every word is a candidate in some row.
+std::vector<std::uint8_t> randomBehindIndirectJump(std::size_t size, std::size_t) {
+  std::mt19937 random(20261215);
+  std::vector<std::uint8_t> bytes(size);
+  for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random() & 0xFF);
+  bytes[0] = 0xE9;
+  return bytes;
+}
+
+// One straight line of LD HL,nn, each naming an unreached RET behind the
+// line, and a JP (HL) at its end: every load is looked at for a dispatch
+// and for an address constant.
+std::vector<std::uint8_t> loadsOfConstants(std::size_t size, std::size_t) {
+  std::vector<std::uint8_t> bytes(size, 0xC9);
+  const std::size_t line = size / 2 / 3 * 3;
+  for (std::size_t at = 0; at < line; at += 3) {
+    const std::size_t target = line + 1 + at / 3 * 2;
+    bytes[at] = 0x21;
+    bytes[at + 1] = static_cast<std::uint8_t>(target & 0xFF);
+    bytes[at + 2] = static_cast<std::uint8_t>(target >> 8);
+  }
+  bytes[line] = 0xE9;
+  return bytes;
+}
+
+TEST(FlowTraceGrowth, WorkStaysInProportionToTheImage) {
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> (*make)(std::size_t, std::size_t);
+  } inputs[] = {
+      {"branchy candidates", branchyCandidates},
+      {"random bytes", randomBehindIndirectJump},
+      {"loads of constants", loadsOfConstants},
+  };
+  for (const auto& input : inputs) {
+    for (std::size_t size : {0x4000u, 0x8000u, 0x10000u}) {
+      const std::vector<std::uint8_t> bytes = input.make(size, 3000);
+      const FlowTrace trace = traceFlow(bytes, 0, {0}, std::vector<bool>(bytes.size()));
+      EXPECT_LE(trace.decoded, WORK_PER_BYTE * size) << input.name << " " << size;
+      EXPECT_GT(trace.decoded, 0u) << input.name;
+    }
+  }
 }
 }  // namespace
