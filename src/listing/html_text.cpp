@@ -1,0 +1,99 @@
+#include "listing/html_text.h"
+
+#include <cstdint>
+
+#include "common/hex_text.h"
+#include "listing/character_set.h"
+
+namespace {
+// The length of the well-formed UTF-8 sequence at `i` (two to four bytes,
+// no overlong form, no surrogate, nothing above U+10FFFF), or 0.
+std::size_t utf8SequenceAt(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
+  const std::uint8_t lead = byte(i);
+  std::size_t size = 0;
+  std::uint8_t low = 0x80;
+  std::uint8_t high = 0xBF;  // bounds of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    size = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    size = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    size = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + size > text.size()) return 0;
+  if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+  for (std::size_t k = 2; k < size; ++k) {
+    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+  }
+  return size;
+}
+
+bool keptInId(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+         c == '?' || c == '@' || c == '$';
+}
+}  // namespace
+
+void appendHtmlText(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    const auto byte = static_cast<std::uint8_t>(c);
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        if (byte >= 0x80) {
+          if (const std::size_t size = utf8SequenceAt(text, i)) {
+            out.append(text.substr(i, size));
+            i += size;
+            continue;
+          }
+        }
+        if (byte >= 0x20 && byte < 0x7F) {
+          out += c;
+        } else {
+          out.append(machineCharacter(byte));
+        }
+        break;
+    }
+    ++i;
+  }
+}
+
+std::string htmlText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  appendHtmlText(out, text);
+  return out;
+}
+
+std::string anchorIdOf(std::string_view name) {
+  std::string id;
+  id.reserve(name.size());
+  for (char c : name) {
+    if (keptInId(c)) {
+      id += c;
+    } else {
+      id += '~';
+      appendHexByte(id, static_cast<std::uint8_t>(c));
+    }
+  }
+  return id;
+}
