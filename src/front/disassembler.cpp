@@ -81,6 +81,11 @@ constexpr EntryKindText ENTRY_KIND_TEXTS[] = {
     {ENTRY_ADDRESS_CONSTANT, "address constant", "entry: address constant at %s"},
     {ENTRY_DATA_WORD, "data word", "entry: word in a table at %s"},
     {ENTRY_JUMP_ROW, "jump table row", "entry: row of the jump table at %s"},
+    {ENTRY_INTERRUPT_VECTOR, "interrupt vector", "entry: IM 2 vector table at %s"},
+    {ENTRY_STORED_ADDRESS, "stored address", "entry: address stored in a variable at %s"},
+    {ENTRY_INLINE_CALL, "inline data after CALL", "entry: inline data after CALL %s"},
+    {ENTRY_INLINE_RESTART, "inline data after RST", "entry: inline data after RST %s"},
+    {ENTRY_PATCHED_ROW, "patched jump row", "entry: row behind the patched JR at %s"},
 };
 
 // The label of a found entry carries how it was found, unless the symbol
