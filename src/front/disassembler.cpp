@@ -340,7 +340,8 @@ const CrossReference* referencesOf(const Run& run) {
 
 // The listing into run.outputFile; false (reported) when it was not written.
 bool writeListing(Run& run, int passes) {
-  ListingSink listing(run.outputFile, run.options.useTabs != 0, frameOf(run), run.labels, referencesOf(run));
+  ListingSink listing(run.outputFile, run.options.useTabs != 0, frameOf(run), run.labels, referencesOf(run),
+                      run.options.utf8Listing != 0);
   walkInto(run, listing);
   say(run, " PASS %d END\n", passes + 1);
   return finishOutput(run, run.outputFile);
