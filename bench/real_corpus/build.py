@@ -11,6 +11,9 @@ instruction and data when it is a directive. For each program the corpus
 keeps the image (NAME.ihx) and the truth (NAME.truth: one line per run of
 bytes, "first last code|data" in hexadecimal).
 
+The programs of held_back/src/ are built the same way into held_back/: they
+are scored apart, as programs the tracer was not tuned on.
+
     build.py [--out DIR] [--work DIR]
 
 Needs sdcc (sdcc, sdasz80, sdldz80). The results are committed beside this
@@ -27,13 +30,19 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SRC = os.path.join(HERE, "src")
+HELD_BACK = os.path.join(HERE, "held_back")
+HELD_BACK_SRC = os.path.join(HELD_BACK, "src")
 LIB_SRC = "/usr/share/sdcc/lib/src"
 CODE_LOC = "0x0200"
 DATA_LOC = "0xC000"
 
 # C programs (each linked with putchar.c) and hand-written programs.
 C_PROGRAMS = ["fptable", "structops", "switches", "sorting", "statemach", "jumps", "textproc", "longmath"]
-ASM_PROGRAMS = sorted(os.path.basename(p)[:-2] for p in glob.glob(os.path.join(SRC, "*.s")))
+HELD_BACK_C_PROGRAMS = ["eventq", "calc", "shapes"]
+
+
+def asm_programs(src):
+    return sorted(os.path.basename(p)[:-2] for p in glob.glob(os.path.join(src, "*.s")))
 
 ADDRESS = re.compile(r"^\s+([0-9A-F]{4,8})(?: |$)")
 PAIR = re.compile(r"^[0-9A-F]{2}$")
@@ -131,9 +140,9 @@ def runs_of(classes):
     return lines
 
 
-def build_c(name, work):
+def build_c(name, work, src):
     objects = [assemble(os.path.join(LIB_SRC, "z80", "crt0.s"), work),
-               compile_c(os.path.join(SRC, name + ".c"), work),
+               compile_c(os.path.join(src, name + ".c"), work),
                compile_c(os.path.join(SRC, "putchar.c"), work)]
     modules = link(name, objects, work, True)
     objects += [library_module(m, work) for m in modules]
@@ -142,8 +151,8 @@ def build_c(name, work):
     return [os.path.join(work, os.path.splitext(o)[0] + ".rst") for o in objects]
 
 
-def build_asm(name, work):
-    rel = assemble(os.path.join(SRC, name + ".s"), work)
+def build_asm(name, work, src):
+    rel = assemble(os.path.join(src, name + ".s"), work)
     run(["sdldz80", "-u", "-i", name + ".ihx", rel], work)
     return [os.path.join(work, name + ".rst")]
 
@@ -153,13 +162,19 @@ def main():
     parser.add_argument("--out", default=HERE)
     parser.add_argument("--work")
     args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
-    for program, builder in [(p, build_c) for p in C_PROGRAMS] + [(p, build_asm) for p in ASM_PROGRAMS]:
+    held_out = os.path.join(args.out, "held_back")
+    os.makedirs(held_out, exist_ok=True)
+    sets = [(C_PROGRAMS, asm_programs(SRC), SRC, args.out),
+            (HELD_BACK_C_PROGRAMS, asm_programs(HELD_BACK_SRC), HELD_BACK_SRC, held_out)]
+    builds = []
+    for c_programs, asm, src, out in sets:
+        builds += [(p, build_c, src, out) for p in c_programs] + [(p, build_asm, src, out) for p in asm]
+    for program, builder, src, out in builds:
         work = args.work and os.path.join(args.work, program) or tempfile.mkdtemp(prefix="real_corpus_")
         os.makedirs(work, exist_ok=True)
-        classes = truth_of(builder(program, work))
-        shutil.copy(os.path.join(work, program + ".ihx"), os.path.join(args.out, program + ".ihx"))
-        with open(os.path.join(args.out, program + ".truth"), "w") as f:
+        classes = truth_of(builder(program, work, src))
+        shutil.copy(os.path.join(work, program + ".ihx"), os.path.join(out, program + ".ihx"))
+        with open(os.path.join(out, program + ".truth"), "w") as f:
             f.writelines(runs_of(classes))
         code = sum(classes.values())
         print("%-10s %5d bytes, %5d code" % (program, len(classes), code))

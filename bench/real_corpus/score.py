@@ -11,7 +11,9 @@ every program it counts the share of bytes classified correctly by
   - dz80 -t (the tracer of the d52 package), when it is installed,
 
 and prints them per program and as a mean, with the bytes of code the trace
-missed and the bytes of data it took for code.
+missed and the bytes of data it took for code. The programs of held_back/
+(built the same way, never used to tune the tracer) are scored in a second
+part of the table with a mean of their own.
 
     score.py --torvdis PATH [--check] [--work DIR]
 
@@ -33,17 +35,19 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "trace_corpus"))
 from score import listing_classes, share, percent  # noqa: E402
 
 
+HELD_BACK = os.path.join(HERE, "held_back")
 # The programs compiled from C (the rest are written in assembler).
-COMPILED = {"fptable", "structops", "switches", "sorting", "statemach", "jumps", "textproc", "longmath"}
+COMPILED = {"fptable", "structops", "switches", "sorting", "statemach", "jumps", "textproc", "longmath",
+            "eventq", "calc", "shapes"}
 
 
-def programs():
-    return sorted(f[:-6] for f in os.listdir(HERE) if f.endswith(".truth"))
+def programs(where):
+    return sorted(f[:-6] for f in os.listdir(where) if f.endswith(".truth"))
 
 
-def read_truth(name):
+def read_truth(where, name):
     code = {}
-    with open(os.path.join(HERE, name + ".truth")) as f:
+    with open(os.path.join(where, name + ".truth")) as f:
         for line in f:
             first, last, kind = line.split()
             for a in range(int(first, 16), int(last, 16) + 1):
@@ -132,13 +136,27 @@ def main():
     work = args.work or tempfile.mkdtemp(prefix="real_corpus_")
     os.makedirs(work, exist_ok=True)
     failures = []
+    for title, where in (("", HERE), ("held-back ", HELD_BACK)):
+        failures += score_set(title, where, torvdis, work, args)
+    if args.check:
+        for failure in failures:
+            print("FAIL " + failure)
+    if not args.work:
+        shutil.rmtree(work)
+    return 1 if args.check and failures else 0
+
+
+def score_set(title, where, torvdis, work, args):
+    """Scores the programs in `where`; returns the failures of --check."""
+    failures = []
     totals = {"t": [], "l": [], "d": []}
-    print("program     bytes  code%  | torvdis /t  lost wrong | linear  | dz80 -t")
-    for name in programs():
-        if args.only and name != args.only:
-            continue
-        shutil.copy(os.path.join(HERE, name + ".ihx"), os.path.join(work, name + ".ihx"))
-        code = read_truth(name)
+    names = [n for n in programs(where) if not args.only or n == args.only]
+    if not names:
+        return failures
+    print("%-11s bytes  code%%  | torvdis /t  lost wrong | linear  | dz80 -t" % (title + "program"))
+    for name in names:
+        shutil.copy(os.path.join(where, name + ".ihx"), os.path.join(work, name + ".ihx"))
+        code = read_truth(where, name)
         traced_classes = run_torvdis(torvdis, work, name, ["/t"])
         traced = share(code, traced_classes)
         linear = share(code, run_torvdis(torvdis, work, name, []))
@@ -162,14 +180,9 @@ def main():
         if wrong and name in COMPILED:
             failures.append("%s: data taken for code in compiled C" % name)
     mean = {k: (sum(v) / len(v) if v else None) for k, v in totals.items()}
-    print("%-10s %6s %7s | %s %11s | %s | %s" % ("mean", "", "", percent(mean["t"]), "", percent(mean["l"]),
-                                                 percent(mean["d"])))
-    if args.check:
-        for failure in failures:
-            print("FAIL " + failure)
-    if not args.work:
-        shutil.rmtree(work)
-    return 1 if args.check and failures else 0
+    print("%-10s %6s %7s | %s %11s | %s | %s" % (title + "mean", "", "", percent(mean["t"]), "",
+                                                 percent(mean["l"]), percent(mean["d"])))
+    return failures
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <map>
 #include <string>
 
 #include "z80/instruction.h"
@@ -15,6 +16,12 @@ constexpr int DISPATCH_WINDOW = 12;
 constexpr std::uint32_t TABLE_LIMIT = 256;
 // Instructions a candidate routine may hold before it counts as implausible.
 constexpr std::size_t CANDIDATE_LIMIT = 4096;
+// Instructions all candidate walks together may take, a byte of the image
+// and in all: a candidate that fails can leave code that the next one walks
+// again, and without a bound images built for it would cost the square of
+// their size. Real programs take fewer than 4 a byte.
+constexpr std::uint64_t WALK_BUDGET_PER_BYTE = 32;
+constexpr std::uint64_t WALK_BUDGET_BASE = 0x10000;
 // Where the processor itself enters a program that holds address 0000H: the
 // restart vectors and the non-maskable interrupt.
 constexpr std::uint32_t HARDWARE_VECTORS[] = {0x08, 0x10, 0x18, 0x20, 0x28, 0x30, 0x38, 0x66};
@@ -63,17 +70,66 @@ struct PairRow {
   const char* load;      // mnemonic of LD pair,nn
   const char* jump;      // mnemonic of JP (pair)
   const char* push;      // mnemonic of PUSH pair
+  const char* exchange;  // EX (SP),pair, which with a RET behind it jumps to the pair
   const char* names[3];  // operand words that read or change the pair
 };
 constexpr PairRow PAIRS[] = {
-    {"LD\tHL,", "JP\t(HL)", "PUSH\tHL", {"HL", "H", "L"}},
-    {"LD\tIX,", "JP\t(IX)", "PUSH\tIX", {"IX", "IXH", "IXL"}},
-    {"LD\tIY,", "JP\t(IY)", "PUSH\tIY", {"IY", "IYH", "IYL"}},
+    {"LD\tHL,", "JP\t(HL)", "PUSH\tHL", "EX\t(SP),HL", {"HL", "H", "L"}},
+    {"LD\tIX,", "JP\t(IX)", "PUSH\tIX", "EX\t(SP),IX", {"IX", "IXH", "IXL"}},
+    {"LD\tIY,", "JP\t(IY)", "PUSH\tIY", "EX\t(SP),IY", {"IY", "IYH", "IYL"}},
 };
+// The pairs a routine address can be stored from into a variable, with the
+// words that change them.
+struct StoredPair {
+  const char* load;  // LD pair,nn
+  const char* store;  // the end of LD (nn),pair
+  const char* names[3];
+};
+constexpr StoredPair STORED_PAIRS[] = {
+    {"LD\tBC,", ",BC", {"BC", "B", "C"}},    {"LD\tDE,", ",DE", {"DE", "D", "E"}},
+    {"LD\tHL,", ",HL", {"HL", "H", "L"}},    {"LD\tIX,", ",IX", {"IX", "IXH", "IXL"}},
+    {"LD\tIY,", ",IY", {"IY", "IYH", "IYL"}},
+};
+// LD A,n, LD I,A (the base of the IM 2 vector table) and the instructions
+// that change A without naming it.
+constexpr std::uint8_t LD_A_OPCODE = 0x3E;
+constexpr std::uint8_t ED_PREFIX = 0xED;
+constexpr std::uint8_t LD_I_A = 0x47;
+constexpr const char* ACCUMULATOR_NAMES[] = {"A", "AF"};
+constexpr const char* ACCUMULATOR_MNEMONICS[] = {"SUB", "AND", "OR", "XOR", "RLCA", "RRCA", "RLA", "RRA",
+                                                 "CPL", "NEG", "DAA", "RLD", "RRD"};
+// Words of an IM 2 vector table: 128 vectors of two bytes.
+constexpr std::uint32_t VECTOR_LIMIT = 128;
+// LD (nn),A, which can patch the offset of a JR, and the JR forms.
+constexpr std::uint8_t STORE_A_OPCODE = 0x32;
+constexpr std::uint8_t JR_OPCODES[] = {0x18, 0x20, 0x28, 0x30, 0x38};
+// What restores the stack in an epilogue (INC SP, POP rr, POP IX, POP IY,
+// LD SP,HL, LD SP,IX, LD SP,IY) and how many such instructions one holds at
+// most.
+constexpr std::uint8_t EPILOGUE_OPCODES[] = {0x33, 0xC1, 0xD1, 0xE1, 0xF1, 0xF9};
+constexpr std::uint8_t EPILOGUE_INDEXED[] = {0xE1, 0xF9};
+constexpr int EPILOGUE_LIMIT = 8;
 // Block instructions that move HL without naming it.
 constexpr const char* HL_BLOCK_MNEMONICS[] = {"LDI", "LDIR", "LDD", "LDDR", "CPI", "CPIR", "CPD", "CPDR",
                                               "INI", "INIR", "IND", "INDR", "OUTI", "OTIR", "OUTD", "OTDR",
                                               "RLD", "RRD"};
+
+// Whether the text names one of the words as an operand (case apart).
+template <std::size_t N>
+bool namesWord(const std::string& text, const char* const (&names)[N]) {
+  std::string word;
+  for (char c : text + " ") {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      continue;
+    }
+    for (const char* name : names) {
+      if (word == name) return true;
+    }
+    word.clear();
+  }
+  return false;
+}
 
 std::string fullText(const Instruction& in) {
   const InstructionText text = renderInstruction(in);
@@ -82,24 +138,8 @@ std::string fullText(const Instruction& in) {
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-// Whether the instruction text names the pair or one of its halves.
-bool touches(const std::string& text, const PairRow& pair) {
-  std::string word;
-  auto matches = [&pair](const std::string& w) {
-    for (const char* name : pair.names) {
-      if (w == name) return true;
-    }
-    return false;
-  };
-  for (char c : text + " ") {
-    if (std::isalnum(static_cast<unsigned char>(c))) {
-      word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      continue;
-    }
-    if (matches(word)) return true;
-    word.clear();
-  }
-  if (&pair != &PAIRS[0]) return false;
+// Whether a block instruction moves HL without naming it.
+bool movesHl(const std::string& text) {
   const std::string mnemonic = text.substr(0, text.find('\t'));
   for (const char* block : HL_BLOCK_MNEMONICS) {
     if (mnemonic == block) return true;
@@ -107,11 +147,18 @@ bool touches(const std::string& text, const PairRow& pair) {
   return false;
 }
 
+// Whether the instruction text names the pair or one of its halves.
+bool touches(const std::string& text, const PairRow& pair) {
+  return namesWord(text, pair.names) || (&pair == &PAIRS[0] && movesHl(text));
+}
+
 class Tracer {
  public:
   Tracer(const std::vector<std::uint8_t>& bytes, std::uint32_t start, const std::vector<bool>& declared)
       : bytes_(bytes), start_(start), declared_(declared), roles_(bytes.size(), ROLE_DATA),
-        referenced_(bytes.size(), false), read_(bytes.size(), false), tried_(bytes.size(), UNTRIED), walkOf_(bytes.size(), 0) {}
+        referenced_(bytes.size(), false), read_(bytes.size(), false), tried_(bytes.size(), UNTRIED), walkOf_(bytes.size(), 0),
+        patched_(bytes.size(), false), rowsRead_(bytes.size(), false), tableWords_(bytes.size() + 1, false),
+        walkBudget_(WALK_BUDGET_BASE + WALK_BUDGET_PER_BYTE * bytes.size()) {}
 
   FlowTrace run(const std::vector<std::uint32_t>& entries);
 
@@ -119,7 +166,11 @@ class Tracer {
   enum Attempt : std::uint8_t { UNTRIED, ACCEPTED, REFUSED, TAKEN_BACK };
 
   bool holds(std::uint32_t address) const { return address >= start_ && address - start_ < bytes_.size(); }
-  bool blocked(std::size_t offset) const { return offset < declared_.size() && declared_[offset]; }
+  // Declared data, and the words of a table of routine addresses the trace
+  // has read: no instruction covers them.
+  bool declaredAt(std::size_t offset) const { return offset < declared_.size() && declared_[offset]; }
+  bool blocked(std::size_t offset) const { return declaredAt(offset) || tableWords_[offset]; }
+  void holdWord(std::size_t offset) { tableWords_[offset] = tableWords_[offset + 1] = true; }
   Instruction decodeAt(std::size_t offset) const;
   // Whether the instruction at the offset can be placed: a row, all its bytes
   // inside the image, free and outside declared data.
@@ -128,13 +179,30 @@ class Tracer {
   // Follows every path from the offset. A tentative walk fails on the first
   // implausible step and then undoes everything it claimed.
   bool follow(std::size_t offset, bool tentative, bool strict = false);
-  bool tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t from, bool strict = false);
+  bool tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t from, bool strict = false,
+                    bool textAllowed = false);
   void noteTransfer(const Instruction& in);
   void examineConstant(std::size_t offset, const Instruction& in);
   void sweepDataWords();
   void examineLoad(std::size_t offset);
-  void readTable(std::uint32_t address);
-  void readJumpRows(std::uint32_t address);
+  void readTable(std::uint32_t address, EntryKind kind = ENTRY_WORD_TABLE, std::uint32_t limit = TABLE_LIMIT);
+  void readJumpRows(std::uint32_t address, std::uint32_t from, EntryKind kind = ENTRY_JUMP_ROW);
+  // What the straight line from `at` does with the pair: whether an
+  // indirect jump uses it, and whether it (or the pushed pair) changed first.
+  struct Dispatch {
+    bool used = false;
+    bool changed = false;
+  };
+  Dispatch dispatchAfter(std::size_t at, const PairRow& pair) const;
+  bool indexesOrReads(std::size_t at, const std::string& loadText) const;
+  void examineStoredConstant(std::size_t offset, const std::string& loadText, std::uint32_t value);
+  void storeToVariable(std::uint32_t variable, std::uint32_t value, std::uint32_t from);
+  void dispatchVariable(std::uint32_t variable);
+  void examineInterruptBase(std::size_t offset);
+  void examinePatchedJump(std::size_t offset, const Instruction& in);
+  void readPatchedRows(std::size_t jump);
+  void claimEpilogues();
+  void noteInlineEntries();
   struct Consumer {
     bool worked = false;
     bool terminated = false;
@@ -157,6 +225,19 @@ class Tracer {
   // Which walk claimed each instruction start, so that a walk can tell code
   // it found itself from code that was known before it.
   std::vector<std::uint32_t> walkOf_;
+  // Variables (in the image or not) that traced code loads a pair from and
+  // jumps through unchanged, and the constants stored to them.
+  struct Variable {
+    bool dispatched = false;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> stored;  // value, the load that gave it
+  };
+  std::map<std::uint32_t, Variable> variables_;
+  std::vector<bool> patched_;  // a traced LD (nn),A writes the byte
+  std::vector<bool> rowsRead_;  // a patched JR whose rows were read
+  std::vector<bool> tableWords_;
+  mutable std::uint64_t decoded_ = 0;
+  std::uint64_t walked_ = 0;  // instructions the candidate walks took
+  std::uint64_t walkBudget_ = 0;
   std::uint32_t walk_ = 0;
   // Whether the traced code jumps through an address it holds (JP (HL),
   // JP (IX), JP (IY), as compilers call routine pointers): only then are
@@ -169,7 +250,7 @@ class Tracer {
   std::vector<std::uint16_t> printable_;
   void alignUnreached();
   bool isText(std::size_t offset) const;
-  bool wordLeadsToRoutine(std::size_t at) const;
+  bool wordLeadsToRoutine(std::size_t at, bool textAllowed = false) const;
   void undoClaims(std::size_t mark);
   bool tryRow(std::size_t first, std::size_t stride, int count);
   void claimSandwichedCode();
@@ -180,6 +261,7 @@ class Tracer {
 };
 
 Instruction Tracer::decodeAt(std::size_t offset) const {
+  ++decoded_;
   std::array<std::uint8_t, 4> window;
   window.fill(0xFF);
   for (std::size_t i = 0; i < window.size() && offset + i < bytes_.size(); ++i) window[i] = bytes_[offset + i];
@@ -242,10 +324,11 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
         ok = !tentative;
         break;
       }
-      if (tentative && claimed_.size() - mark >= CANDIDATE_LIMIT) {
+      if (tentative && (claimed_.size() - mark >= CANDIDATE_LIMIT || walked_ >= walkBudget_)) {
         ok = false;
         break;
       }
+      if (tentative) ++walked_;
       claim(at, in);
       line.push_back(at);
       if (strict && in.flow.hasTarget && in.flow.kind != FLOW_RESTART && !holds(in.flow.target)) {
@@ -284,7 +367,7 @@ void Tracer::undoClaims(std::size_t mark) {
   claimed_.resize(mark);
 }
 
-bool Tracer::tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t from, bool strict) {
+bool Tracer::tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t from, bool strict, bool textAllowed) {
   if (!holds(address)) return false;
   const std::size_t offset = address - start_;
   if (roles_[offset] == ROLE_START) return true;
@@ -295,7 +378,7 @@ bool Tracer::tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t f
   }
   if (strict) {
     if (aligned_.empty()) alignUnreached();
-    if (!aligned_[offset] || isText(offset)) return false;
+    if (!aligned_[offset] || (!textAllowed && isText(offset))) return false;
   }
   const bool accepted = follow(offset, true, strict);
   tried_[offset] = accepted ? ACCEPTED : REFUSED;
@@ -309,76 +392,241 @@ bool Tracer::tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t f
 // A table of routine addresses: words that each lead to a plausible routine,
 // up to the first that does not, to bytes that are code or that another
 // instruction names (the next object), or to the limit.
-void Tracer::readTable(std::uint32_t address) {
+void Tracer::readTable(std::uint32_t address, EntryKind kind, std::uint32_t limit) {
   if (!holds(address)) return;
   const std::size_t first = address - start_;
   std::uint32_t words = 0;
-  for (std::size_t at = first; at + 1 < bytes_.size() && words < TABLE_LIMIT; at += 2) {
+  for (std::size_t at = first; at + 1 < bytes_.size() && words < limit; at += 2) {
     if (roles_[at] != ROLE_DATA || roles_[at + 1] != ROLE_DATA || blocked(at) || blocked(at + 1)) break;
     if (at != first && (referenced_[at] || referenced_[at + 1])) break;
     const std::uint32_t target = bytes_[at] + 256u * bytes_[at + 1];
     if (!holds(target) || (target - start_ >= first && target - start_ <= at + 1)) break;
-    if (!tryCandidate(target, ENTRY_WORD_TABLE, address)) break;
+    if (!tryCandidate(target, kind, address)) break;
+    holdWord(at);
     ++words;
   }
   if (words != 0) result_.tables.push_back(RoutineTable{address, words});
 }
 
-// LD HL,nn (or IX, IY) whose value a following JP (HL) or PUSH HL / RET
-// uses: the value is a routine when nothing changes the pair before the
-// jump, else the base of a table of routine addresses.
-void Tracer::examineLoad(std::size_t offset) {
-  const Instruction load = decodeAt(offset);
-  if (!load.hasReference || load.referenceInMnemonic() || !holds(load.reference.address)) return;
-  const std::string loadText = fullText(load);
-  const PairRow* pair = nullptr;
-  for (const PairRow& row : PAIRS) {
-    if (startsWith(loadText, row.load)) pair = &row;
-  }
-  if (!pair) return;
-  bool touched = false;
-  bool dispatch = false;
-  std::size_t at = offset + load.length;
+Tracer::Dispatch Tracer::dispatchAfter(std::size_t at, const PairRow& pair) const {
+  Dispatch dispatch;
   for (int n = 0; n < DISPATCH_WINDOW && at < bytes_.size() && roles_[at] == ROLE_START; ++n) {
     const Instruction in = decodeAt(at);
     const std::string text = fullText(in);
-    if (startsWith(text, pair->jump)) {
-      dispatch = true;
-      break;
+    if (startsWith(text, pair.jump)) {
+      dispatch.used = true;
+      return dispatch;
     }
-    if (startsWith(text, "PUSH\t") && !startsWith(text, "PUSH\tAF")) {
-      // PUSH / RET jumps to the pushed address; another pair than the one
-      // loaded was read from the table at the load.
-      const std::size_t next = at + in.length;
-      if (next < bytes_.size() && roles_[next] == ROLE_START && decodeAt(next).flow.kind == FLOW_RETURN) {
-        dispatch = true;
-        touched = touched || !startsWith(text, pair->push);
-        break;
-      }
+    const std::size_t next = at + in.length;
+    const bool returnsNext =
+        next < bytes_.size() && roles_[next] == ROLE_START && decodeAt(next).flow.kind == FLOW_RETURN;
+    // PUSH / RET jumps to the pushed address; another pair than the one
+    // loaded was read from the table at the load. EX (SP),pair / RET jumps
+    // to the pair and leaves its old value on the stack.
+    if (returnsNext && startsWith(text, "PUSH\t") && !startsWith(text, "PUSH\tAF")) {
+      dispatch.used = true;
+      dispatch.changed = dispatch.changed || !startsWith(text, pair.push);
+      return dispatch;
+    }
+    if (returnsNext && text == pair.exchange) {
+      dispatch.used = true;
+      return dispatch;
     }
     if (in.flow.kind == FLOW_CALL && holds(in.flow.target) && roles_[in.flow.target - start_] == ROLE_START &&
-        startsWith(fullText(decodeAt(in.flow.target - start_)), pair->jump)) {
-      dispatch = true;
-      break;
+        startsWith(fullText(decodeAt(in.flow.target - start_)), pair.jump)) {
+      dispatch.used = true;
+      return dispatch;
     }
-    if (touches(text, *pair)) touched = true;
+    if (touches(text, pair)) dispatch.changed = true;
     if (in.flow.kind == FLOW_JUMP && in.flow.hasTarget && holds(in.flow.target)) {
       at = in.flow.target - start_;
       continue;
     }
     if (!in.flow.fallsThrough) break;
-    at += in.length;
+    at = next;
   }
-  if (!dispatch) return;
-  if (touched) {
+  return dispatch;
+}
+
+// LD HL,nn (or IX, IY) whose value a following JP (HL), PUSH HL / RET or
+// EX (SP),HL / RET uses: the value is a routine when nothing changes the
+// pair before the jump, else the base of a table of routine addresses.
+// LD HL,(nn) used the same way makes nn a variable holding routines; the
+// constants stored to it are routines.
+void Tracer::examineLoad(std::size_t offset) {
+  const Instruction load = decodeAt(offset);
+  examineInterruptBase(offset);
+  examinePatchedJump(offset, load);
+  if (!load.hasReference) return;
+  const std::string loadText = fullText(load);
+  const PairRow* pair = nullptr;
+  for (const PairRow& row : PAIRS) {
+    if (startsWith(loadText, row.load)) pair = &row;
+  }
+  if (load.referenceInMnemonic()) {
+    if (pair == nullptr) return;
+    const Dispatch dispatch = dispatchAfter(offset + load.length, *pair);
+    if (dispatch.used && !dispatch.changed) dispatchVariable(load.reference.address);
+    return;
+  }
+  examineStoredConstant(offset, loadText, load.reference.address);
+  if (pair == nullptr || !holds(load.reference.address)) return;
+  const Dispatch dispatch = dispatchAfter(offset + load.length, *pair);
+  if (!dispatch.used) return;
+  if (dispatch.changed) {
     const std::size_t base = load.reference.address - start_;
     if (bytes_[base] == JR_OPCODE || bytes_[base] == JP_OPCODE) {
-      readJumpRows(load.reference.address);
+      readJumpRows(load.reference.address, load.reference.address);
     } else {
       readTable(load.reference.address);
     }
   } else {
     tryCandidate(load.reference.address, ENTRY_LOADED_ADDRESS, load.address);
+  }
+}
+
+// LD rr,nn followed, before rr changes, by LD (v),rr: the constant is kept
+// for the variable, and is a routine once the variable is jumped through.
+void Tracer::examineStoredConstant(std::size_t offset, const std::string& loadText, std::uint32_t value) {
+  const StoredPair* pair = nullptr;
+  for (const StoredPair& row : STORED_PAIRS) {
+    if (startsWith(loadText, row.load)) pair = &row;
+  }
+  if (pair == nullptr || !holds(value)) return;
+  std::size_t at = offset + decodeAt(offset).length;
+  for (int n = 0; n < DISPATCH_WINDOW && at < bytes_.size() && roles_[at] == ROLE_START; ++n) {
+    const Instruction in = decodeAt(at);
+    const std::string text = fullText(in);
+    if (in.hasReference && in.referenceInMnemonic() && startsWith(text, "LD\t(") &&
+        text.size() > std::string(pair->store).size() &&
+        text.compare(text.size() - std::string(pair->store).size(), std::string::npos, pair->store) == 0) {
+      storeToVariable(in.reference.address, value, start_ + static_cast<std::uint32_t>(offset));
+      return;
+    }
+    if (namesWord(text, pair->names) || (pair->names[0] == std::string("HL") && movesHl(text)) ||
+        in.flow.kind != FLOW_PLAIN) {
+      return;
+    }
+    at += in.length;
+  }
+}
+
+void Tracer::storeToVariable(std::uint32_t variable, std::uint32_t value, std::uint32_t from) {
+  Variable& known = variables_[variable];
+  if (known.dispatched) {
+    tryCandidate(value, ENTRY_STORED_ADDRESS, from);
+  } else {
+    known.stored.emplace_back(value, from);
+  }
+}
+
+void Tracer::dispatchVariable(std::uint32_t variable) {
+  Variable& known = variables_[variable];
+  if (known.dispatched) return;
+  known.dispatched = true;
+  const auto stored = std::move(known.stored);
+  known.stored.clear();
+  for (const auto& [value, from] : stored) tryCandidate(value, ENTRY_STORED_ADDRESS, from);
+}
+
+// LD A,n followed, before A changes, by LD I,A: the IM 2 vector table is at
+// n*256, and its words are the interrupt routines.
+void Tracer::examineInterruptBase(std::size_t offset) {
+  if (bytes_[offset] != LD_A_OPCODE || offset + 1 >= bytes_.size()) return;
+  const std::uint32_t base = 256u * bytes_[offset + 1];
+  std::size_t at = offset + 2;
+  for (int n = 0; n < DISPATCH_WINDOW && at + 1 < bytes_.size() && roles_[at] == ROLE_START; ++n) {
+    if (bytes_[at] == ED_PREFIX && bytes_[at + 1] == LD_I_A) {
+      readTable(base, ENTRY_INTERRUPT_VECTOR, VECTOR_LIMIT);
+      return;
+    }
+    const Instruction in = decodeAt(at);
+    const std::string text = fullText(in);
+    const std::string mnemonic = text.substr(0, text.find('\t'));
+    if (namesWord(text, ACCUMULATOR_NAMES) || in.flow.kind != FLOW_PLAIN) return;
+    for (const char* changes : ACCUMULATOR_MNEMONICS) {
+      if (mnemonic == changes) return;
+    }
+    at += in.length;
+  }
+}
+
+// A JR whose offset byte a traced LD (nn),A rewrites jumps to a row the
+// program computes: the JR or JP rows at its written target are a table.
+void Tracer::examinePatchedJump(std::size_t offset, const Instruction& in) {
+  const std::uint8_t op = bytes_[offset];
+  if (op == STORE_A_OPCODE && in.hasReference && holds(in.reference.address)) {
+    const std::size_t written = in.reference.address - start_;
+    patched_[written] = true;
+    if (written > 0 && roles_[written - 1] == ROLE_START) readPatchedRows(written - 1);
+    return;
+  }
+  if (offset + 1 < bytes_.size() && patched_[offset + 1]) readPatchedRows(offset);
+}
+
+void Tracer::readPatchedRows(std::size_t jump) {
+  const std::uint8_t op = bytes_[jump];
+  if (rowsRead_[jump] || std::find(std::begin(JR_OPCODES), std::end(JR_OPCODES), op) == std::end(JR_OPCODES)) {
+    return;
+  }
+  rowsRead_[jump] = true;
+  const Instruction in = decodeAt(jump);
+  if (!in.flow.hasTarget || !holds(in.flow.target)) return;
+  const std::size_t target = in.flow.target - start_;
+  if (bytes_[target] == JR_OPCODE || bytes_[target] == JP_OPCODE) {
+    readJumpRows(in.flow.target, start_ + static_cast<std::uint32_t>(jump), ENTRY_PATCHED_ROW);
+  }
+}
+
+// An unreached epilogue behind a jump to itself (a compiled routine that
+// ends in an endless loop still restores its stack and returns): the
+// instructions that restore the stack and the RET are code.
+void Tracer::claimEpilogues() {
+  const std::size_t known = claimed_.size();
+  for (std::size_t i = 0; i < known; ++i) {
+    const std::size_t offset = claimed_[i];
+    const Instruction loop = decodeAt(offset);
+    if ((bytes_[offset] != JR_OPCODE && bytes_[offset] != JP_OPCODE) || !loop.flow.hasTarget ||
+        loop.flow.target != start_ + offset) {
+      continue;
+    }
+    std::size_t at = offset + loop.length;
+    std::vector<std::pair<std::size_t, Instruction>> run;
+    for (int n = 0; n <= EPILOGUE_LIMIT && at < bytes_.size(); ++n) {
+      const Instruction in = decodeAt(at);
+      if (!fits(at, in)) break;
+      const std::uint8_t op = bytes_[at];
+      const bool indexed = op == INDEX_PREFIXES[0] || op == INDEX_PREFIXES[1];
+      const bool restores =
+          indexed ? in.length == 2 && std::find(std::begin(EPILOGUE_INDEXED), std::end(EPILOGUE_INDEXED),
+                                                bytes_[at + 1]) != std::end(EPILOGUE_INDEXED)
+                  : std::find(std::begin(EPILOGUE_OPCODES), std::end(EPILOGUE_OPCODES), op) != std::end(EPILOGUE_OPCODES);
+      if (op != RET_OPCODE && !restores) break;
+      run.emplace_back(at, in);
+      if (op == RET_OPCODE) {
+        for (const auto& [place, instruction] : run) claim(place, instruction);
+        break;
+      }
+      at += in.length;
+    }
+  }
+}
+
+// Where the trace went on behind data that a called routine reads after
+// its CALL or RST: an entry, told by the routine that reads the data.
+void Tracer::noteInlineEntries() {
+  const std::size_t known = claimed_.size();
+  for (std::size_t i = 0; i < known; ++i) {
+    const std::size_t offset = claimed_[i];
+    const Instruction in = decodeAt(offset);
+    if ((in.flow.kind != FLOW_CALL && in.flow.kind != FLOW_RESTART) || !holds(in.flow.target)) continue;
+    const std::size_t after = offset + in.length;
+    const std::size_t length = inlineLength(in.flow.target - start_, after);
+    if (length == 0 || after + length >= bytes_.size() || roles_[after + length] != ROLE_START) continue;
+    const std::uint32_t address = start_ + static_cast<std::uint32_t>(after + length);
+    result_.indirectEntries.push_back(address);
+    result_.found.push_back(FoundEntry{
+        address, in.flow.kind == FLOW_CALL ? ENTRY_INLINE_CALL : ENTRY_INLINE_RESTART, in.flow.target});
   }
 }
 
@@ -468,13 +716,13 @@ std::size_t Tracer::inlineLength(std::size_t target, std::size_t after) {
 
 // A table of JR e (or JP nn) rows that an indirect jump enters at a
 // computed row: each row is a routine, up to the first that is not.
-void Tracer::readJumpRows(std::uint32_t address) {
+void Tracer::readJumpRows(std::uint32_t address, std::uint32_t from, EntryKind kind) {
   const std::size_t first = address - start_;
   const std::uint8_t opcode = bytes_[first];
   const std::size_t stride = opcode == JR_OPCODE ? JR_LENGTH : JP_LENGTH;
   std::uint32_t rows = 0;
   for (std::size_t at = first; at < bytes_.size() && bytes_[at] == opcode && rows < TABLE_LIMIT; at += stride) {
-    if (!tryCandidate(start_ + static_cast<std::uint32_t>(at), ENTRY_JUMP_ROW, address)) break;
+    if (!tryCandidate(start_ + static_cast<std::uint32_t>(at), kind, from)) break;
     ++rows;
   }
 }
@@ -524,6 +772,7 @@ void Tracer::examineConstant(std::size_t offset, const Instruction& in) {
   if (!pair) return;
   const std::size_t target = in.reference.address - start_;
   if (roles_[target] != ROLE_DATA || blocked(target) || read_[target]) return;  // data the code reads
+  if (indexesOrReads(offset + in.length, text)) return;  // the base of an array
   tryCandidate(in.reference.address, ENTRY_ADDRESS_CONSTANT, start_ + static_cast<std::uint32_t>(offset), true);
 }
 
@@ -577,6 +826,30 @@ int Tracer::immediateByte(std::size_t offset, const Instruction& in) const {
   return -1;
 }
 
+// Whether the pair that `loadText` loads is, along the straight line from
+// `at` and before anything else names it, added to HL (ADD HL,DE: an index
+// into an array) or read through ((HL), (DE), (BC)): a data base, never a
+// routine.
+bool Tracer::indexesOrReads(std::size_t at, const std::string& loadText) const {
+  const StoredPair* pair = nullptr;
+  for (const StoredPair& row : STORED_PAIRS) {
+    if (startsWith(loadText, row.load)) pair = &row;
+  }
+  if (pair == nullptr) return false;
+  const std::string name = pair->names[0];
+  for (int n = 0; n < DISPATCH_WINDOW && at < bytes_.size() && roles_[at] == ROLE_START; ++n) {
+    const Instruction in = decodeAt(at);
+    const std::string text = fullText(in);
+    if (text.find("(" + name + ")") != std::string::npos || startsWith(text, ("ADD\tHL," + name).c_str()) ||
+        (name == "HL" && startsWith(text, "ADD\tHL,"))) {
+      return true;
+    }
+    if (namesWord(text, pair->names) || in.flow.kind != FLOW_PLAIN) return false;
+    at += in.length;
+  }
+  return false;
+}
+
 // A routine address stored a byte at a time (LD (IY+0),low / LD (IY+1),high,
 // or LD (HL),low / INC HL / LD (HL),high): the two immediate bytes within
 // BYTE_PAIR_WINDOW instructions make an address constant.
@@ -601,10 +874,12 @@ void Tracer::examineBytePair(std::size_t offset, const Instruction& in) {
 
 // Whether the unreached word at the offset could name a routine: known
 // code, or an unreached address where a straight decoding starts that is
-// neither text nor fill.
-bool Tracer::wordLeadsToRoutine(std::size_t at) const {
+// neither fill nor (unless allowed) text.
+bool Tracer::wordLeadsToRoutine(std::size_t at, bool textAllowed) const {
   if (at + 1 >= bytes_.size()) return false;
-  if (roles_[at] != ROLE_DATA || roles_[at + 1] != ROLE_DATA || blocked(at) || blocked(at + 1)) return false;
+  // A word of a table already read still counts, so that a row can grow
+  // over it.
+  if (roles_[at] != ROLE_DATA || roles_[at + 1] != ROLE_DATA || declaredAt(at) || declaredAt(at + 1)) return false;
   const std::uint32_t word = bytes_[at] + 256u * bytes_[at + 1];
   if (!holds(word)) return false;
   const std::size_t target = word - start_;
@@ -612,7 +887,9 @@ bool Tracer::wordLeadsToRoutine(std::size_t at) const {
   // An unreached address that traced code names was already judged as that
   // name (an address constant refused, or data the code reads).
   if (referenced_[target]) return false;
-  if (roles_[target] != ROLE_DATA || blocked(target) || !aligned_[target] || isText(target)) return false;
+  if (roles_[target] != ROLE_DATA || blocked(target) || !aligned_[target] || (!textAllowed && isText(target))) {
+    return false;
+  }
   return !(target + 1 < bytes_.size() && bytes_[target] == bytes_[target + 1] &&
            (bytes_[target] == NOP_OPCODE || bytes_[target] == RST38_OPCODE));
 }
@@ -620,7 +897,9 @@ bool Tracer::wordLeadsToRoutine(std::size_t at) const {
 // Words in unreached bytes that stand in a table: at least TABLE_ROW words
 // at one stride (an array of routine addresses or of structures holding
 // one) that each could name a routine. Each is a candidate under the
-// strict walk.
+// strict walk. A routine whose first bytes read as text (LD C,L / LD B,H /
+// LD HL,0 is "MD!" and a zero) may stand in a row whose other words lead
+// to at least TABLE_ROW routines that do not.
 void Tracer::sweepDataWords() {
   if (aligned_.empty()) alignUnreached();
   // Each word that leads to an unreached address is tried once a stride,
@@ -631,13 +910,17 @@ void Tracer::sweepDataWords() {
     const std::size_t target = bytes_[at] + 256u * bytes_[at + 1] - start_;
     if (roles_[target] == ROLE_START) continue;
     for (std::size_t stride = 2; stride <= STRIDE_LIMIT; ++stride) {
+      int plain = 1;  // words of the row whose routine does not read as text
+      auto member = [&](std::size_t word) {
+        if (!wordLeadsToRoutine(word, true)) return false;
+        plain += wordLeadsToRoutine(word) ? 1 : 0;
+        return true;
+      };
       int before = 0;
-      while (before < TABLE_ROW - 1 && at >= (before + 1) * stride && wordLeadsToRoutine(at - (before + 1) * stride)) {
-        ++before;
-      }
+      while (before < TABLE_ROW - 1 && at >= (before + 1) * stride && member(at - (before + 1) * stride)) ++before;
       int after = 0;
-      while (after < TABLE_ROW - 1 && wordLeadsToRoutine(at + (after + 1) * stride)) ++after;
-      if (before + 1 + after < TABLE_ROW) continue;
+      while (after < TABLE_ROW - 1 && member(at + (after + 1) * stride)) ++after;
+      if (plain < TABLE_ROW) continue;
       if (tryRow(at - before * stride, stride, before + 1 + after)) break;
     }
   }
@@ -662,7 +945,7 @@ bool Tracer::tryRow(std::size_t first, std::size_t stride, int count) {
       continue;
     }
     const bool known = roles_[target] == ROLE_START;
-    if (!tryCandidate(word, ENTRY_DATA_WORD, start_ + static_cast<std::uint32_t>(at), true)) {
+    if (!tryCandidate(word, ENTRY_DATA_WORD, start_ + static_cast<std::uint32_t>(at), true, true)) {
       // What the row found so far is taken back; its routines may be
       // found again by another row.
       undoClaims(mark);
@@ -676,7 +959,7 @@ bool Tracer::tryRow(std::size_t first, std::size_t stride, int count) {
   for (const auto& [word, target] : passed) {
     tried_[target] = UNTRIED;
     tryCandidate(start_ + static_cast<std::uint32_t>(target), ENTRY_DATA_WORD, start_ + static_cast<std::uint32_t>(word),
-                 true);
+                 true, true);
   }
   return true;
 }
@@ -776,8 +1059,11 @@ FlowTrace Tracer::run(const std::vector<std::uint32_t>& entries) {
     }
     break;
   }
+  claimEpilogues();
   claimSandwichedCode();
+  noteInlineEntries();
   result_.roles = roles_;
+  result_.decoded = decoded_;
   for (ByteRole role : roles_) result_.codeBytes += role != ROLE_DATA ? 1 : 0;
   return result_;
 }

@@ -19,12 +19,17 @@ enum EntryKind : std::uint8_t {
   ENTRY_ADDRESS_CONSTANT = 4,  // LD rr,nn elsewhere in a program with indirect jumps
   ENTRY_DATA_WORD = 5,       // a word in unreached bytes
   ENTRY_JUMP_ROW = 6,        // a row of a table of JR or JP that JP (HL) enters
+  ENTRY_INTERRUPT_VECTOR = 7,  // a word of the IM 2 table that LD I,A points at
+  ENTRY_STORED_ADDRESS = 8,  // LD rr,nn stored to a variable that is loaded and jumped through
+  ENTRY_INLINE_CALL = 9,     // behind data that a called routine reads after its CALL
+  ENTRY_INLINE_RESTART = 10,  // the same after an RST
+  ENTRY_PATCHED_ROW = 11,    // a row of JR or JP behind a JR whose offset the program writes
 };
 
 struct FoundEntry {
   std::uint32_t address = 0;
   EntryKind kind = ENTRY_LOADED_ADDRESS;
-  std::uint32_t from = 0;  // the load, the table or the word that gave it
+  std::uint32_t from = 0;  // the load, the table or the word that gave it; the routine that reads inline data
 };
 
 // A table of routine addresses the trace went through.
@@ -40,6 +45,7 @@ struct FlowTrace {
   std::vector<std::uint32_t> indirectEntries;  // code found beyond direct flow
   std::vector<FoundEntry> found;               // the same, with how each was found
   std::vector<RoutineTable> tables;
+  std::uint64_t decoded = 0;  // instructions decoded on the way: the work the trace did
   std::vector<bool> codeMask() const;
 };
 

@@ -118,6 +118,27 @@ const std::vector<E2ECase> traceCases = {
        "DAT8003:\n"
        "\tDB\t03CH,0C9H\n"}},
      0},
+    // Where the trace goes on behind the text that a called routine reads
+    // after its CALL is a found entry: the symbol file says which routine
+    // read the text.
+    //   8000 CALL 8008 / "HI",0 / RET / DB FF
+    //   8008 EX (SP),HL / LD A,(HL) / INC HL / OR A / JR NZ,8009 / EX (SP),HL / RET
+    {"InlineDataEntryInSymbolFile",
+     {{"i.bin", hexBytes("CD 08 80 48 49 00 C9 FF E3 7E 23 B7 20 FB E3 C9")}},
+     {"i.bin", "/adr", "8000H", "8000H", "/t", "/sym", "/nc"},
+     BANNER + "Input : i.bin \n"
+              "TRACE: 12 code bytes, 4 data bytes, 1 entry points\n"
+              "TRACE: entries found: 1 inline data after CALL\n"
+              " PASS 1 END \n" " PASS 2 END\n" "Symbol File Created.\n" "DISASSEMBLY COMPLETE\n",
+     {{"i.sym",
+       ";[TORV] Z80 DISASSEMBLER Rev 0.15 - SYMBOLS OF [i.bin]\n"
+       "START\tEQU\t8000H\n"
+       "LBL8006\tEQU\t8006H\t;entry: inline data after CALL 8008H\n"
+       "MDL8008\tEQU\t8008H\n"
+       "LBL8009\tEQU\t8009H\n"
+       "\tSA\t8003H,8005H\n"
+       "\tSA\t8007H\n"}},
+     0},
     // A conversion makes no passes: /t and /sym change nothing.
     {"ConversionIgnoresTraceAndSymbols",
      {{"p.bin", hexBytes("00 C9")}},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -243,6 +245,118 @@ TEST(FlowTrace, HandWrittenDispatchAndInlineData) {
   }
 }
 
+// Dispatch idioms: each case pins the roles and the entries found beyond
+// direct flow (address, kind, where from).
+TEST(FlowTrace, DispatchIdioms) {
+  const struct {
+    const char* name;
+    const char* bytes;
+    const char* roles;
+    std::vector<FoundEntry> found;
+  } cases[] = {
+      // 8000 PUSH HL / LD HL,8008 / EX (SP),HL / RET / DB FF FF / 8008 INC A / RET
+      {"EX (SP),HL / RET", "E5 21 08 80 E3 C9 FF FF 3C C9", "ssiiss..ss",
+       {{0x8008, ENTRY_LOADED_ADDRESS, 0x8001}}},
+      // 8000 PUSH HL / LD HL,800A / LD A,(HL) / INC HL / LD H,(HL) / LD L,A /
+      // EX (SP),HL / RET / 800A DW 800E,800F / 800E RET / 800F INC A / RET
+      {"EX (SP),HL / RET through a table", "E5 21 0A 80 7E 23 66 6F E3 C9 0E 80 0F 80 C9 3C C9",
+       "ssiisssss s....sss",
+       {{0x800E, ENTRY_WORD_TABLE, 0x800A}, {0x800F, ENTRY_WORD_TABLE, 0x800A}}},
+      // 8000 LD HL,8010 / LD (C000),HL / CALL 800B / RET / DB FF /
+      // 800B LD HL,(C000) / PUSH HL / RET / 8010 INC A / RET: a routine
+      // address kept in a variable that is loaded and jumped through.
+      {"address in a variable", "21 10 80 22 00 C0 CD 0B 80 C9 FF 2A 00 C0 E5 C9 3C C9", "siisiisiis.siissss",
+       {{0x8010, ENTRY_STORED_ADDRESS, 0x8000}}},
+      // The same with INC HL before the PUSH: the variable holds no routine.
+      {"variable changed before the jump", "21 11 80 22 00 C0 CD 0B 80 C9 FF 2A 00 C0 23 E5 C9 3C C9",
+       "siisiisiis.siisss..", {}},
+      // 8000 LD A,02 / LD (8006),A / 8005 JR 8007 (its offset patched) /
+      // 8007 JR 800F / JR 8010 / JR 8011 / DB FF FF / 800F RET / RET / RET
+      {"patched JR into JR rows", "3E 02 32 06 80 18 00 18 06 18 05 18 04 FF FF C9 C9 C9", "sisiisisisisi..sss",
+       {{0x8009, ENTRY_PATCHED_ROW, 0x8005}, {0x800B, ENTRY_PATCHED_ROW, 0x8005}}},
+      // The same without the store: the rows behind the first stay data.
+      {"JR not patched", "3E 02 00 00 00 18 00 18 06 18 05 18 04 FF FF C9 C9 C9", "sissssisi......s..",
+       {}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::uint8_t> bytes = bytesOf(c.bytes);
+    const FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
+    std::string roles = c.roles;
+    roles.erase(std::remove(roles.begin(), roles.end(), ' '), roles.end());
+    EXPECT_EQ(roleText(trace), roles) << c.name;
+    ASSERT_EQ(trace.found.size(), c.found.size()) << c.name;
+    for (std::size_t i = 0; i < c.found.size(); ++i) {
+      EXPECT_EQ(trace.found[i].address, c.found[i].address) << c.name;
+      EXPECT_EQ(trace.found[i].kind, c.found[i].kind) << c.name;
+      EXPECT_EQ(trace.found[i].from, c.found[i].from) << c.name;
+    }
+  }
+}
+
+// LD A,n / LD I,A puts the IM 2 vector table at n*256: its words are the
+// interrupt routines, up to the first word that leads nowhere plausible.
+TEST(FlowTrace, InterruptVectorTable) {
+  // 8000 LD A,81H / LD I,A / IM 2 / EI / 8006 HALT / JR 8006 / FF... /
+  // 8010 EI / RETI / 8013 EI / RETI / FF... / 8100 DW 8010,8013 / DW FFFF
+  std::vector<std::uint8_t> bytes(0x106, 0xFF);
+  const std::vector<std::uint8_t> head = bytesOf("3E 81 ED 47 ED 5E FB 76 18 FD");
+  std::copy(head.begin(), head.end(), bytes.begin());
+  const std::vector<std::uint8_t> handlers = bytesOf("FB ED 4D FB ED 4D");
+  std::copy(handlers.begin(), handlers.end(), bytes.begin() + 0x10);
+  const std::vector<std::uint8_t> table = bytesOf("10 80 13 80");
+  std::copy(table.begin(), table.end(), bytes.begin() + 0x100);
+  FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
+  EXPECT_EQ(roleText(trace).substr(0x10, 6), "ssissi");
+  ASSERT_EQ(trace.found.size(), 2u);
+  EXPECT_EQ(trace.found[0].address, 0x8010u);
+  EXPECT_EQ(trace.found[0].kind, ENTRY_INTERRUPT_VECTOR);
+  EXPECT_EQ(trace.found[0].from, 0x8100u);
+  EXPECT_EQ(trace.found[1].address, 0x8013u);
+  ASSERT_EQ(trace.tables.size(), 1u);
+  EXPECT_EQ(trace.tables[0].address, 0x8100u);
+  EXPECT_EQ(trace.tables[0].words, 2u);
+
+  // INC A between the load and LD I,A: the base is not 81H, nothing found.
+  bytes[2] = 0x3C;
+  bytes[3] = 0xED;
+  bytes[4] = 0x47;
+  bytes[5] = 0xFB;
+  bytes[6] = 0x76;
+  bytes[7] = 0x18;
+  bytes[8] = 0xFE;
+  trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
+  EXPECT_EQ(roleText(trace).substr(0x10, 6), "......");
+  EXPECT_TRUE(trace.found.empty());
+}
+
+// Where the trace goes on behind inline data is an entry found from the
+// routine that reads the data; an unreached epilogue behind an endless loop
+// is code.
+TEST(FlowTrace, InlineDataEntriesAndEpilogues) {
+  // 8000 CALL 8008 / "HI",0 / RET / DB FF / 8008 EX (SP),HL / LD A,(HL) /
+  // INC HL / OR A / JR NZ,8009 / EX (SP),HL / RET
+  std::vector<std::uint8_t> bytes = bytesOf("CD 08 80 48 49 00 C9 FF E3 7E 23 B7 20 FB E3 C9");
+  FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
+  ASSERT_EQ(trace.found.size(), 1u);
+  EXPECT_EQ(trace.found[0].address, 0x8006u);
+  EXPECT_EQ(trace.found[0].kind, ENTRY_INLINE_CALL);
+  EXPECT_EQ(trace.found[0].from, 0x8008u);
+
+  const Case cases[] = {
+      // 8000 JR 8000 / INC SP / POP IX / RET / "ABC",0
+      {"epilogue behind a loop", "18 FE 33 DD E1 C9 41 42 43 00", {ORIGIN}, "sissis...."},
+      // INC A does not restore the stack: data.
+      {"no epilogue", "18 FE 3C C9 41 42 43 00", {ORIGIN}, "si......"},
+      // Behind a RET, not a loop: data.
+      {"behind a return", "C9 33 C9 41 42 43 00", {ORIGIN}, "s......"},
+  };
+  for (const Case& c : cases) {
+    bytes = bytesOf(c.bytes);
+    trace = traceFlow(bytes, ORIGIN, c.entries, std::vector<bool>(bytes.size()));
+    EXPECT_EQ(roleText(trace), c.roles) << c.name;
+  }
+}
+
 TEST(FlowTrace, FillBytesNeverStartAProcessorEntry) {
   // 0000 RET, FFH up to 0038H, 0038 EI / RETI: 0008H to 0030H are fill.
   std::vector<std::uint8_t> bytes(0x3B, 0xFF);
@@ -298,5 +412,86 @@ TEST(FlowTrace, RefusedPathsAreNotWalkedAgain) {
   const FlowTrace trace = traceFlow(bytes, 0, {0}, std::vector<bool>(bytes.size()));
   EXPECT_EQ(trace.codeBytes, 1u);
   EXPECT_TRUE(trace.indirectEntries.empty());
+}
+}  // namespace
+namespace {
+// Inputs built to make candidate walks expensive. The trace must do work
+// in proportion to the image: the bound is generous (a real program needs
+// a few decodings a byte) and only growth with the square of the size could
+// pass it.
+constexpr std::uint64_t WORK_PER_BYTE = 200;
+
+// 0000 JP (HL), so that words in data count; then rows of words, each
+// leading to a stub JP into one shared region of `JP NZ` whose every branch
+// ends in a prefix without an instruction: each candidate walks the whole
+// region before it fails.
+std::vector<std::uint8_t> branchyCandidates(std::size_t size, std::size_t region) {
+  std::vector<std::uint8_t> bytes(size, 0xC9);
+  bytes[0] = 0xE9;
+  const std::size_t regionStart = size - 3 * region - 4;
+  const std::size_t failing = size - 2;
+  for (std::size_t i = 0; i < region; ++i) {
+    bytes[regionStart + 3 * i] = 0xC2;
+    bytes[regionStart + 3 * i + 1] = static_cast<std::uint8_t>(failing & 0xFF);
+    bytes[regionStart + 3 * i + 2] = static_cast<std::uint8_t>(failing >> 8);
+  }
+  bytes[failing] = 0xED;
+  bytes[failing + 1] = 0x00;
+  // Words and stubs: a word at w points to a stub JP regionStart.
+  const std::size_t count = (regionStart - 2) / 5;
+  const std::size_t stubs = 2 + 2 * count;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t stub = stubs + 3 * i;
+    bytes[2 + 2 * i] = static_cast<std::uint8_t>(stub & 0xFF);
+    bytes[3 + 2 * i] = static_cast<std::uint8_t>(stub >> 8);
+    bytes[stub] = 0xC3;
+    bytes[stub + 1] = static_cast<std::uint8_t>(regionStart & 0xFF);
+    bytes[stub + 2] = static_cast<std::uint8_t>(regionStart >> 8);
+  }
+  return bytes;
+}
+
+// Random bytes behind a JP (HL): every word is a candidate in some row.
+std::vector<std::uint8_t> randomBehindIndirectJump(std::size_t size, std::size_t) {
+  std::mt19937 random(20261215);
+  std::vector<std::uint8_t> bytes(size);
+  for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random() & 0xFF);
+  bytes[0] = 0xE9;
+  return bytes;
+}
+
+// One straight line of LD HL,nn, each naming an unreached RET behind the
+// line, and a JP (HL) at its end: every load is looked at for a dispatch
+// and for an address constant.
+std::vector<std::uint8_t> loadsOfConstants(std::size_t size, std::size_t) {
+  std::vector<std::uint8_t> bytes(size, 0xC9);
+  const std::size_t line = size / 2 / 3 * 3;
+  for (std::size_t at = 0; at < line; at += 3) {
+    const std::size_t target = line + 1 + at / 3 * 2;
+    bytes[at] = 0x21;
+    bytes[at + 1] = static_cast<std::uint8_t>(target & 0xFF);
+    bytes[at + 2] = static_cast<std::uint8_t>(target >> 8);
+  }
+  bytes[line] = 0xE9;
+  return bytes;
+}
+
+TEST(FlowTraceGrowth, WorkStaysInProportionToTheImage) {
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> (*make)(std::size_t, std::size_t);
+  } inputs[] = {
+      {"branchy candidates", branchyCandidates},
+      {"random bytes", randomBehindIndirectJump},
+      {"loads of constants", loadsOfConstants},
+  };
+  for (const auto& input : inputs) {
+    for (std::size_t size : {0x4000u, 0x8000u}) {
+      const std::vector<std::uint8_t> bytes = input.make(size, 3000);
+      const FlowTrace trace = traceFlow(bytes, 0, {0}, std::vector<bool>(bytes.size()));
+      EXPECT_LE(trace.decoded, WORK_PER_BYTE * size) << input.name << " " << size;
+      EXPECT_GT(trace.decoded, 0u) << input.name;
+    }
+  }
 }
 }  // namespace

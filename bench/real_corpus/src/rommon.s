@@ -2,7 +2,8 @@
 ; entries at 0000H, unused restarts filled with FFH, a jump vector for
 ; callers outside, text inline after CALL and RST, commands dispatched
 ; through a table of words (PUSH DE / RET), a hook in RAM, a switch through
-; a table of JR rows, an IM 2 vector table and EX (SP),HL dispatch.
+; a table of JR rows, a JR whose offset the program writes, an IM 2 vector
+; table and EX (SP),HL dispatch.
 	.module rommon
 	.area	ROM (ABS)
 
@@ -93,6 +94,10 @@ start:	ld	sp,#0xFF00
 	call	dispatch
 	ld	a,#1
 	call	switch
+	ld	a,#2
+	call	pswitch
+	ld	a,#1
+	call	xdispatch
 main:	ld	hl,(hook)
 	call	call_hl
 	call	read_key
@@ -138,6 +143,42 @@ case1:	ld	a,#'1'
 case2:	call	print_inline
 	.ascii	"TWO"
 	.db	0
+	ret
+
+; A switch through a JR whose offset the program writes (as programs
+; loaded into RAM do): the JR lands on one of the JR rows behind it.
+pswitch:
+	add	a,a
+	ld	(pjump+1),a
+pjump:	jr	prow0
+prow0:	jr	pcase0
+	jr	pcase1
+	jr	pcase2
+pcase0:	ld	a,#'A'
+	jp	putc
+ptext:	.ascii	"ABC"
+	.db	0
+pcase1:	ld	a,#'B'
+	jp	putc
+pcase2:	ld	a,#'C'
+	jp	putc
+
+; Dispatch through a table of words, entered by EX (SP),HL / RET so that
+; the handler gets the caller's HL.
+xdispatch:
+	push	hl
+	ld	hl,#xtable
+	add	a,a
+	add	a,l
+	ld	l,a
+	ld	a,h
+	adc	a,#0
+	ld	h,a
+	ld	a,(hl)
+	inc	hl
+	ld	h,(hl)
+	ld	l,a
+	ex	(sp),hl
 	ret
 
 set_hook:
@@ -216,9 +257,17 @@ int_serial:
 commands:
 	.dw	cmd_help, cmd_dump, cmd_beep, cmd_reset
 
+xtable:	.dw	x_show, x_clear
+
 help_text:
 	.ascii	"H HELP D DUMP B BEEP R RESET"
 	.db	13,10,0
+
+x_show:	ld	a,(hl)
+	jp	print_hex
+x_clear:
+	ld	(hl),#0
+	ret
 
 	.org	0x0200
 im2_table:
