@@ -5,7 +5,7 @@
 
 #include "common/numbers.h"
 #include "front/run.h"
-#include "front/banner.h"
+#include "common/banner.h"
 #include "front/disassembler.h"
 #include "front/option_table.h"
 #include "front/usage.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -12,15 +13,16 @@
 #include "common/output_check.h"
 #include "front/run.h"
 #include "common/text_format.h"
-#include "front/banner.h"
+#include "common/banner.h"
 #include "front/code_start_memo.h"
 #include "front/run_sequence.h"
 #include "labels/assembler_names.h"
 #include "labels/data_runs.h"
 #include "labels/label_table.h"
-#include "listing/data_output.h"
-#include "listing/line_writer.h"
-#include "listing/sdas_syntax.h"
+#include "listing/final_pass.h"
+#include "listing/listing_sink.h"
+#include "listing/reference_collector.h"
+#include "listing/source_sink.h"
 #include "symbols/symbol_file_writer.h"
 #include "z80/decoder.h"
 #include "z80/flow_trace.h"
@@ -28,14 +30,10 @@
 
 namespace {
 constexpr std::size_t COPY_BLOCK = 1 << 16;
-constexpr std::size_t COMMENT_WIDTH = 79;
-constexpr std::size_t MAP_NAME_WIDTH = 16;
-constexpr std::size_t MAP_BLOCK = 1 << 15;
 
 void release(Run& run) {
   run.dataAreas.clear();
   run.labels.clear();
-  run.writtenLabels.clear();
   run.image.release();
 }
 
@@ -240,226 +238,6 @@ int runAnalysisPasses(Run& run, bool leading) {
   return passes;
 }
 
-// Whether a label stands at the address; finding it marks it used, so it
-// gets an equate in the source header when no line defines it.
-bool markLabelUsedAt(Run& run, std::uint32_t address) { return useLabelAt(run.labels, address) != nullptr; }
-
-// The mnemonic, its operands and its comment on one line, for a comment.
-std::string instructionText(const LineRecord& line) {
-  std::string text = line.mnemonic;
-  bool separated = false;
-  for (char& c : text) {
-    if (c != '\t') continue;
-    c = ' ';
-    separated = true;
-  }
-  if (!separated && !line.operand1.empty()) text += ' ';
-  for (const std::string* operand : {&line.operand1, &line.operand2, &line.operand3, &line.operand4}) {
-    if (operand->empty()) break;
-    text += *operand;
-  }
-  if (!line.comment.empty()) text += " ; " + line.comment;
-  return cutText(text, COMMENT_WIDTH);
-}
-
-// ED 63 and ED 6B mean LD (nn),HL and LD HL,(nn), which assemblers encode in
-// the three-byte unprefixed form.
-bool hasShorterEncoding(const LineRecord& line) {
-  return line.length == 4 && line.code[0] == 0xED && (line.code[1] == 0x63 || line.code[1] == 0x6B);
-}
-
-// IN F,(C), OUT (C),0 and the indexed rotates and bit operations that name a
-// register as well have no spelling that assemblers agree on.
-bool hasNoCommonSpelling(const LineRecord& line) {
-  const bool edForm = line.length == 2 && line.code[0] == 0xED && (line.code[1] == 0x70 || line.code[1] == 0x71);
-  const bool indexedWithRegister = line.length == 4 && (line.code[0] == 0xDD || line.code[0] == 0xFD) &&
-                                   line.code[1] == 0xCB && (line.code[3] & 7) != 6;
-  return edForm || indexedWithRegister;
-}
-
-// The undocumented forms pasmo reads but z80asm and sdasz80 refuse: the halves of IX
-// and IY as operands, and SLL.
-bool undocumentedForZ80asm(const LineRecord& line) {
-  if (line.mnemonic.rfind("SLL", 0) == 0) return true;
-  for (const std::string* text : {&line.mnemonic, &line.operand1, &line.operand2}) {
-    for (const char* half : {"IXh", "IXl", "IYh", "IYl"}) {
-      if (text->find(half) != std::string::npos) return true;
-    }
-  }
-  return false;
-}
-
-// A relative jump across 0000H/FFFFH: assemblers reject a target that lies
-// more than 128 bytes away in their flat address space.
-bool jumpsAroundTheEnd(const LineRecord& line) {
-  const OpcodeEntry* row = findOpcode(MAIN_OPCODES, line.code[0]);
-  if (row == nullptr || row->kind != KIND_RELATIVE || line.length != 2) return false;
-  const std::int64_t target = std::int64_t{line.address} + 2 + static_cast<std::int8_t>(line.code[1]);
-  return target < 0 || target > 0xFFFF;
-}
-
-enum LineUse { LINE_GAP, LINE_DATA, LINE_INSTRUCTION };
-
-// How the final pass writes the line just decoded.
-LineUse lineUse(Run& run) {
-  const RunOptions& o = run.options;
-  const LineRecord& line = run.line;
-  if (line.gap) return LINE_GAP;
-  if (run.pass.inDataArea) return LINE_DATA;
-  if (o.overlapAsData && line.kindMark != KIND_IMPLIED) {
-    const std::uint8_t prefix = line.code[0];
-    const std::uint32_t n = (prefix == 0xDD || prefix == 0xED || prefix == 0xFD) ? 2 : 1;
-    if (markLabelUsedAt(run, line.address + n)) return LINE_DATA;
-  }
-  return LINE_INSTRUCTION;
-}
-
-// Records the references that the line just decoded will show.
-void noteDecodedLine(Run& run) {
-  const PassState& o = run.pass;
-  const LineRecord& line = run.line;
-  switch (lineUse(run)) {
-    case LINE_GAP:
-      break;
-    case LINE_DATA:
-      noteDataReferences(run, o.currentOffset - line.length, o.currentOffset - 1);
-      break;
-    case LINE_INSTRUCTION:
-      if (line.referenceHow != 0) run.references.add(line.referenceLabel, line.address, line.referenceHow);
-      break;
-  }
-}
-
-// Writes the decoded line, as an instruction or as the bytes it covers.
-void writeDecodedLine(Run& run) {
-  const RunOptions& o = run.options;
-  const LineRecord& line = run.line;
-  const std::uint32_t first = run.pass.currentOffset - line.length;
-  const std::uint32_t last = run.pass.currentOffset - 1;
-  switch (lineUse(run)) {
-    case LINE_GAP:
-      writeGapLine(run, line.address, line.address + line.length - 1);
-      return;
-    case LINE_DATA:
-      writeDataRange(run, first, last);
-      return;
-    case LINE_INSTRUCTION:
-      break;
-  }
-  if (o.sourceMode != 0) {
-    // Source must assemble into exactly the image's bytes: a prefix without
-    // an instruction, an ED pair without one, an instruction that runs past
-    // the image, one that assembles shorter and one that assemblers spell
-    // differently or refuse are written as the bytes they cover.
-    const bool pastImage = line.address + line.length - 1 > run.image.end;
-    if (line.mnemonic.empty()) {
-      const bool edPair = line.length == 2 && line.code[0] == 0xED && !pastImage;
-      writeByteLines(run, first, last, edPair ? unlistedEdText(line.code[1]) : std::string());
-      return;
-    }
-    const bool refused = o.sourceSyntax != SYNTAX_PASMO && undocumentedForZ80asm(line);
-    if (pastImage || hasShorterEncoding(line) || hasNoCommonSpelling(line) || jumpsAroundTheEnd(line) || refused) {
-      writeByteLines(run, first, last, instructionText(line));
-      return;
-    }
-  }
-  writeLine(run);
-}
-
-void runFinalPass(Run& run) {
-  PassState& o = run.pass;
-  run.writtenLabels.clear();
-  if (o.currentOffset != 0) writeDataRange(run, 0, o.currentOffset - 1);
-  o.finalPass = 1;
-  int done = 0;
-  while (done == 0) {
-    done = decodeLine(run);
-    writeDecodedLine(run);
-  }
-}
-
-// Goes through the final pass without writing, to learn who refers to each
-// label before the first label line is written. Leaves the pass position
-// where it found it.
-void collectReferences(Run& run) {
-  PassState& o = run.pass;
-  const std::uint32_t address = o.currentAddress;
-  const std::uint32_t offset = o.currentOffset;
-  run.references.clear();
-  if (o.currentOffset != 0) noteDataReferences(run, 0, o.currentOffset - 1);
-  o.finalPass = 1;
-  int done = 0;
-  while (done == 0) {
-    done = decodeLine(run);
-    noteDecodedLine(run);
-  }
-  o.currentAddress = address;
-  o.currentOffset = offset;
-}
-
-std::string bannerText() { return format("%s%s - ", PRODUCT_TEXT, VERSION_TEXT); }
-
-// Under the map list, why an automatic label carries a suffix: the name it
-// wanted belongs to another label.
-void writeNameNotes(Run& run) {
-  std::string notes;
-  for (const Label& label : run.labels.entries) {
-    if (label.wantedName.empty()) continue;
-    const Label* holder = labelNamed(run.labels, label.wantedName);
-    if (holder == nullptr) continue;
-    notes += format(" %s: %s names %05Xh\n", label.name.c_str(), label.wantedName.c_str(), holder->address);
-  }
-  if (notes.empty()) return;
-  run.outputFile.write("\n");
-  run.outputFile.write(notes);
-}
-
-void writeListingTrailer(Run& run) {
-  OutputFile& out = run.outputFile;
-  const MemoryImage& image = run.image;
-  out.write("\nDISASSEMBLY COMPLETE\n");
-  if (run.labels.labelCount != 0) {
-    out.write("\n");
-    out.write(bannerText());
-    out.write(format("MAP LIST OF [%s]\n", run.options.sourceName.c_str()));
-    const std::vector<Label>& labels = run.labels.entries;
-    std::string block;
-    if (run.options.listReferences != 0) {
-      // The same two columns, each with the number of references.
-      out.write(" LABEL           : ADDRESS(hex)  REFS    LABEL           : ADDRESS(hex)  REFS\n");
-      out.write("-----------------------------------------------------------------------------\n");
-      for (std::size_t i = 0; i < labels.size(); ++i) {
-        const char* fmt = i % 2 == 0 ? " %-16s:   %05Xh  %8zu   " : " %-16s:   %05Xh  %8zu\n";
-        block += format(fmt, labels[i].name.c_str(), labels[i].address, run.references.countOf(labels[i].name));
-      }
-    } else {
-      out.write(" LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n");
-      out.write("------------------------------------------------------------------\n");
-      // " %-16s:   %05Xh       " on the left, " %-16s:   %05Xh\n" on the right,
-      // gathered into blocks: the map lists every label.
-      for (std::size_t i = 0; i < labels.size(); ++i) {
-        const std::string& name = labels[i].name;
-        block += ' ';
-        block += name;
-        if (name.size() < MAP_NAME_WIDTH) block.append(MAP_NAME_WIDTH - name.size(), ' ');
-        block += ":   ";
-        appendHexDigits(block, labels[i].address, 5);
-        block += i % 2 == 0 ? "h       " : "h\n";
-        if (block.size() >= MAP_BLOCK) {
-          out.write(block);
-          block.clear();
-        }
-      }
-    }
-    out.write(block);
-    if (labels.size() % 2 != 0) out.write("\n");
-    writeNameNotes(run);
-  }
-  out.write(format("\n START ADDRESS   = %04Xh\n", image.start));
-  out.write(format(" END ADDRESS     = %04Xh\n", image.end));
-  out.write(format(" EXECUTE ADDRESS = %04Xh\n", image.exec));
-}
-
 // Flushes and closes an output; false (reported) when anything failed.
 bool finishOutput(Run& run, OutputFile& out) {
   const bool ok = outputFinished(out, run.console);
@@ -467,38 +245,15 @@ bool finishOutput(Run& run, OutputFile& out) {
   return ok;
 }
 
-void writeSourceHeader(Run& run, OutputFile& out) {
-  const MemoryImage& image = run.image;
-  out.write("\n;" + bannerText());
-  out.write(format("DISASSEMBLY LIST OF [%s]\n\n", run.options.sourceName.c_str()));
-  // Every label an operand names but no line defines: those outside the
-  // image and those that fell inside an instruction or a data statement.
-  for (const Label& label : run.labels.entries) {
-    if (!label.used || run.writtenLabels.count(label.name) != 0) continue;
-    if (run.options.sourceSyntax == SYNTAX_SDAS) {
-      out.write(label.name + " = " + sdasNumber(label.address) + "\t;" + label.comment + "\n");
-      continue;
-    }
-    // z80asm takes an equate only behind a label with its colon.
-    const bool colon = run.options.sourceSyntax == SYNTAX_Z80ASM;
-    const char* fmt = label.address < 0xA000 ? (colon ? "%s:\tEQU\t%04XH\t;%s\n" : "%s\tEQU\t%04XH\t;%s\n")
-                                             : (colon ? "%s:\tEQU\t%05XH\t;%s\n" : "%s\tEQU\t%05XH\t;%s\n");
-    out.write(format(fmt, label.name.c_str(), label.address, label.comment.c_str()));
-  }
-  if (run.options.sourceSyntax == SYNTAX_SDAS) {
-    // sdasz80 places code at fixed addresses only in an absolute area.
-    out.write("\n\t.area\tTORV (ABS)\n\t.org\t" + sdasNumber(image.start) + "\n;\n");
-  } else {
-    out.write(image.start < 0xA000 ? format("\nORG\t%04XH\n;\n", image.start)
-                                   : format("\nORG\t%05XH\n;\n", image.start));
-  }
-  if (image.exec != 0) out.write(";START\tSTART\n;\n");
+// What the listing's and the source's header and trailer name.
+OutputFrame frameOf(const Run& run) {
+  return OutputFrame{run.options.sourceName, run.image.start, run.image.end, run.image.exec};
 }
 
 // Puts the header, which only the final pass could tell, in front of the
 // body that pass left in the scratch file run.outputFile; the scratch file
 // goes whatever happens.
-bool assembleSourceFile(Run& run) {
+bool assembleSourceFile(Run& run, const SourceSink& sink) {
   std::FILE* body = run.outputFile.readBack();
   if (!body) {
     say(run, "File Write Error.\n");
@@ -515,7 +270,7 @@ bool assembleSourceFile(Run& run) {
     run.outputFile.discard();
     return false;
   }
-  writeSourceHeader(run, source);
+  sink.writeHeader(source, run.labels, frameOf(run));
   std::vector<char> block(COPY_BLOCK);
   bool copied = true;
   for (;;) {
@@ -553,7 +308,7 @@ bool writeSymbolOutput(Run& run) {
   const LabelTable none;
   const LabelTable& labels = run.labels.labelCount != 0 ? run.labels : none;
   out.write(symbolFileText(labels, run.dataAreas,
-                           bannerText() + format("SYMBOLS OF [%s]", run.options.sourceName.c_str())));
+                           bannerLead() + format("SYMBOLS OF [%s]", run.options.sourceName.c_str())));
   if (!out.close()) {
     say(run, "File Write Error.\n");
     sayFileDetail(run, name, out.error());
@@ -581,18 +336,21 @@ int disassembleImage(Run& run) {
     sayFileDetail(run, run.outputFile.name(), run.outputFile.error());
     return 1;
   }
-  if (!source) {
-    run.outputFile.write(bannerText());
-    run.outputFile.write(format("DISASSEMBLY LIST OF [%s]\n", o.sourceName.c_str()));
+  const CrossReference* references = o.listReferences != 0 ? &run.references : nullptr;
+  ReferenceCollector collector(run.references);
+  std::unique_ptr<TextLineSink> text;
+  if (source) {
+    text = std::make_unique<SourceSink>(run.outputFile, textLayoutOf(run), references);
+  } else {
+    text = std::make_unique<ListingSink>(run.outputFile, o.useTabs != 0, frameOf(run), run.labels, references);
   }
-  if (o.listReferences != 0) collectReferences(run);
-  runFinalPass(run);
+  SinkList both({&collector, text.get()});
+  walkFinalPass(finalPassInputOf(run), references ? static_cast<LineSink&>(both) : *text);
   say(run, " PASS %d END\n", passes + 1);
 
   if (!source) {
-    writeListingTrailer(run);
     if (!finishOutput(run, run.outputFile)) return 1;
-  } else if (!assembleSourceFile(run)) {
+  } else if (!assembleSourceFile(run, static_cast<const SourceSink&>(*text))) {
     return 1;
   }
   if (o.writeSymbols != 0 && !writeSymbolOutput(run)) return 1;

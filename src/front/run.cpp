@@ -34,3 +34,21 @@ int decodeLine(Run& run) {
                                  run.options.overlapAsData != 0,
                                  run.options.signedDisplacements != 0 ? DISPLACEMENT_SIGNED : DISPLACEMENT_UNSIGNED});
 }
+
+FinalPassInput finalPassInputOf(Run& run) {
+  const RunOptions& o = run.options;
+  FinalPassOptions options;
+  options.source = o.sourceMode != 0;
+  options.syntax = o.sourceSyntax;
+  options.comments = o.comments != 0;
+  options.overlapAsData = o.overlapAsData != 0;
+  options.signedDisplacements = o.signedDisplacements != 0;
+  options.extractImages = o.extractImages != 0;
+  options.references = o.listReferences != 0;
+  return FinalPassInput{run.image, run.labels, run.dataAreas, run.pass, run.console, run.filesRead, options};
+}
+
+TextLayout textLayoutOf(const Run& run) {
+  const RunOptions& o = run.options;
+  return TextLayout{static_cast<LineLayout>(o.sourceMode), o.useTabs != 0, o.sourceSyntax, run.image.end};
+}

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "common/console.h"
@@ -17,6 +16,8 @@
 #include "labels/cross_reference.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
+#include "listing/final_pass.h"
+#include "listing/line_writer.h"
 #include "symbols/symbol_reader_state.h"
 #include "z80/line_record.h"
 
@@ -38,9 +39,6 @@ struct Run {
   // be written over any of them.
   std::vector<FileRead> filesRead;
   OutputFile outputFile;           // conversion output, listing or source
-  // Names the final pass wrote as line labels; any other label that an
-  // operand names needs an equate in the source header.
-  std::unordered_set<std::string> writtenLabels;
   // The symbol file stopped at an error: whatever was written, the run failed.
   bool symbolFileFailed = false;
 
@@ -76,3 +74,7 @@ Naming namingOf(Run& run);
 // Decodes the line at the pass's current address into run.line with the
 // run's options (/c, /d); 1 when the image end has been passed, else 0.
 int decodeLine(Run& run);
+// What the final pass and the data output read of the run.
+FinalPassInput finalPassInputOf(Run& run);
+// The text layout of the run's options (/nc, /ac, /nt, /zasm, /sdas).
+TextLayout textLayoutOf(const Run& run);

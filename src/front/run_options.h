@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "listing/source_syntax.h"
+
 enum InputFormat : std::uint32_t {
   INPUT_PBF = 0,
   INPUT_BASIC = 1,
@@ -34,14 +36,6 @@ enum OutputFormat : std::uint32_t {
 
 // The output name that stands for the standard output.
 inline constexpr const char* STANDARD_OUTPUT_NAME = "-";
-
-// The assembler the source is written for: pasmo's syntax (the default),
-// Debian's z80asm or sdcc's sdasz80.
-enum SourceSyntax : std::uint32_t {
-  SYNTAX_PASMO = 0,
-  SYNTAX_Z80ASM = 1,
-  SYNTAX_SDAS = 2,
-};
 
 struct RunOptions {
   std::string sourceName;

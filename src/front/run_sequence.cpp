@@ -65,7 +65,8 @@ constexpr OutputFormatRow OutputFormatTable[] = {
      [](Run& run) {
        return writeBmp(run.image, run.outputFile, run.console, run.options.bmpAddress, run.options.monoBmp != 0);
      }},
-    {OUTPUT_DB, true, true, ".lst", writeDbFormat},
+    {OUTPUT_DB, true, true, ".lst",
+     [](Run& run) { return writeDbFormat(finalPassInputOf(run), run.outputFile, textLayoutOf(run)); }},
     {OUTPUT_PBF, true, true, ".pbf",
      [](Run& run) {
        // The header names the program after its file; the standard output has no name of its own.

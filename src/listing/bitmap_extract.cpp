@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/file_identity.h"
-#include "front/run.h"
 #include "common/text_format.h"
 #include "image/bitmap.h"
 #include "labels/label_table.h"
@@ -47,35 +46,35 @@ struct Piece {
 };
 
 // Writes one extracted file whole; false (reported) when it was not.
-bool writeExtractedFile(Run& run, const std::string& name, std::initializer_list<Piece> pieces) {
+bool writeExtractedFile(const FinalPassInput& input, const std::string& name, std::initializer_list<Piece> pieces) {
   OutputFile file;
   // The input or a file of the symbol file may have the same name: no file
   // the run read is ever overwritten.
-  if (fileReadAt(name, run.filesRead) != nullptr || !file.open(name)) {
-    say(run, "Bitmap File [%s] not crated.\n", name.c_str());
+  if (fileReadAt(name, input.filesRead) != nullptr || !file.open(name)) {
+    say(input.console, "Bitmap File [%s] not crated.\n", name.c_str());
     return false;
   }
   for (const Piece& piece : pieces) file.write(piece.bytes, piece.size);
   if (!file.close()) {
-    say(run, "Bitmap File [%s] not crated.\n", name.c_str());
+    say(input.console, "Bitmap File [%s] not crated.\n", name.c_str());
     return false;
   }
   return true;
 }
 }  // namespace
 
-bool writeBitmapArea(Run& run, std::uint32_t offset, std::uint32_t count, std::uint32_t columns) {
-  const MemoryImage& image = run.image;
+bool writeBitmapArea(const FinalPassInput& input, LineRecord& line, std::uint32_t offset, std::uint32_t count,
+                     std::uint32_t columns) {
+  const MemoryImage& image = input.image;
   if (count > BITMAP_BUFFER_SIZE) return false;
   // Nothing to draw, or bytes the image does not hold: leave them to the caller.
   if (count == 0 || offset > image.length || count > image.length - offset) return false;
 
-  LineRecord& line = run.line;
   line.clear();
   line.address = image.start + offset;
   std::string name;
   std::string bytesName;
-  if (const Label* label = useLabelAt(run.labels, line.address)) {
+  if (const Label* label = useLabelAt(input.labels, line.address)) {
     line.label = label->name;
     name = format("%s.bmp", line.label.c_str());
     bytesName = format("%s.bin", line.label.c_str());
@@ -85,7 +84,7 @@ bool writeBitmapArea(Run& run, std::uint32_t offset, std::uint32_t count, std::u
   }
   // Source includes a file of exactly the area's bytes, quoted as the
   // assemblers take it; the picture is for viewing.
-  const bool source = run.options.sourceMode != 0;
+  const bool source = input.options.source;
   line.mnemonic = "INCBIN";
   line.operand1 = source ? format("\"%s\"", bytesName.c_str()) : format("(%s)", name.c_str());
   line.length = 0;
@@ -104,6 +103,6 @@ bool writeBitmapArea(Run& run, std::uint32_t offset, std::uint32_t count, std::u
   drawDisplayBytes(pixels, static_cast<std::uint32_t>(g.width), static_cast<std::uint32_t>(g.height),
                    image.data.data() + offset, count);
 
-  if (!writeExtractedFile(run, name, {{header.data(), header.size()}, {pixels.data(), pixels.size()}})) return false;
-  return !source || writeExtractedFile(run, bytesName, {{image.data.data() + offset, count}});
+  if (!writeExtractedFile(input, name, {{header.data(), header.size()}, {pixels.data(), pixels.size()}})) return false;
+  return !source || writeExtractedFile(input, bytesName, {{image.data.data() + offset, count}});
 }

@@ -1,7 +1,11 @@
 #pragma once
 #include <cstdint>
-struct Run;
+
+#include "listing/final_pass.h"
+#include "z80/line_record.h"
+
 // Writes a bit-pattern area as a bitmap file and prepares its INCBIN line in
-// run.line: true done, false nothing extracted (the caller writes binary DB
-// lines; a failed write has been reported).
-[[nodiscard]] bool writeBitmapArea(Run& run, std::uint32_t offset, std::uint32_t count, std::uint32_t columns);
+// `line`: true done, false nothing extracted (the caller writes binary DB
+// lines; a failed write has been reported on the input's console).
+[[nodiscard]] bool writeBitmapArea(const FinalPassInput& input, LineRecord& line, std::uint32_t offset,
+                                   std::uint32_t count, std::uint32_t columns);

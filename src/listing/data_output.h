@@ -1,19 +1,54 @@
 #pragma once
+// Data statements: DB lines of bytes, and the DW, text and bit-pattern lines
+// of the data areas, handed to a line emitter as records.
 #include <cstdint>
 #include <string>
-struct Run;
-// DB lines of up to four bytes over image offsets first..last (both included).
-void writeByteLines(Run& run, std::uint32_t first, std::uint32_t last);
-// The same, with a comment on the first line (an instruction written as bytes
-// keeps its text there).
-void writeByteLines(Run& run, std::uint32_t first, std::uint32_t last, const std::string& comment);
-// Data statements for image offsets first..last, by the data areas they hold.
-void writeDataRange(Run& run, std::uint32_t first, std::uint32_t last);
-// Records, for the cross-reference, the labels that the DW lines of
-// offsets first..last name, as writeDataRange would write them.
-void noteDataReferences(Run& run, std::uint32_t first, std::uint32_t last);
-// The /db conversion: ORG and DB lines of the whole image; false after a
-// reported failure.
-[[nodiscard]] bool writeDbFormat(Run& run);
+
+#include "image/memory_image.h"
+#include "common/output_file.h"
+#include "listing/final_pass.h"
+#include "listing/line_writer.h"
+#include "z80/line_record.h"
+
+class DataLines {
+ public:
+  DataLines(const FinalPassInput& input, LineEmitter& emitter) : input_(input), emitter_(emitter) {}
+  DataLines(const DataLines&) = delete;
+  DataLines& operator=(const DataLines&) = delete;
+
+  // Data statements for image offsets first..last, by the data areas they hold.
+  void range(std::uint32_t first, std::uint32_t last);
+  // DB lines of up to four bytes over image offsets first..last (both included).
+  void bytes(std::uint32_t first, std::uint32_t last) { bytes(first, last, DATA_BYTES, std::string(), nullptr); }
+  // The same for an instruction written as bytes: its text is the first
+  // line's comment, and the first line refers where `instruction` does.
+  void instructionBytes(std::uint32_t first, std::uint32_t last, const std::string& comment,
+                        const LineRecord& instruction) {
+    bytes(first, last, DATA_INSTRUCTION_BYTES, comment, &instruction);
+  }
+
+ private:
+  void bytes(std::uint32_t first, std::uint32_t last, DataLineKind kind, const std::string& comment,
+             const LineRecord* instruction);
+  void loadedRange(std::uint32_t first, std::uint32_t last);
+  void area(const DataArea& area, std::uint32_t cur, std::uint32_t n);
+  void words(std::uint32_t cur, std::uint32_t n);
+  void strings(std::uint32_t cur, std::uint32_t n);
+  void closeText(std::string& text);
+  void bits(std::uint32_t cur, std::uint32_t n, std::uint32_t elementSize);
+  void startLine(std::uint32_t offset, const char* mnemonic);
+  void gap(std::uint32_t first, std::uint32_t last);
+  std::uint32_t addressOf(std::uint32_t offset) const { return input_.image.start + offset; }
+  bool labelAt(std::uint32_t address) { return useLabelAt(input_.labels, address) != nullptr; }
+
+  const FinalPassInput& input_;
+  LineEmitter& emitter_;
+  LineRecord line_;
+};
+
 // Offset of the last loaded byte; no data range reaches beyond it.
-std::uint32_t lastImageOffset(const Run& run);
+std::uint32_t lastImageOffset(const MemoryImage& image);
+
+// The /db conversion: ORG and DB lines of the whole image in `layout`;
+// false after a reported failure.
+[[nodiscard]] bool writeDbFormat(const FinalPassInput& input, OutputFile& out, const TextLayout& layout);

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "front/run.h"
 #include "common/hex_text.h"
 #include "common/text_format.h"
 #include "labels/label_table.h"
@@ -17,34 +16,20 @@ constexpr std::string_view BLANKS10 = "          ";
 constexpr std::string_view TABS = "\t\t\t\t";
 constexpr std::string_view BLANKS30 = "                              ";
 
-// One output line assembled in place and handed to the output file whole:
-// a listing line is a dozen short fields, and each one written on its own
-// would pay the file's bookkeeping. A field that does not fit sends what is
-// held first; a longer one goes straight through.
+// The text of one output line appended to what the sink holds, field by
+// field.
 class LineText {
  public:
-  explicit LineText(OutputFile& out) : out_(out) {}
+  explicit LineText(std::string& text) : text_(text) {}
   LineText(const LineText&) = delete;
   LineText& operator=(const LineText&) = delete;
 
-  // Inlined: a line is a dozen calls, most with a length known here.
-  [[gnu::always_inline]] void add(std::string_view text) {
-    if (text.size() > ROOM - used_) {
-      addPast(text);
-      return;
-    }
-    std::memcpy(text_ + used_, text.data(), text.size());
-    used_ += text.size();
-  }
-  void add(char c) {
-    if (used_ == ROOM) send();
-    text_[used_++] = c;
-  }
+  void add(std::string_view text) { text_.append(text); }
+  void add(char c) { text_.push_back(c); }
   // "%02X"
   void addHexByte(std::uint8_t value) {
-    if (ROOM - used_ < 2) send();
-    text_[used_++] = HEX_UPPER[value >> 4];
-    text_[used_++] = HEX_UPPER[value & 0xF];
+    text_.push_back(HEX_UPPER[value >> 4]);
+    text_.push_back(HEX_UPPER[value & 0xF]);
   }
   // "%04X" of an address in the 64 KB space; the format itself past it.
   void addHexWord(std::uint32_t value) {
@@ -56,28 +41,9 @@ class LineText {
                             HEX_UPPER[(value >> 4) & 0xF], HEX_UPPER[value & 0xF]};
     add(std::string_view(digits, 4));
   }
-  void send() {
-    out_.write(std::string_view(text_, used_));
-    used_ = 0;
-  }
 
  private:
-  // A field that does not fit: what is held goes first, and a field longer
-  // than the whole room goes straight through.
-  void addPast(std::string_view text) {
-    send();
-    if (text.size() > ROOM) {
-      out_.write(text);
-      return;
-    }
-    std::memcpy(text_, text.data(), text.size());
-    used_ = text.size();
-  }
-
-  static constexpr std::size_t ROOM = 256;
-  OutputFile& out_;
-  char text_[ROOM];
-  std::size_t used_ = 0;
+  std::string& text_;
 };
 
 // "%04X: ", the address that begins every listing line.
@@ -90,15 +56,6 @@ void writeAddressField(LineText& out, std::uint32_t address) {
   const char text[6] = {HEX_UPPER[(address >> 12) & 0xF], HEX_UPPER[(address >> 8) & 0xF],
                         HEX_UPPER[(address >> 4) & 0xF], HEX_UPPER[address & 0xF], ':', ' '};
   out.add(std::string_view(text, 6));
-}
-
-enum Layout : std::uint32_t { LAYOUT_LISTING = 0, LAYOUT_SOURCE = 1, LAYOUT_ADDRESS_COMMENT = 2 };
-
-// Bytes the target's display shows as glyphs appear as themselves; control
-// codes and the graphic ranges would garble an editor, so they show as blanks.
-char columnCharacter(std::uint8_t byte) {
-  bool shown = (byte >= 0x20 && byte <= 0x7F) || (byte >= 0xA0 && byte <= 0xDF);
-  return shown ? static_cast<char>(byte) : ' ';
 }
 
 // "%02X" of each byte, then the bytes between quotes; without tabs both
@@ -134,8 +91,8 @@ void writeByteBlock(LineText& out, const LineRecord& line, bool tabs) {
   out.add(std::string_view(text, n));
 }
 
-void writeLabelLine(Run& run, const LineRecord& line, Layout layout, bool tabs) {
-  LineText out(run.outputFile);
+void writeLabelLine(LineText& out, const LineRecord& line, std::string_view labelComment, LineLayout layout,
+                    bool tabs) {
   if (layout == LAYOUT_LISTING) {
     writeAddressField(out, line.address);
     out.add(tabs ? std::string_view("\t\t\t") : BLANKS14);
@@ -149,21 +106,15 @@ void writeLabelLine(Run& run, const LineRecord& line, Layout layout, bool tabs) 
     out.add(BLANKS10.substr(0, 10 - (line.label.size() + 1)));
   }
   if (layout == LAYOUT_ADDRESS_COMMENT) out.add(format("\t\t\t\t;%04X: ", line.address));
-  const Label* named = labelNamed(run.labels, line.label);
-  const std::string* labelComment = named ? &named->comment : nullptr;
-  if (labelComment != nullptr && !labelComment->empty()) {
+  if (!labelComment.empty()) {
     if (layout == LAYOUT_ADDRESS_COMMENT) {
       out.add("\t ");  // "\t %s"
     } else {
       out.add("\t\t\t\t; ");  // "\t\t\t\t; %s"
     }
-    out.add(*labelComment);
+    out.add(labelComment);
   }
   out.add('\n');
-  out.send();
-  // Only source names the labels that no line defined.
-  if (layout != LAYOUT_LISTING) run.writtenLabels.insert(line.label);
-  if (run.options.listReferences != 0) run.outputFile.write(referenceComment(run.references.of(line.label)));
 }
 
 void writeCommentGap(LineText& out, std::size_t width, bool tabs) {
@@ -195,8 +146,7 @@ void writeStringContinuation(LineText& out, const LineRecord& line) {
   }
 }
 
-void writeStatementLine(Run& run, const LineRecord& line, Layout layout, bool tabs) {
-  LineText out(run.outputFile);
+void writeStatementLine(LineText& out, const LineRecord& line, LineLayout layout, bool tabs) {
   if (layout == LAYOUT_LISTING) {
     writeAddressField(out, line.address);
     if (line.length != 0) {
@@ -234,40 +184,67 @@ void writeStatementLine(Run& run, const LineRecord& line, Layout layout, bool ta
     out.add(line.comment);
   }
   out.add('\n');
-  out.send();
+}
+
+// "; %s-%s not loaded (%u bytes)", then in source what moves the assembler
+// past the gap.
+void writeGapLine(LineText& out, std::uint32_t first, std::uint32_t last, const TextLayout& layout) {
+  out.add(format("; %s-%s not loaded (%u bytes)\n", hexAddress(first).c_str(), hexAddress(last).c_str(),
+                 last - first + 1));
+  if (layout.layout == LAYOUT_LISTING || last >= layout.imageEnd) return;
+  const std::uint32_t next = last + 1;
+  if (layout.syntax == SYNTAX_SDAS) {
+    out.add("\t.org\t" + sdasNumber(next) + "\n");
+    return;
+  }
+  if (layout.syntax == SYNTAX_Z80ASM) {
+    // z80asm's ORG moves the address without filling its output, which
+    // would close the gap in the bytes: the gap is reserved instead.
+    out.add(format("\tDEFS\t%u\n", last - first + 1));
+    return;
+  }
+  out.add(next < 0xA000 ? format("ORG\t%04XH\n", next) : format("ORG\t%05XH\n", next));
 }
 }  // namespace
 
-void writeLine(Run& run) {
-  const Layout layout = static_cast<Layout>(run.options.sourceMode);
-  const bool tabs = run.options.useTabs != 0;
-  if (layout != LAYOUT_LISTING && run.options.sourceSyntax == SYNTAX_SDAS) {
-    const LineRecord line = sdasLine(run.line);
-    if (!line.label.empty()) writeLabelLine(run, line, layout, tabs);
-    writeStatementLine(run, line, layout, tabs);
-    return;
+void TextLineSink::line(const ListingLine& line) {
+  LineText out(text_);
+  const LineRecord& record = line.record;
+  switch (line.kind) {
+    case LINE_LABEL:
+      writeLabelLine(out, record, line.labelComment, layout_.layout, layout_.tabs);
+      break;
+    case LINE_REFERENCES:
+      // Without a cross-reference no label has a reference to list.
+      if (references_ == nullptr) {
+        out.add(referenceComment({}));
+        break;
+      }
+      places_.push_back({text_.size(), record.label});
+      return;
+    case LINE_GAP:
+      writeGapLine(out, record.address, record.address + record.length - 1, layout_);
+      break;
+    case LINE_INSTRUCTION:
+    case LINE_DATA:
+      if (layout_.layout != LAYOUT_LISTING && layout_.syntax == SYNTAX_SDAS) {
+        writeStatementLine(out, sdasLine(record), layout_.layout, layout_.tabs);
+      } else {
+        writeStatementLine(out, record, layout_.layout, layout_.tabs);
+      }
+      break;
   }
-  const LineRecord& line = run.line;
-  if (!line.label.empty()) writeLabelLine(run, line, layout, tabs);
-  writeStatementLine(run, line, layout, tabs);
+  sendWhenFull();
 }
 
-void writeGapLine(Run& run, std::uint32_t first, std::uint32_t last) {
-  OutputFile& out = run.outputFile;
-  out.write(format("; %s-%s not loaded (%u bytes)\n", hexAddress(first).c_str(), hexAddress(last).c_str(),
-                   last - first + 1));
-  if (run.options.sourceMode != 0 && last < run.image.end) {
-    const std::uint32_t next = last + 1;
-    if (run.options.sourceSyntax == SYNTAX_SDAS) {
-      out.write("\t.org\t" + sdasNumber(next) + "\n");
-      return;
-    }
-    if (run.options.sourceSyntax == SYNTAX_Z80ASM) {
-      // z80asm's ORG moves the address without filling its output, which
-      // would close the gap in the bytes: the gap is reserved instead.
-      out.write(format("\tDEFS\t%u\n", last - first + 1));
-      return;
-    }
-    out.write(next < 0xA000 ? format("ORG\t%04XH\n", next) : format("ORG\t%05XH\n", next));
+void TextLineSink::end() {
+  std::size_t from = 0;
+  for (const ReferencePlace& place : places_) {
+    out_.write(std::string_view(text_).substr(from, place.offset - from));
+    out_.write(referenceComment(references_->of(place.label)));
+    from = place.offset;
   }
+  out_.write(std::string_view(text_).substr(from));
+  text_.clear();
+  places_.clear();
 }

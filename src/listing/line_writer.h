@@ -1,8 +1,63 @@
 #pragma once
+// The text of the final pass's lines: the listing layout and the two source
+// layouts, written to an output file.
 #include <cstdint>
-struct Run;
-// Writes run.line to run.outputFile in the layout of run.options.sourceMode.
-void writeLine(Run& run);
-// The one comment line that stands for bytes first..last (addresses) that
-// were never loaded; in assembler source the next block's ORG follows it.
-void writeGapLine(Run& run, std::uint32_t first, std::uint32_t last);
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/output_file.h"
+#include "labels/cross_reference.h"
+#include "listing/line_sink.h"
+#include "listing/source_syntax.h"
+
+enum LineLayout : std::uint32_t { LAYOUT_LISTING = 0, LAYOUT_SOURCE = 1, LAYOUT_ADDRESS_COMMENT = 2 };
+
+struct TextLayout {
+  LineLayout layout = LAYOUT_LISTING;  // 0 listing, 1 /nc, 2 /ac
+  bool tabs = true;                    // /nt clears it: blanks pad the columns
+  SourceSyntax syntax = SYNTAX_PASMO;  // the source layouts' assembler
+  // The image's last address: in source, a gap that ends before it is
+  // followed by what moves the assembler to the next block.
+  std::uint32_t imageEnd = 0xFFFF;
+};
+
+// Writes each line as text. With a cross-reference, the text is held until
+// end(), when the reference lists are complete and fill their places.
+class TextLineSink : public LineSink {
+ public:
+  TextLineSink(OutputFile& out, const TextLayout& layout, const CrossReference* references = nullptr)
+      : out_(out), layout_(layout), references_(references) {}
+  TextLineSink(const TextLineSink&) = delete;
+  TextLineSink& operator=(const TextLineSink&) = delete;
+
+  void line(const ListingLine& line) override;
+  // Writes whatever is held.
+  void end() override;
+
+ protected:
+  // Text in order with the lines, such as a header.
+  void write(std::string_view text) {
+    text_.append(text);
+    sendWhenFull();
+  }
+  OutputFile& out_;
+  TextLayout layout_;
+
+ private:
+  void sendWhenFull() {
+    if (references_ == nullptr && text_.size() >= SEND_SIZE) {
+      out_.write(text_);
+      text_.clear();
+    }
+  }
+  static constexpr std::size_t SEND_SIZE = 1 << 16;
+
+  struct ReferencePlace {
+    std::size_t offset;  // in text_
+    std::string label;
+  };
+  const CrossReference* references_;
+  std::string text_;
+  std::vector<ReferencePlace> places_;
+};

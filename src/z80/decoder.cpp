@@ -61,7 +61,10 @@ void referenceText(const LineDecoding& d, const Instruction& instruction, std::s
     setAddressOperand(d.naming, text, reference.kind, reference.address, d.line.comment);
   }
   d.line.referenceLabel = labelNamedBy(text);
-  if (!d.line.referenceLabel.empty()) d.line.referenceHow = referenceHow(instruction);
+  if (!d.line.referenceLabel.empty()) {
+    d.line.referenceHow = referenceHow(instruction);
+    d.line.referenceAddress = reference.address;
+  }
 }
 
 // What an analysis pass takes from the operand: the automatic labels and

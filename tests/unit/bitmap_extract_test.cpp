@@ -46,7 +46,7 @@ class WriteBitmapArea : public testing::Test {
 
 TEST_F(WriteBitmapArea, PreparesIncbinLineAndWritesFile) {
   run.image.data[0x10] = 0x01;
-  ASSERT_TRUE(writeBitmapArea(run, 0x10, 4, 0));
+  ASSERT_TRUE(writeBitmapArea(finalPassInputOf(run), run.line, 0x10, 4, 0));
   EXPECT_EQ(run.line.address, 0x8010u);
   EXPECT_EQ(run.line.mnemonic, "INCBIN");
   EXPECT_EQ(run.line.operand1, "(Img8010.bmp)");
@@ -62,7 +62,7 @@ TEST_F(WriteBitmapArea, PreparesIncbinLineAndWritesFile) {
 
 TEST_F(WriteBitmapArea, LabelNamesTheFile) {
   ASSERT_TRUE(addNamedLabel(run.labels, "SPRITE", 0x8100));
-  ASSERT_TRUE(writeBitmapArea(run, 0x100, 6, 3));
+  ASSERT_TRUE(writeBitmapArea(finalPassInputOf(run), run.line, 0x100, 6, 3));
   EXPECT_EQ(run.line.label, "SPRITE");
   EXPECT_EQ(run.line.operand1, "(SPRITE.bmp)");
   EXPECT_EQ(read("SPRITE.bmp").size(), 62u + 4u * 16u);
@@ -70,20 +70,20 @@ TEST_F(WriteBitmapArea, LabelNamesTheFile) {
 
 TEST_F(WriteBitmapArea, AreaAboveBufferLeavesRecordAlone) {
   run.line.mnemonic = "KEEP";
-  EXPECT_FALSE(writeBitmapArea(run, 0, 1537, 0));
+  EXPECT_FALSE(writeBitmapArea(finalPassInputOf(run), run.line, 0, 1537, 0));
   EXPECT_EQ(run.line.mnemonic, "KEEP");
   EXPECT_FALSE(fs::exists("Img8000.bmp"));
 }
 
 TEST_F(WriteBitmapArea, BytesBeyondImageAreNotRead) {
-  EXPECT_FALSE(writeBitmapArea(run, 0x6FF, 2, 0));
-  EXPECT_FALSE(writeBitmapArea(run, 0x10, 0, 0));
+  EXPECT_FALSE(writeBitmapArea(finalPassInputOf(run), run.line, 0x6FF, 2, 0));
+  EXPECT_FALSE(writeBitmapArea(finalPassInputOf(run), run.line, 0x10, 0, 0));
   EXPECT_TRUE(fs::is_empty("."));
 }
 
 TEST_F(WriteBitmapArea, FileThatCannotBeCreatedIsReported) {
   fs::create_directory("Img8000.bmp");
-  EXPECT_FALSE(writeBitmapArea(run, 0, 8, 0));
+  EXPECT_FALSE(writeBitmapArea(finalPassInputOf(run), run.line, 0, 8, 0));
   EXPECT_EQ(console.str(), "Bitmap File [Img8000.bmp] not crated.\n");
 }
 }  // namespace

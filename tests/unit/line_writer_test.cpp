@@ -3,18 +3,33 @@
 
 #include <array>
 #include <cstdio>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "front/run.h"
 #include "labels/label_table.h"
+#include "listing/final_pass.h"
 #include "listing/line_writer.h"
+#include "listing/source_sink.h"
 #include "output_run_fixture.h"
 
 namespace {
 // The worked lines of the layouts, filled by hand.
 class LineWriterTest : public OutputRunTest {
  protected:
+  // Hands run_.line to the text sink of the run's layout as an instruction,
+  // with its label line in front when it has a label.
+  void writeLine() {
+    SourceSink sink(run_.outputFile, textLayoutOf(run_), nullptr);
+    LineEmitter emitter(sink, run_.labels, false);
+    emitter.emit(LINE_INSTRUCTION, DATA_NONE, run_.line);
+    sink.end();
+    if (run_.options.sourceMode != 0 && sink.wroteLabel(run_.line.label)) sourceLabels_.insert(run_.line.label);
+  }
+  // Labels a source layout wrote as line labels.
+  std::set<std::string> sourceLabels_;
+
   // Writes the line at 8000H: 3E 41, LD A,041H, label START, comment A=41h.
   void fillLoadLine() {
     LineRecord& line = run_.line;
@@ -67,7 +82,7 @@ TEST_F(LineWriterTest, LoadLineInEveryLayout) {
     run_.options.sourceMode = c.sourceMode;
     run_.options.useTabs = c.useTabs;
     fillLoadLine();
-    writeLine(run_);
+    writeLine();
   }
   std::string expected;
   for (const LayoutCase& c : cases) expected += c.expected;
@@ -76,9 +91,9 @@ TEST_F(LineWriterTest, LoadLineInEveryLayout) {
 
 TEST_F(LineWriterTest, NopGetsItsOwnTabAndAFullGap) {
   fillNop();
-  writeLine(run_);
+  writeLine();
   run_.options.useTabs = 0;
-  writeLine(run_);
+  writeLine();
   EXPECT_EQ(written(), "8002: 00\t\" \"\t\tNOP\t\t\t\t; NO OPERATION\n"
                        "8002: 00        \"       \"\t          NOP" +
                            std::string(27, ' ') + "; NO OPERATION\n");
@@ -105,7 +120,7 @@ TEST_F(LineWriterTest, CommentGapShrinksWithTheStatementAndVanishesAt32) {
       run_.line.mnemonic = "JP";
       run_.line.operand1 = c.operand;
       run_.line.comment = "c";
-      writeLine(run_);
+      writeLine();
       if (tabs) {
         expected += "\tJP\t" + c.operand + c.gapWithTabs + "; c\n";
       } else {
@@ -123,14 +138,14 @@ TEST_F(LineWriterTest, LineWithoutMnemonicOrLength) {
   run_.line.address = 0x8000;
   run_.line.length = 1;
   run_.line.code = {0xED, 0, 0, 0};
-  writeLine(run_);
+  writeLine();
   run_.line.clear();
   run_.line.address = 0x8001;
   run_.line.mnemonic = "INCBIN";
   run_.line.operand1 = "(Img8001.bmp)";
-  writeLine(run_);
+  writeLine();
   run_.options.useTabs = 0;
-  writeLine(run_);
+  writeLine();
   EXPECT_EQ(written(), "8000: ED\t\" \"\t\t\t\n"
                        "8001: \t\t\t\tINCBIN\t(Img8001.bmp)\n"
                        "8001: " + std::string(14, ' ') + std::string(10, ' ') + "INCBIN  (Img8001.bmp)\n");
@@ -144,7 +159,7 @@ TEST_F(LineWriterTest, LongLabelsGetNoTabOrPadding) {
       run_.line.clear();
       run_.line.label = label;
       run_.line.mnemonic = "NOP";
-      writeLine(run_);
+      writeLine();
     }
   }
   EXPECT_EQ(written(),
@@ -175,11 +190,11 @@ TEST_F(LineWriterTest, LabelCommentFollowsTheLabel) {
     run_.line.code = {0xC9, 0, 0, 0};
     run_.line.label = "PRINT";
     run_.line.mnemonic = "RET";
-    writeLine(run_);
+    writeLine();
     all += expected[mode];
   }
   EXPECT_EQ(written(), all);
-  EXPECT_EQ(run_.writtenLabels.count("PRINT"), 1u);
+  EXPECT_EQ(sourceLabels_.count("PRINT"), 1u);
 }
 
 TEST_F(LineWriterTest, OperandsStopAtTheFirstEmptySlot) {
@@ -189,9 +204,9 @@ TEST_F(LineWriterTest, OperandsStopAtTheFirstEmptySlot) {
   run_.line.operand1 = "001H";
   run_.line.operand2 = ",002H";
   run_.line.operand4 = ",004H";
-  writeLine(run_);
+  writeLine();
   run_.line.operand3 = ",003H";
-  writeLine(run_);
+  writeLine();
   EXPECT_EQ(written(), "\tDB\t001H,002H\n\tDB\t001H,002H,003H,004H\n");
 }
 
@@ -212,7 +227,7 @@ TEST_F(LineWriterTest, CharacterColumnShowsOnlyPrintableBytes) {
     run_.line.code = c.code;
     run_.line.mnemonic = "DB";
     run_.line.operand1 = "x";
-    writeLine(run_);
+    writeLine();
     char bytes[9];
     std::snprintf(bytes, sizeof bytes, "%02X%02X%02X%02X", c.code[0], c.code[1], c.code[2], c.code[3]);
     expected += std::string("0100: ") + bytes + "\t\"" + c.shown + "\"\t\tDB\tx\n";
@@ -229,13 +244,13 @@ TEST_F(LineWriterTest, StringContinuesInAddressComments) {
   run_.line.label = "MSG";
   run_.line.mnemonic = "DB";
   run_.line.operand1 = "\"HELLO WORLD\"";
-  writeLine(run_);
+  writeLine();
   // Five characters: one continuation of a single character; four: none.
   run_.line.label.clear();
   run_.line.operand1 = "\"HELLO\"";
-  writeLine(run_);
+  writeLine();
   run_.line.operand1 = "\"HELL\"";
-  writeLine(run_);
+  writeLine();
   EXPECT_EQ(written(),
             "MSG:\t\t\t\t\t;9000: \n"
             "\tDB\t\"HELLO WORLD\"\t\t;9000: 48454C4C\t\"HELL\"\t"
@@ -244,5 +259,30 @@ TEST_F(LineWriterTest, StringContinuesInAddressComments) {
             "\tDB\t\"HELLO\"\t\t\t;9000: 48454C4C\t\"HELL\"\t"
             "\n\t\t\t\t\t;9004: 4F      \t\"O\"\t\n"
             "\tDB\t\"HELL\"\t\t\t;9000: 48454C4C\t\"HELL\"\t\n");
+}
+TEST_F(LineWriterTest, ReferenceListFillsItsPlaceAtTheEnd) {
+  CrossReference references;
+  TextLineSink sink(run_.outputFile, textLayoutOf(run_), &references);
+  LineEmitter emitter(sink, run_.labels, true);
+  fillNop();
+  run_.line.label = "LOOP";
+  run_.line.comment.clear();
+  emitter.emit(LINE_INSTRUCTION, DATA_NONE, run_.line);
+  // Known only after the line was handed on, as a backward jump's is.
+  references.add("LOOP", 0x8005, 'J');
+  sink.end();
+  EXPECT_EQ(written(), "8002: \t\t\tLOOP:\t\n; referenced by: 8005H:J\n8002: 00\t\" \"\t\tNOP\t\n");
+}
+
+TEST_F(LineWriterTest, WithoutACrossReferenceALabelIsNotReferenced) {
+  // The /db conversion with /x lists no references at all.
+  TextLineSink sink(run_.outputFile, textLayoutOf(run_));
+  LineEmitter emitter(sink, run_.labels, true);
+  fillNop();
+  run_.line.label = "LOOP";
+  run_.line.comment.clear();
+  emitter.emit(LINE_INSTRUCTION, DATA_NONE, run_.line);
+  sink.end();
+  EXPECT_EQ(written(), "8002: \t\t\tLOOP:\t\n; not referenced\n8002: 00\t\" \"\t\tNOP\t\n");
 }
 }  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// The final pass: one walk over the image that decodes each line with the
+// labels the analysis passes found and hands it to a sink.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "common/file_identity.h"
+#include "common/pass_state.h"
+#include "image/memory_image.h"
+#include "labels/data_areas.h"
+#include "labels/label_table.h"
+#include "listing/line_sink.h"
+#include "listing/source_syntax.h"
+
+struct FinalPassOptions {
+  bool source = false;          // /nc or /ac: lines must assemble back into the image
+  SourceSyntax syntax = SYNTAX_PASMO;  // which assembler the source is for
+  bool comments = false;        // /c: the opcode row's comment on each instruction
+  bool overlapAsData = false;   // /d: an instruction a label points into is data
+  bool signedDisplacements = false;  // /sd: (IX-1) for FFH
+  bool extractImages = false;   // /e: bit-pattern areas become bitmap files
+  bool references = false;      // /x: a LINE_REFERENCES line under each label line
+};
+
+// What the walk reads, and the little it changes: labels are marked used
+// and the pass moves; bitmap files are written with /e.
+struct FinalPassInput {
+  const MemoryImage& image;
+  LabelTable& labels;
+  const DataAreaList& areas;
+  PassState& pass;  // where the walk starts (after a leading data block)
+  Console& console;
+  // Files the run read: an extracted bitmap never overwrites one of them.
+  const std::vector<FileRead>& filesRead;
+  FinalPassOptions options;
+};
+
+// Turns a record into the lines a sink receives: the label line and its
+// reference line in front of a labelled statement.
+class LineEmitter {
+ public:
+  LineEmitter(LineSink& sink, const LabelTable& labels, bool references)
+      : sink_(sink), labels_(labels), references_(references) {}
+  void emit(ListingLineKind kind, DataLineKind data, const LineRecord& record);
+
+ private:
+  LineSink& sink_;
+  const LabelTable& labels_;
+  bool references_;
+};
+
+// Calls sink.begin(), hands it every line from the pass's current address
+// (the bytes before it, a leading data block, as data) to the image end,
+// then calls sink.end().
+void walkFinalPass(const FinalPassInput& input, LineSink& sink);
