@@ -20,6 +20,7 @@
 #include "labels/data_runs.h"
 #include "labels/label_table.h"
 #include "listing/final_pass.h"
+#include "listing/html_sink.h"
 #include "listing/listing_sink.h"
 #include "listing/reference_collector.h"
 #include "listing/source_sink.h"
@@ -96,6 +97,20 @@ void commentFoundEntry(Run& run, const FoundEntry& entry) {
   }
 }
 
+// The found entries as the page's map marks them: the kind of finding and
+// the comment a label would carry.
+std::vector<FoundEntryMark> foundEntryMarks(const Run& run) {
+  std::vector<FoundEntryMark> marks;
+  for (const FoundEntry& entry : run.foundEntries) {
+    for (const EntryKindText& text : ENTRY_KIND_TEXTS) {
+      if (text.kind == entry.kind) {
+        marks.push_back({entry.address, text.name, format(text.comment, hexAddress(entry.from).c_str())});
+      }
+    }
+  }
+  return marks;
+}
+
 // "TRACE: entries found: 1 address load, 2 word table", when the trace
 // found entries beyond direct flow.
 void sayFoundEntries(Run& run, const FlowTrace& trace) {
@@ -132,6 +147,7 @@ void traceImage(Run& run) {
   const Naming naming = namingOf(run);
   for (std::uint32_t address : trace.indirectEntries) addAutoLabel(naming, JUMP_TARGET, address);
   for (const FoundEntry& entry : trace.found) commentFoundEntry(run, entry);
+  run.foundEntries = trace.found;
   DataAreaList held = run.dataAreas;
   std::vector<DataArea> found;
   for (const RoutineTable& table : trace.tables) {
@@ -318,6 +334,16 @@ bool writeSymbolOutput(Run& run) {
   return true;
 }
 
+// NAME.html (checked before the run began), opened before the final pass
+// that writes it; false (reported) when it could not be created.
+bool openHtmlOutput(Run& run, OutputFile& page) {
+  const std::string name = htmlOutputNameOf(run);
+  if (page.open(name)) return true;
+  say(run, "File Create Error.\n");
+  sayFileDetail(run, name, page.error());
+  return false;
+}
+
 // The passes and the output of a loaded image; 0 when everything was written.
 int disassembleImage(Run& run) {
   const RunOptions& o = run.options;
@@ -344,8 +370,23 @@ int disassembleImage(Run& run) {
   } else {
     text = std::make_unique<ListingSink>(run.outputFile, o.useTabs != 0, frameOf(run), run.labels, references);
   }
-  SinkList both({&collector, text.get()});
-  walkFinalPass(finalPassInputOf(run), references ? static_cast<LineSink&>(both) : *text);
+  // The page lists who refers to each label whether or not the text does.
+  OutputFile page;
+  std::unique_ptr<HtmlSink> html;
+  if (o.writeHtml != 0) {
+    if (!openHtmlOutput(run, page)) {
+      run.outputFile.discard();
+      return 1;
+    }
+    html = std::make_unique<HtmlSink>(page, frameOf(run), run.image, run.labels, run.dataAreas, &run.references,
+                                      foundEntryMarks(run));
+  }
+  std::vector<LineSink*> sinks;
+  if (references != nullptr || html) sinks.push_back(&collector);
+  sinks.push_back(text.get());
+  if (html) sinks.push_back(html.get());
+  SinkList all(sinks);
+  walkFinalPass(finalPassInputOf(run), all);
   say(run, " PASS %d END\n", passes + 1);
 
   if (!source) {
@@ -354,6 +395,10 @@ int disassembleImage(Run& run) {
     return 1;
   }
   if (o.writeSymbols != 0 && !writeSymbolOutput(run)) return 1;
+  if (html) {
+    if (!finishOutput(run, page)) return 1;
+    say(run, "HTML File Created.\n");
+  }
   say(run, "DISASSEMBLY COMPLETE\n");
   return 0;
 }
