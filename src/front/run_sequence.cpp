@@ -26,6 +26,7 @@ void resetRunState(Run& run) {
   run.dataAreas.clear();
   run.symbols.reset();
   run.filesRead.clear();
+  run.foundEntries.clear();
   run.symbolFileFailed = false;
 }
 

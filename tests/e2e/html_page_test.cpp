@@ -2,9 +2,6 @@
 // small program, that it is valid and every link leads somewhere with every
 // option that changes the listing, that the text listing stays the same,
 // and the cbios ROM's page in a real browser.
-#include <chrono>
-#include <regex>
-
 #include "e2e_support.h"
 #include "support/html_checks.h"
 
@@ -36,7 +33,7 @@ TEST(HtmlPage, ProgramPageLinksLabelsReferencesCommentsAndPictures) {
   dir.write("p.bin", PROGRAM);
   dir.write("symbol.h", SYMBOLS);
   const RunResult run = runTorvdis(dir.path(), {"p.bin", "/adr", "7000H", "7000H", "/c", "/x", "/html"});
-  ASSERT_EQ(run.status, 1) << run.output;  // a completed disassembly exits with 1
+  ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, BANNER + "Read Symbol file.\nInput : p.bin \n PASS 1 END \n PASS 2 END\n"
                                  "HTML File Created.\nDISASSEMBLY COMPLETE\n");
   const std::string page = dir.read("p.html");
@@ -117,7 +114,7 @@ TEST(HtmlPage, EveryListingOptionGivesTheSameListingAndAValidPage) {
     for (const ScratchDir* dir : {&plain, &paged}) {
       dir->write("p.bin", PROGRAM);
       // 7000H: CALL 7010H, RET; 7010H: RET, with nothing loaded between.
-      dir->write("gap.ihx", ":04700000CD1070C9E4\n:01701000C9B6\n:00000001FF\n");
+      dir->write("gap.ihx", ":04700000CD1070C976\n:01701000C9B6\n:00000001FF\n");
       if (c.symbols) dir->write("symbol.h", SYMBOLS);
     }
     const RunResult without = runTorvdis(plain.path(), c.args);
@@ -141,15 +138,16 @@ TEST(HtmlPage, OutputNameAndProtections) {
     const char* name;
     std::vector<std::string> args;
     const char* directory;  // made first; p.html is made as a file unless it is named here
+    int status;
     std::string console;    // checked when not empty
     std::vector<std::string> files;
   } cases[] = {
-      {"beside the input", {"p.bin", "/adr", "7000H", "/html"}, "", "", {"p.lst", "p.html"}},
-      {"beside the chosen output", {"p.bin", "/adr", "7000H", "-o", "out/q.lst", "/html"}, "out", "",
+      {"beside the input", {"p.bin", "/adr", "7000H", "/html"}, "", 0, "", {"p.lst", "p.html"}},
+      {"beside the chosen output", {"p.bin", "/adr", "7000H", "-o", "out/q.lst", "/html"}, "out", 0, "",
        {"out/q.lst", "out/q.html"}},
-      {"over the input", {"p.html", "/adr", "7000H", "/html"}, "",
+      {"over the input", {"p.html", "/adr", "7000H", "/html"}, "", 1,
        BANNER + "Invalid Source File Name.\n  p.html: the output would be the input file\n", {}},
-      {"over a directory", {"p.bin", "/adr", "7000H", "/html"}, "p.html",
+      {"over a directory", {"p.bin", "/adr", "7000H", "/html"}, "p.html", 1,
        BANNER + "File Create Error.\n  p.html: Is a directory\n", {}},
   };
   for (const auto& c : cases) {
@@ -159,12 +157,16 @@ TEST(HtmlPage, OutputNameAndProtections) {
     if (std::string(c.directory) != "p.html") dir.write("p.html", PROGRAM);
     if (*c.directory != 0) fs::create_directories(dir.path() / c.directory);
     const RunResult run = runTorvdis(dir.path(), c.args);
-    EXPECT_EQ(run.status, 1) << run.output;
-    if (!c.console.empty()) EXPECT_EQ(run.output, c.console);
+    EXPECT_EQ(run.status, c.status) << run.output;
+    if (!c.console.empty()) {
+      EXPECT_EQ(run.output, c.console);
+    }
     for (const std::string& file : c.files) EXPECT_TRUE(dir.exists(file)) << file;
     if (c.files.empty()) {
       EXPECT_FALSE(dir.exists("p.lst"));  // refused before any work
-      if (std::string(c.directory) != "p.html") EXPECT_EQ(dir.read("p.html"), PROGRAM);
+      if (std::string(c.directory) != "p.html") {
+        EXPECT_EQ(dir.read("p.html"), PROGRAM);
+      }
     }
   }
 }
