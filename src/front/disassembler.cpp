@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -382,7 +383,6 @@ bool openHtmlOutput(Run& run, OutputFile& page) {
   say(run, "File Create Error.\n");
   sayFileDetail(run, name, page.error());
   return false;
-}
 }
 
 // The passes and the output of a loaded image; 0 when everything was written.
