@@ -107,7 +107,7 @@ TEST(ManualPage, CoversTheSymbolFileAndEveryMessage) {
       "PASS 1 END", "DISASSEMBLY COMPLETE", "Bin File Created.", "Bmp File Created.", "Bmp(mono) File Created.",
       "DB format File Created.", "PBF format File Created.", "BASIC format File Created.",
       "PJ HEX format File Created.", "INTEL HEX format File Created.", "CMT format File Created.",
-      "Symbol File Created.", "Done.", "Bitmap File [Img8000.bmp] not crated."};
+      "HTML File Created.", "Symbol File Created.", "Done.", "Bitmap File [Img8000.bmp] not crated."};
   for (const char* text : shown) EXPECT_NE(page.output.find(text), std::string::npos) << text;
 }
 }  // namespace
