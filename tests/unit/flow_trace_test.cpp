@@ -27,6 +27,16 @@ std::string roleText(const FlowTrace& trace) {
   return text;
 }
 
+// The entries found beyond direct flow, with how and from where, in order.
+void expectFound(const FlowTrace& trace, const std::vector<FoundEntry>& expected, const char* name) {
+  ASSERT_EQ(trace.found.size(), expected.size()) << name;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(trace.found[i].address, expected[i].address) << name;
+    EXPECT_EQ(trace.found[i].kind, expected[i].kind) << name;
+    EXPECT_EQ(trace.found[i].from, expected[i].from) << name;
+  }
+}
+
 struct Case {
   const char* name;
   const char* bytes;
@@ -171,12 +181,7 @@ TEST(FlowTrace, AddressConstantsInAProgramWithIndirectJumps) {
     const std::vector<std::uint8_t> bytes = bytesOf(c.bytes);
     const FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
     EXPECT_EQ(roleText(trace), c.roles) << c.name;
-    ASSERT_EQ(trace.found.size(), c.found.size()) << c.name;
-    for (std::size_t i = 0; i < c.found.size(); ++i) {
-      EXPECT_EQ(trace.found[i].address, c.found[i].address) << c.name;
-      EXPECT_EQ(trace.found[i].kind, c.found[i].kind) << c.name;
-      EXPECT_EQ(trace.found[i].from, c.found[i].from) << c.name;
-    }
+    expectFound(trace, c.found, c.name);
   }
 }
 
@@ -284,12 +289,7 @@ TEST(FlowTrace, DispatchIdioms) {
     std::string roles = c.roles;
     roles.erase(std::remove(roles.begin(), roles.end(), ' '), roles.end());
     EXPECT_EQ(roleText(trace), roles) << c.name;
-    ASSERT_EQ(trace.found.size(), c.found.size()) << c.name;
-    for (std::size_t i = 0; i < c.found.size(); ++i) {
-      EXPECT_EQ(trace.found[i].address, c.found[i].address) << c.name;
-      EXPECT_EQ(trace.found[i].kind, c.found[i].kind) << c.name;
-      EXPECT_EQ(trace.found[i].from, c.found[i].from) << c.name;
-    }
+    expectFound(trace, c.found, c.name);
   }
 }
 
