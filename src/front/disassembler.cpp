@@ -329,7 +329,7 @@ void walkInto(Run& run, LineSink& sink) {
     walkFinalPass(finalPassInputOf(run), sink);
     return;
   }
-  ReferenceCollector collector(run.references);
+  ReferenceCollector collector(run.references, run.labels.entries.size());
   SinkList both({&collector, &sink});
   walkFinalPass(finalPassInputOf(run), both);
 }
