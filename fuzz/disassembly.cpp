@@ -6,7 +6,7 @@
 // bit 3 /d; bit 4 /ntab; bit 5 /c; bit 6 /img; bit 7 an execute address),
 // the load address, the execute address when bit 7 asks for it, a byte of
 // the number of data areas (bits 0-2) and more options (bit 3 /t, bit 4 /x,
-// bit 5 /sym), for each data area its kind, start, length and size
+// bit 5 /sym, bit 6 /html), for each data area its kind, start, length and size
 // (0: none), the number of labels (modulo 8) and for each its address; the
 // rest is the image.
 #include <sstream>
@@ -28,6 +28,7 @@ std::string symbolFileFor(FuzzInput& in, RunOptions& o) {
   o.traceFlow = (areaByte >> 3) & 1;
   o.listReferences = (areaByte >> 4) & 1;
   o.writeSymbols = (areaByte >> 5) & 1;
+  o.writeHtml = (areaByte >> 6) & 1;
   for (unsigned i = 0; i < areas; ++i) {
     const char* keyword = AREA_KEYWORDS[in.byte() % 4u];
     const std::uint32_t start = in.word();
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ScratchDirectory::writeFile("symbol.h", symbolFileFor(in, o));
   ScratchDirectory::writeFile(o.sourceName, in.rest());
   disassemble(run);
-  // Listings, sources and bitmaps of one input are no business of the next.
+  // Listings, sources, pages and bitmaps of one input are no business of the next.
   visit.directory().clear();
   return 0;
 }

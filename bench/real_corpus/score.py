@@ -38,7 +38,7 @@ from score import listing_classes, share, percent  # noqa: E402
 HELD_BACK = os.path.join(HERE, "held_back")
 # The programs compiled from C (the rest are written in assembler).
 COMPILED = {"fptable", "structops", "switches", "sorting", "statemach", "jumps", "textproc", "longmath",
-            "eventq", "calc", "shapes"}
+            "eventq", "calc", "shapes", "menus"}
 
 
 def programs(where):

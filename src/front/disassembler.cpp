@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "labels/data_runs.h"
 #include "labels/label_table.h"
 #include "listing/final_pass.h"
+#include "listing/html_sink.h"
 #include "listing/listing_sink.h"
 #include "listing/reference_collector.h"
 #include "listing/source_sink.h"
@@ -100,6 +102,20 @@ void commentFoundEntry(Run& run, const FoundEntry& entry) {
   }
 }
 
+// The found entries as the page's map marks them: the kind of finding and
+// the comment a label would carry.
+std::vector<FoundEntryMark> foundEntryMarks(const Run& run) {
+  std::vector<FoundEntryMark> marks;
+  for (const FoundEntry& entry : run.foundEntries) {
+    for (const EntryKindText& text : ENTRY_KIND_TEXTS) {
+      if (text.kind == entry.kind) {
+        marks.push_back({entry.address, text.name, format(text.comment, hexAddress(entry.from).c_str())});
+      }
+    }
+  }
+  return marks;
+}
+
 // "TRACE: entries found: 1 address load, 2 word table", when the trace
 // found entries beyond direct flow.
 void sayFoundEntries(Run& run, const FlowTrace& trace) {
@@ -136,6 +152,7 @@ void traceImage(Run& run) {
   const Naming naming = namingOf(run);
   for (std::uint32_t address : trace.indirectEntries) addAutoLabel(naming, JUMP_TARGET, address);
   for (const FoundEntry& entry : trace.found) commentFoundEntry(run, entry);
+  run.foundEntries = trace.found;
   DataAreaList held = run.dataAreas;
   std::vector<DataArea> found;
   for (const RoutineTable& table : trace.tables) {
@@ -322,16 +339,19 @@ bool writeSymbolOutput(Run& run) {
   return true;
 }
 
-// The lines of the final pass to `sink`; with /x through the reference
-// collector first, so that the sink finds every list complete at its end.
-void walkInto(Run& run, LineSink& sink) {
-  if (run.options.listReferences == 0) {
+// The lines of the final pass to `sink` and, with /html, to the page as
+// well; through the reference collector first when either shows who refers
+// to a label, so that each finds every list complete at its end.
+void walkInto(Run& run, LineSink& sink, LineSink* page) {
+  if (run.options.listReferences == 0 && page == nullptr) {
     walkFinalPass(finalPassInputOf(run), sink);
     return;
   }
   ReferenceCollector collector(run.references, run.labels.entries.size());
-  SinkList both({&collector, &sink});
-  walkFinalPass(finalPassInputOf(run), both);
+  std::vector<LineSink*> sinks{&collector, &sink};
+  if (page != nullptr) sinks.push_back(page);
+  SinkList all(sinks);
+  walkFinalPass(finalPassInputOf(run), all);
 }
 
 const CrossReference* referencesOf(const Run& run) {
@@ -339,20 +359,31 @@ const CrossReference* referencesOf(const Run& run) {
 }
 
 // The listing into run.outputFile; false (reported) when it was not written.
-bool writeListing(Run& run, int passes) {
-  ListingSink listing(run.outputFile, run.options.useTabs != 0, frameOf(run), run.labels, referencesOf(run));
-  walkInto(run, listing);
+bool writeListing(Run& run, int passes, LineSink* page) {
+  ListingSink listing(run.outputFile, run.options.useTabs != 0, frameOf(run), run.labels, referencesOf(run),
+                      run.options.utf8Listing != 0);
+  walkInto(run, listing, page);
   say(run, " PASS %d END\n", passes + 1);
   return finishOutput(run, run.outputFile);
 }
 
 // The source: its body into the scratch file run.outputFile, then the
 // header and the body together under the output's name.
-bool writeSource(Run& run, int passes) {
+bool writeSource(Run& run, int passes, LineSink* page) {
   SourceSink source(run.outputFile, textLayoutOf(run), referencesOf(run));
-  walkInto(run, source);
+  walkInto(run, source, page);
   say(run, " PASS %d END\n", passes + 1);
   return assembleSourceFile(run, source);
+}
+
+// NAME.html (checked before the run began), opened before the final pass
+// that writes it; false (reported) when it could not be created.
+bool openHtmlOutput(Run& run, OutputFile& page) {
+  const std::string name = htmlOutputNameOf(run);
+  if (page.open(name)) return true;
+  say(run, "File Create Error.\n");
+  sayFileDetail(run, name, page.error());
+  return false;
 }
 
 // The passes and the output of a loaded image; 0 when everything was written.
@@ -373,9 +404,24 @@ int disassembleImage(Run& run) {
     sayFileDetail(run, run.outputFile.name(), run.outputFile.error());
     return 1;
   }
-  const bool written = source ? writeSource(run, passes) : writeListing(run, passes);
+  // The page lists who refers to each label whether or not the text does.
+  OutputFile page;
+  std::unique_ptr<HtmlSink> html;
+  if (o.writeHtml != 0) {
+    if (!openHtmlOutput(run, page)) {
+      run.outputFile.discard();
+      return 1;
+    }
+    html = std::make_unique<HtmlSink>(page, frameOf(run), run.image, run.labels, run.dataAreas, &run.references,
+                                      foundEntryMarks(run));
+  }
+  const bool written = source ? writeSource(run, passes, html.get()) : writeListing(run, passes, html.get());
   if (!written) return 1;
   if (o.writeSymbols != 0 && !writeSymbolOutput(run)) return 1;
+  if (html) {
+    if (!finishOutput(run, page)) return 1;
+    say(run, "HTML File Created.\n");
+  }
   say(run, "DISASSEMBLY COMPLETE\n");
   return 0;
 }

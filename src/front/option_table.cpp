@@ -118,6 +118,8 @@ const std::vector<OptionRow>& optionTable() {
        [](RunOptions& o, Args, std::size_t&) { o.signedDisplacements = 1; }},
       {"/x", "/X", "", "list who refers to each label (listing and source)", false,
        [](RunOptions& o, Args, std::size_t&) { o.listReferences = 1; }},
+      {"/html", "/HTML", "", "also write the listing as one browsable page (.html)", false,
+       [](RunOptions& o, Args, std::size_t&) { o.writeHtml = 1; }},
       {"--output", "-o", "FILE", "write the output to FILE (- for standard output) (also -o)", false,
        [](RunOptions& o, Args args, std::size_t& next) {
          takeFileName(o.outputChoice, "--output", args, next, o.refusal);
@@ -132,6 +134,8 @@ const std::vector<OptionRow>& optionTable() {
          o.readSymbols = 0;
          o.symbolFileChoice.clear();
        }},
+      {"--utf8", "--utf8", "", "listing characters as UTF-8 (katakana U+FF61-U+FF9F)", false,
+       [](RunOptions& o, Args, std::size_t&) { o.utf8Listing = 1; }},
   };
   return table;
 }

@@ -50,5 +50,6 @@ FinalPassInput finalPassInputOf(Run& run) {
 
 TextLayout textLayoutOf(const Run& run) {
   const RunOptions& o = run.options;
-  return TextLayout{static_cast<LineLayout>(o.sourceMode), o.useTabs != 0, o.sourceSyntax, run.image.end};
+  return TextLayout{static_cast<LineLayout>(o.sourceMode), o.useTabs != 0, o.sourceSyntax, run.image.end,
+                    o.utf8Listing != 0};
 }

@@ -19,6 +19,7 @@
 #include "listing/final_pass.h"
 #include "listing/line_writer.h"
 #include "symbols/symbol_reader_state.h"
+#include "z80/flow_trace.h"
 #include "z80/line_record.h"
 
 struct Run {
@@ -32,7 +33,9 @@ struct Run {
   DataAreaList dataAreas;
   LineRecord line;
   SymbolReaderState symbols;
-  CrossReference references;  // with /x: who refers to each label
+  CrossReference references;  // with /x or /html: who refers to each label
+  // With /t: the entries the trace found beyond direct flow, for the page's map.
+  std::vector<FoundEntry> foundEntries;
 
   std::FILE* inputFile = nullptr;  // open while a loader reads it
   // Every file the run has read (input, symbol file, includes): no output may

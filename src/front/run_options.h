@@ -56,6 +56,7 @@ struct RunOptions {
   SourceSyntax sourceSyntax = SYNTAX_PASMO;  // /zasm, /sdas
   std::uint32_t signedDisplacements = 0;  // /sd: index displacements as signed offsets, (IX-1)
   std::uint32_t listReferences = 0;  // /x: who refers to each label, under its line and in the map list
+  std::uint32_t writeHtml = 0;       // /html: the listing also as a page NAME.html
   // -o/--output: the output's name instead of the derived one; "-" is the
   // standard output (text outputs only; the console then goes to standard error).
   std::string outputChoice;
@@ -63,6 +64,9 @@ struct RunOptions {
   // --no-symbols clears readSymbols.
   std::string symbolFileChoice;
   std::uint32_t readSymbols = 1;
+  // --utf8: the listing's character column and text areas in UTF-8 rather
+  // than the machine's single bytes (source keeps its bytes).
+  std::uint32_t utf8Listing = 0;
   // Set by an option that could not take what it needs; the command line
   // refuses the run with it as the detail line.
   std::string refusal;

@@ -26,6 +26,7 @@ void resetRunState(Run& run) {
   run.dataAreas.clear();
   run.symbols.reset();
   run.filesRead.clear();
+  run.foundEntries.clear();
   run.symbolFileFailed = false;
 }
 
@@ -111,12 +112,21 @@ std::string outputNameFor(OutputFormat format, std::uint32_t sourceMode, const s
 
 std::string symbolOutputName(const std::string& sourceName) { return withExtension(sourceName, ".sym"); }
 
-std::string symbolOutputNameOf(const Run& run) {
+namespace {
+// An output written beside the main one: beside the output that --output
+// chose, else beside the input; with the standard output as the output, in
+// the current directory.
+std::string sideOutputName(const Run& run, const char* extension) {
   const RunOptions& o = run.options;
-  if (o.outputChoice.empty()) return symbolOutputName(o.sourceName);
-  if (!writesToStandardOutput(run)) return symbolOutputName(o.outputChoice);
-  return symbolOutputName(std::filesystem::path(o.sourceName).filename().string());
+  if (o.outputChoice.empty()) return withExtension(o.sourceName, extension);
+  if (!writesToStandardOutput(run)) return withExtension(o.outputChoice, extension);
+  return withExtension(std::filesystem::path(o.sourceName).filename().string(), extension);
 }
+}  // namespace
+
+std::string symbolOutputNameOf(const Run& run) { return sideOutputName(run, ".sym"); }
+
+std::string htmlOutputNameOf(const Run& run) { return sideOutputName(run, ".html"); }
 
 bool outputNameAllowed(Run& run, const std::string& name) {
   if (const FileRead* read = fileReadAt(name, run.filesRead)) {
@@ -161,6 +171,9 @@ SequenceResult runSequence(Run& run) {
   // keeps nothing). The pieces of a split are named as they are found.
   if (!split && !toStandardOutput && !outputNameAllowed(run, run.outputName)) return SequenceResult::FAILED;
   if (!conversion && o.writeSymbols != 0 && !outputNameAllowed(run, symbolOutputNameOf(run))) {
+    return SequenceResult::FAILED;
+  }
+  if (!conversion && o.writeHtml != 0 && !outputNameAllowed(run, htmlOutputNameOf(run))) {
     return SequenceResult::FAILED;
   }
 

@@ -22,6 +22,9 @@ std::string symbolOutputName(const std::string& sourceName);
 // beside the input; with the standard output as the output, in the current
 // directory.
 std::string symbolOutputNameOf(const Run& run);
+// The page that /html writes, named and placed as the /sym output, with the
+// extension .html.
+std::string htmlOutputNameOf(const Run& run);
 
 // Whether the run may write an output of this name, asked before any work:
 // refused (reported, false) when it is a file the run read (the input, the

@@ -10,8 +10,8 @@ constexpr const char* SYNOPSIS =
     "\n"
     "Disassembles the Z80 program in FILE into a listing or assembler source,\n"
     "or converts it into another transfer format. FILE comes first. Options are\n"
-    "all lower or all upper case (/nc, /NC); --output, --symbols and --no-symbols\n"
-    "are lower case (and -o).\n"
+    "all lower or all upper case (/nc, /NC); --output (-o), --symbols,\n"
+    "--no-symbols and --utf8 are lower case.\n"
     "Numbers: 255, 0FFH, $FF, &HFF, 0xFF, &B11111111, \"A\"; at most 65535.\n"
     "\n"
     "Options:\n";

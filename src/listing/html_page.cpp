@@ -18,7 +18,7 @@ nav a{margin-right:1em}
 table.listing{border-collapse:collapse;font-family:monospace;font-size:13px}
 table.listing td{padding:0 6px;white-space:pre;vertical-align:top}
 table.listing tr.label td{font-weight:bold}
-table.listing .refs{font-weight:normal;color:#555}
+table.listing tr.refs td{white-space:normal;color:#555}
 table.listing td.comment{color:#2a6b2a}
 :target,:target td{background:#ffef8a}
 img.bitmap,img.memory{image-rendering:pixelated}

@@ -7,6 +7,7 @@
 #include "common/hex_text.h"
 #include "common/text_format.h"
 #include "labels/label_table.h"
+#include "listing/character_set.h"
 #include "listing/reference_line.h"
 #include "listing/sdas_syntax.h"
 
@@ -104,10 +105,19 @@ class LineText {
   out.add(std::string_view(text, 6));
 }
 
+// The text of an operand (a string area's "TEXT") with its bytes as --utf8
+// writes them: the machine's characters, each one column wide.
+std::string utf8Text(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) out.append(machineCharacter(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
 // "%02X" of each byte, then the bytes between quotes; without tabs both
 // columns are padded to four bytes.
-void writeByteBlock(LineText& out, const LineRecord& line, bool tabs) {
-  char text[32];
+void writeByteBlock(LineText& out, const LineRecord& line, bool tabs, bool utf8 = false) {
+  char text[48];
   std::size_t n = 0;
   const std::uint32_t count = std::min<std::uint32_t>(line.length, 4);
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -125,7 +135,15 @@ void writeByteBlock(LineText& out, const LineRecord& line, bool tabs) {
     text[n++] = '\t';
   }
   text[n++] = '"';
-  for (std::uint32_t i = 0; i < count; ++i) text[n++] = columnCharacter(line.code[i]);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (utf8) {
+      const std::string_view character = machineCharacter(line.code[i]);
+      std::memcpy(text + n, character.data(), character.size());
+      n += character.size();
+    } else {
+      text[n++] = columnCharacter(line.code[i]);
+    }
+  }
   if (!tabs) {
     for (std::uint32_t i = count; i < 4; ++i) {
       text[n++] = ' ';
@@ -192,11 +210,11 @@ void writeStringContinuation(LineText& out, const LineRecord& line) {
   }
 }
 
-void writeStatementLine(LineText& out, const LineRecord& line, LineLayout layout, bool tabs) {
+void writeStatementLine(LineText& out, const LineRecord& line, LineLayout layout, bool tabs, bool utf8 = false) {
   if (layout == LAYOUT_LISTING) {
     writeAddressField(out, line.address);
     if (line.length != 0) {
-      writeByteBlock(out, line, tabs);
+      writeByteBlock(out, line, tabs, utf8);
     } else {
       out.add(tabs ? std::string_view("\t\t\t") : BLANKS14);
     }
@@ -215,7 +233,8 @@ void writeStatementLine(LineText& out, const LineRecord& line, LineLayout layout
   if (tabs && tab != std::string::npos) width += line.mnemonic.size() - tab - 1;
   const std::string* operands[] = {&line.operand1, &line.operand2, &line.operand3, &line.operand4};
   for (std::size_t i = 0; i < 4 && !operands[i]->empty(); ++i) {
-    out.add(*operands[i]);
+    // Each byte is one column, also where UTF-8 takes more bytes for it.
+    out.add(utf8 ? utf8Text(*operands[i]) : *operands[i]);
     width += operands[i]->size();
   }
   if (layout == LAYOUT_ADDRESS_COMMENT) {
@@ -278,7 +297,8 @@ void TextLineSink::line(const ListingLine& line) {
         if (layout_.layout != LAYOUT_LISTING && layout_.syntax == SYNTAX_SDAS) {
           writeStatementLine(out, sdasLine(record), layout_.layout, layout_.tabs);
         } else {
-          writeStatementLine(out, record, layout_.layout, layout_.tabs);
+          writeStatementLine(out, record, layout_.layout, layout_.tabs,
+                             layout_.layout == LAYOUT_LISTING && layout_.utf8Characters);
         }
         break;
     }

@@ -22,6 +22,8 @@ struct TextLayout {
   // The image's last address: in source, a gap that ends before it is
   // followed by what moves the assembler to the next block.
   std::uint32_t imageEnd = 0xFFFF;
+  // --utf8: the listing's characters in UTF-8 (source keeps its bytes).
+  bool utf8Characters = false;
 };
 
 // Writes each line as text. With a cross-reference, the text is held until

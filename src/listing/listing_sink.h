@@ -19,10 +19,10 @@ struct OutputFrame {
 class ListingSink : public TextLineSink {
  public:
   // With references (/x) the label lines and the map list say who refers
-  // to each label.
+  // to each label; with utf8Characters (--utf8) the characters are UTF-8.
   ListingSink(OutputFile& out, bool tabs, const OutputFrame& frame, const LabelTable& labels,
-              const CrossReference* references)
-      : TextLineSink(out, TextLayout{LAYOUT_LISTING, tabs, SYNTAX_PASMO, frame.end}, references),
+              const CrossReference* references, bool utf8Characters = false)
+      : TextLineSink(out, TextLayout{LAYOUT_LISTING, tabs, SYNTAX_PASMO, frame.end, utf8Characters}, references),
         frame_(frame),
         labels_(labels),
         counts_(references) {}

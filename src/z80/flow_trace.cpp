@@ -5,6 +5,7 @@
 #include <cctype>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "z80/instruction.h"
 
@@ -34,6 +35,7 @@ constexpr std::size_t JP_LENGTH = 3;
 constexpr int CONSUMER_WINDOW = 24;
 constexpr int CONSUMER_START = 4;
 constexpr std::uint8_t RET_OPCODE = 0xC9;
+constexpr std::uint8_t EX_SP_HL_OPCODE = 0xE3;
 struct ReturnPair {
   const char* name;
   const char* pop;
@@ -206,8 +208,9 @@ class Tracer {
   struct Consumer {
     bool worked = false;
     bool terminated = false;
-    std::size_t count = 0;
+    std::uint16_t count = 0;
   };
+  bool takesReturnAddress(std::size_t offset) const;
   Consumer consumerAt(std::size_t offset);
   std::size_t inlineLength(std::size_t target, std::size_t after);
   std::vector<Consumer> consumers_;
@@ -638,6 +641,7 @@ Tracer::Consumer Tracer::consumerAt(std::size_t offset) {
   Consumer& known = consumers_[offset];
   if (known.worked) return known;
   known.worked = true;
+  if (!takesReturnAddress(offset)) return known;
   std::size_t at = offset;
   int depth = 0;        // words pushed since the routine began
   const char* pair = nullptr;  // the pair that holds the return address
@@ -684,7 +688,7 @@ Tracer::Consumer Tracer::consumerAt(std::size_t offset) {
         if (loops) {
           known.terminated = true;
         } else {
-          known.count = advances;
+          known.count = static_cast<std::uint16_t>(advances);
         }
         return known;
       }
@@ -697,6 +701,28 @@ Tracer::Consumer Tracer::consumerAt(std::size_t offset) {
     at += in.length;
   }
   return known;
+}
+
+// Whether one of the first CONSUMER_START instructions of the straight
+// line from the offset is POP or EX (SP),HL, read from the bytes: most
+// routines take nothing from behind their call, and this spares them the
+// closer look.
+bool Tracer::takesReturnAddress(std::size_t offset) const {
+  std::size_t at = offset;
+  for (int n = 0; n < CONSUMER_START && at < bytes_.size(); ++n) {
+    const std::uint8_t op = bytes_[at];
+    const bool indexed = op == INDEX_PREFIXES[0] || op == INDEX_PREFIXES[1];
+    const std::uint8_t code = indexed && at + 1 < bytes_.size() ? bytes_[at + 1] : op;
+    if ((code & 0xCF) == 0xC1 || code == EX_SP_HL_OPCODE) return true;
+    const Instruction in = decodeAt(at);
+    if (in.flow.kind == FLOW_JUMP && in.flow.hasTarget && holds(in.flow.target)) {
+      at = in.flow.target - start_;
+      continue;
+    }
+    if (!in.flow.fallsThrough || in.length == 0) return false;
+    at += in.length;
+  }
+  return false;
 }
 
 // How many bytes behind a call at `after` belong to the called routine at
@@ -1062,10 +1088,10 @@ FlowTrace Tracer::run(const std::vector<std::uint32_t>& entries) {
   claimEpilogues();
   claimSandwichedCode();
   noteInlineEntries();
-  result_.roles = roles_;
-  result_.decoded = decoded_;
   for (ByteRole role : roles_) result_.codeBytes += role != ROLE_DATA ? 1 : 0;
-  return result_;
+  result_.roles = std::move(roles_);
+  result_.decoded = decoded_;
+  return std::move(result_);
 }
 }  // namespace
 

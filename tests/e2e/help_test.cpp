@@ -61,9 +61,53 @@ TEST(SymbolFileErrors, ListingIsWrittenAndTheRunFails) {
 
 TEST(ManualPage, RendersWithoutWarnings) {
   ScratchDir dir;
-  const RunResult render =
-      runShell(dir.path(), std::string("groff -man -ww -z ") + TORVDIS_SOURCE_DIR + "/doc/torvdis.1");
-  EXPECT_EQ(render.status, 0);
-  EXPECT_EQ(render.output, "");
+  for (const char* device : {"-z", "-Tutf8", "-Tascii"}) {
+    SCOPED_TRACE(device);
+    const RunResult render = runShell(dir.path(), std::string("groff -man -ww ") + device + " " + TORVDIS_SOURCE_DIR +
+                                                      "/doc/torvdis.1 2>&1 >/dev/null");
+    EXPECT_EQ(render.status, 0);
+    EXPECT_EQ(render.output, "");
+  }
+}
+
+// What a reader looks up in the manual page: the symbol-file language, the
+// trace and the cross-reference, and every message the program prints (as
+// the page renders, so that a formatting slip shows too).
+TEST(ManualPage, CoversTheSymbolFileAndEveryMessage) {
+  ScratchDir dir;
+  const RunResult page = runShell(dir.path(), std::string("groff -man -Tascii ") + TORVDIS_SOURCE_DIR +
+                                                  "/doc/torvdis.1 2>/dev/null | col -b | tr -s ' \\t\\n' '   '");
+  ASSERT_EQ(page.status, 0);
+  const char* const shown[] = {
+      // sections and the symbol-file language
+      "SYMBOL FILE", "DIAGNOSTICS", "NAME: EQU expr", "[NAME:] SA start[,end[,size]]", "SAW, SAS, SAB",
+      "#INCLUDE(file)", "#IF expr, #ELSE, #ENDIF", "<< >>", ".H (shifted right by 8)",
+      // /t, /x and the long options
+      "TRACE: n code bytes, n data bytes, n entry points", "; not referenced", "REFS column", "--output FILE",
+      "--symbols FILE", "--no-symbols", "--utf8", "U+FF61",
+      // command line and files
+      "Invalid Parameters.", "Invalid Source File Name.", "Invalid File Name.", "Address not defined.",
+      "File seek error.", "File read error.", "File open error.", "File no data.", "File Create Error.",
+      "File Write Error.", "List File Write Error.", "Output Buffer Not Allocated.", "Read Buffer Not Allocated.",
+      "Warning: No more labels can be added.", "7000 is decimal (1B58H); write 7000H for hexadecimal",
+      // loaders
+      "Illigal data", "Illigal address data", "Illigal Address expected found", "Illigal Type = 06", "Sum Error.",
+      "Buffer over flow.", "Line Length is Too Long", "PBF File Read Error.", "BAS File Read Error.",
+      "No cmt(binary) Format.", "Checksum 0x90 0x91 error.", "Read to end of file.", "Detect Auto Loader.",
+      "Detect unknown data.", "Illigal bitmap data file.", "Pixel Size = 192 x 32", "Color = 1",
+      // symbol file
+      "Read Symbol file.", "ERROR CODE:", "WARNING CODE:", "symbol.h line 3", "Symbol file had errors.",
+      "002 Line Length is Too Long", "003 Oprand Length is Too Long", "004 LABEL Length is Too Long",
+      "Label too long.[NAME]", "006 Illegal Operand", "007 Illegal ['']or[(]or[)]", "008 LABEL Already Defined",
+      "009 LABEL Type Mismatch", "010 Undefined LABEL", "011 Could Not Defined LABEL",
+      "012 Operation Type Mismatch", "014 Could Not Calculate", "016 SA Address Already Defined",
+      "017 Invalid Include File Name", "018 Could Not Nest Include", "019 Illegal [#if] - [#endif]",
+      "020 Labels of the same value exist",
+      // outputs
+      "PASS 1 END", "DISASSEMBLY COMPLETE", "Bin File Created.", "Bmp File Created.", "Bmp(mono) File Created.",
+      "DB format File Created.", "PBF format File Created.", "BASIC format File Created.",
+      "PJ HEX format File Created.", "INTEL HEX format File Created.", "CMT format File Created.",
+      "HTML File Created.", "Symbol File Created.", "Done.", "Bitmap File [Img8000.bmp] not crated."};
+  for (const char* text : shown) EXPECT_NE(page.output.find(text), std::string::npos) << text;
 }
 }  // namespace
