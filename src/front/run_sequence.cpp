@@ -47,6 +47,12 @@ constexpr Loader LoaderTable[] = {
 };
 // Indexed by InputFormat: a format added to the enum needs its loader here.
 static_assert(std::size(LoaderTable) == INPUT_INTEL_HEX + 1);
+// What the input is read as, for "NAME is not ...".
+constexpr const char* InputKindTable[] = {
+    "a PBF file", "a BASIC DATA file", "a PJ HEX dump", "a raw binary", "hexadecimal text",
+    "a display bitmap", "a cassette image", "Intel HEX",
+};
+static_assert(std::size(InputKindTable) == std::size(LoaderTable));
 
 struct OutputFormatRow {
   OutputFormat format;
@@ -186,7 +192,8 @@ SequenceResult runSequence(Run& run) {
     return SequenceResult::FAILED;
   }
 
-  const LoadInput input{run.inputFile, o.addresses, run.console, o.pixelOrder};
+  const LoadInput input{run.inputFile, o.addresses, run.console, o.pixelOrder, o.sourceName,
+                        InputKindTable[run.inputFormat]};
   if (split) {
     const bool done = splitCmtImage(input, run.outputName, run.filesRead);
     std::fclose(run.inputFile);

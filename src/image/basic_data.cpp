@@ -5,6 +5,7 @@
 
 #include "common/output_check.h"
 #include "image/load_input.h"
+#include "image/load_report.h"
 #include "common/text_format.h"
 #include "image/data_line.h"
 #include "image/hex_fields.h"
@@ -32,22 +33,19 @@ bool readAddressLine(const LoadInput& input, MemoryImage& image, const std::stri
   std::size_t at = itemsAt;
   for (std::size_t i = 0; i < 3 && at < line.size(); ++i) {
     if (!isAddressItem(line, at) || !readHexNumber(line, at + 2, values[i])) {
-      say(input.console, "%s", line.c_str());
-      say(input.console, "Illigal data\n");
+      sayLineFault(input, line, "Illigal data\n");
       return false;
     }
     at += 2;
     while (at < line.size() && hexDigitValue(line[at]) >= 0) ++at;
     if (at < line.size() && line[at] != ',') {
-      say(input.console, "%s", line.c_str());
-      say(input.console, "Illigal data\n");
+      sayLineFault(input, line, "Illigal data\n");
       return false;
     }
     ++at;
   }
   if (values[0] >= ADDRESS_SPACE) {
-    say(input.console, "%s\n", line.c_str());
-    say(input.console, "Illigal address data\n");
+    sayLineFault(input, line, "Illigal address data\n");
     return false;
   }
   placeImage(image, values[0]);
@@ -60,8 +58,7 @@ bool readAddressLine(const LoadInput& input, MemoryImage& image, const std::stri
 bool loadDataItems(const LoadInput& input, MemoryImage& image, const std::string& line, std::size_t itemsAt) {
   std::size_t comma = line.find(',', itemsAt);
   if (comma == std::string::npos) {
-    say(input.console, "%s\n", line.c_str());
-    say(input.console, "BAS File Read Error.\n");
+    sayLineFault(input, line, "BAS File Read Error.\n");
     return false;
   }
   std::uint32_t checksum = 0;
@@ -72,14 +69,12 @@ bool loadDataItems(const LoadInput& input, MemoryImage& image, const std::string
   for (std::size_t i = 0; i < digits.size(); i += 2) {
     std::uint32_t value = 0;
     if (!readHexField(digits, i, 2, value)) {
-      say(input.console, "%s", line.c_str());
-      say(input.console, "Illigal data\n");
+      sayLineFault(input, line, "Illigal data\n");
       return false;
     }
     sum += value;
     if (image.length >= image.capacity) {
-      say(input.console, "%s\n", line.c_str());
-      say(input.console, "Buffer over flow.\n");
+      sayLineFault(input, line, "Buffer over flow.\n");
       return false;
     }
     image.data[image.length++] = static_cast<std::uint8_t>(value);
@@ -87,13 +82,11 @@ bool loadDataItems(const LoadInput& input, MemoryImage& image, const std::string
   int digitCount = static_cast<int>(digits.size());
   if (!checksumRead) {
     // Nothing to compare the sum with: the line fails as a checksum error.
-    say(input.console, "%s\n", line.c_str());
-    say(input.console, "Sum Error. %d %x\n", digitCount, sum);
+    sayLineFault(input, line, format("Sum Error. %d %x\n", digitCount, sum));
     return false;
   }
   if (sum % 256 != checksum) {
-    say(input.console, "%s\n", line.c_str());
-    say(input.console, "Sum Error. %d %x %x\n", digitCount, sum, checksum);
+    sayLineFault(input, line, format("Sum Error. %d %x %x\n", digitCount, sum, checksum));
     return false;
   }
   return true;
@@ -127,13 +120,13 @@ bool loadBasicData(const LoadInput& input, MemoryImage& image) {
       continue;
     }
     if (!placed) {
-      say(input.console, "Address not defined.\n");
+      sayFileFault(input, "Address not defined.\n", "no address line (DATA &Hstart,...) and no /adr LOAD");
       return false;
     }
     if (!loadDataItems(input, image, line, itemsAt)) return false;
   }
   if (!placed) {
-    say(input.console, "Address not defined.\n");
+    sayFileFault(input, "Address not defined.\n", "no address line (DATA &Hstart,...) and no /adr LOAD");
     return false;
   }
   image.end = image.start + image.length - 1;

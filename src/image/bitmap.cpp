@@ -6,6 +6,7 @@
 
 #include "common/output_check.h"
 #include "image/load_input.h"
+#include "image/load_report.h"
 
 namespace {
 constexpr std::uint32_t CORE_HEADER_SIZE = 12;
@@ -96,7 +97,7 @@ bool loadBmp(const LoadInput& input, MemoryImage& image) {
   std::rewind(in);
   std::uint8_t header[BMP_HEADER_SIZE];
   if (std::fread(header, 1, sizeof header, in) != sizeof header || header[0] != 'B' || header[1] != 'M') {
-    say(input.console, "Illigal bitmap data file.\n");
+    sayFileFault(input, "Illigal bitmap data file.\n", "not a display bitmap: a bitmap file begins with BM");
     return false;
   }
   std::uint32_t fileSize = readLittle(&header[2], 4);
@@ -107,7 +108,7 @@ bool loadBmp(const LoadInput& input, MemoryImage& image) {
     if (f.headerSize == headerSize) form = &f;
   }
   if (!form || dataOffset < headerSize || dataOffset >= fileSize) {
-    say(input.console, "Illigal bitmap data file.\n");
+    sayByteFault(input, "Illigal bitmap data file.\n");
     return false;
   }
   std::uint32_t width = readLittle(&header[form->widthAt], form->sizeBytes);
@@ -119,7 +120,7 @@ bool loadBmp(const LoadInput& input, MemoryImage& image) {
   say(input.console, "Pixel Size = %d x %d\nColor = %d\n", static_cast<int>(width), static_cast<int>(height),
       static_cast<int>(bits));
   if (bits != 1) {
-    say(input.console, "Illigal bitmap data file.\n");
+    sayFileFault(input, "Illigal bitmap data file.\n", format("%u bits per pixel: a display bitmap has 1", bits));
     return false;
   }
 
@@ -130,7 +131,7 @@ bool loadBmp(const LoadInput& input, MemoryImage& image) {
   std::uint64_t bandBytes = (static_cast<std::uint64_t>(width) + packing.columnsPerByte - 1) / packing.columnsPerByte;
   std::uint64_t capacity = bands * bandBytes;
   if (capacity > ADDRESS_SPACE - image.start) {
-    say(input.console, "Buffer over flow.(%llu)\n", static_cast<unsigned long long>(image.start + capacity));
+    sayByteFault(input, format("Buffer over flow.(%llu)\n", static_cast<unsigned long long>(image.start + capacity)));
     return false;
   }
 
@@ -141,24 +142,24 @@ bool loadBmp(const LoadInput& input, MemoryImage& image) {
   long actual = fileLength(in);
   if (actual < 0 || static_cast<std::uint64_t>(actual) < fileSize || dataSize < rowSize * height ||
       std::fseek(in, static_cast<long>(dataOffset), SEEK_SET) != 0) {
-    say(input.console, "Illigal bitmap data file.\n");
+    sayByteFault(input, "Illigal bitmap data file.\n");
     return false;
   }
   std::vector<std::uint8_t> rows;
   try {
     rows.resize(dataSize);
   } catch (const std::bad_alloc&) {
-    say(input.console, "Read Buffer Not Allocated.\n");
+    sayByteFault(input, "Read Buffer Not Allocated.\n");
     return false;
   }
   if (std::fread(rows.data(), 1, rows.size(), in) != rows.size()) {
-    say(input.console, "Illigal bitmap data file.\n");
+    sayByteFault(input, "Illigal bitmap data file.\n");
     return false;
   }
   try {
     image.allocate(static_cast<std::uint32_t>(capacity));
   } catch (const std::bad_alloc&) {
-    say(input.console, "Output Buffer Not Allocated.\n");
+    sayByteFault(input, "Output Buffer Not Allocated.\n");
     return false;
   }
 

@@ -9,6 +9,7 @@
 #include "common/file_identity.h"
 #include "common/output_check.h"
 #include "image/load_input.h"
+#include "image/load_report.h"
 #include "common/text_format.h"
 
 namespace {
@@ -33,16 +34,17 @@ bool loadProgram(const LoadInput& input, MemoryImage& image) {
   std::FILE* in = input.file;
   std::uint8_t header[4];
   if (std::fread(header, 1, sizeof header, in) != sizeof header) {
-    say(input.console, std::ferror(in) ? "File read error.\n" : "Read to end of file.\n");
+    sayByteFault(input, std::ferror(in) ? "File read error.\n" : "Read to end of file.\n");
     return false;
   }
   if (header[0] != CMT_MARK) {
-    say(input.console, "No cmt(binary) Format.\n");
+    sayFileFault(input, "No cmt(binary) Format.\n",
+                 format("not a cassette image: it begins with %02XH, a program with 3AH", header[0]));
     return false;
   }
   std::uint8_t computed = headerChecksum(header[1], header[2]);
   if (computed != header[3]) {
-    say(input.console, "Checksum 0x%02x 0x%02x error.\n", computed, header[3]);
+    sayByteFault(input, format("Checksum 0x%02x 0x%02x error.\n", computed, header[3]));
     return false;
   }
   image.start = header[1] * 256u + header[2];
@@ -50,25 +52,25 @@ bool loadProgram(const LoadInput& input, MemoryImage& image) {
   try {
     image.allocate(ADDRESS_SPACE - image.start);
   } catch (const std::bad_alloc&) {
-    say(input.console, "Output Buffer Not Allocated.\n");
+    sayByteFault(input, "Output Buffer Not Allocated.\n");
     return false;
   }
 
   for (;;) {
     std::uint8_t head[2];
     if (std::fread(head, 1, sizeof head, in) != sizeof head) {
-      say(input.console, "File read error.\n");
+      sayByteFault(input, "File read error.\n");
       return false;
     }
     if (head[0] != CMT_MARK) {
-      say(input.console, "No cmt(binary) Format.\n");
+      sayByteFault(input, "No cmt(binary) Format.\n");
       return false;
     }
     std::uint32_t n = head[1];
     if (n == 0) {
       std::fgetc(in);  // the trailer's last byte; a file may end without it
       if (std::ferror(in)) {
-        say(input.console, "File read error.\n");
+        sayByteFault(input, "File read error.\n");
         return false;
       }
       break;
@@ -76,12 +78,12 @@ bool loadProgram(const LoadInput& input, MemoryImage& image) {
     // The block checksum is read with the data but deliberately not checked.
     std::uint8_t block[BLOCK_SIZE + 1];
     if (std::fread(block, 1, n + 1, in) != n + 1) {
-      say(input.console, "File read error.\n");
+      sayByteFault(input, "File read error.\n");
       return false;
     }
     if (n > image.capacity - image.length) {
       // More data than the address space above the load address holds.
-      say(input.console, "Buffer over flow.\n");
+      sayByteFault(input, "Buffer over flow.\n");
       return false;
     }
     std::copy(block, block + n, image.data.begin() + image.length);
@@ -101,7 +103,7 @@ class CassetteSplitter {
     // The whole tape is read before the first piece is written, so that a
     // tape that cannot be read to its end gives no pieces at all.
     if (!readTape()) {
-      say(input_.console, "File read error.\n");
+      sayByteFault(input_, "File read error.\n");
       return 1;
     }
     int byte = next();
@@ -160,13 +162,13 @@ class CassetteSplitter {
     int stored = next();
     if (stored == EOF) {
       // A lone mark at the end of the input: no program to copy.
-      say(input_.console, "Detect unknown data.\n");
+      sayByteFault(input_, "Detect unknown data.\n");
       last = EOF;
       return 0;
     }
     std::uint8_t computed = headerChecksum(static_cast<std::uint32_t>(high), static_cast<std::uint32_t>(low));
     if (computed != stored) {
-      say(input_.console, "Checksum 0x%02x 0x%02x error.\n", computed, stored);
+      sayByteFault(input_, format("Checksum 0x%02x 0x%02x error.\n", computed, stored));
       return 1;
     }
     std::string name = format("%s.bin%02d.cmt", outputName_.c_str(), ++machineCodeCount_);
@@ -184,21 +186,21 @@ class CassetteSplitter {
       last = next();
       if (last == EOF || last != CMT_MARK) {
         if (last != EOF) piece.put(static_cast<std::uint8_t>(last));
-        say(input_.console, "Detect unknown data.\n");
+        sayByteFault(input_, "Detect unknown data.\n");
         return closePiece(piece) ? 0 : 1;
       }
       piece.put(CMT_MARK);
       int n = next();
       if (n == EOF) {
         last = EOF;
-        say(input_.console, "Detect unknown data.\n");
+        sayByteFault(input_, "Detect unknown data.\n");
         return closePiece(piece) ? 0 : 1;
       }
       piece.put(static_cast<std::uint8_t>(n));
       for (int i = 0; i < n; ++i) {
         last = next();
         if (last == EOF) {
-          say(input_.console, "Detect unknown data.\n");
+          sayByteFault(input_, "Detect unknown data.\n");
           return closePiece(piece) ? 0 : 1;
         }
         piece.put(static_cast<std::uint8_t>(last));
@@ -211,7 +213,7 @@ class CassetteSplitter {
         return closePiece(piece) ? 0 : 1;
       }
       if (last == EOF) {
-        say(input_.console, "Detect unknown data.\n");
+        sayByteFault(input_, "Detect unknown data.\n");
         return closePiece(piece) ? 0 : 1;
       }
     }

@@ -8,6 +8,7 @@
 
 #include "common/output_check.h"
 #include "image/load_input.h"
+#include "image/load_report.h"
 #include "common/text_format.h"
 #include "image/data_line.h"
 #include "image/hex_fields.h"
@@ -59,14 +60,15 @@ struct Records {
   std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(ADDRESS_SPACE, 0);
   std::vector<std::uint8_t> stored = std::vector<std::uint8_t>(ADDRESS_SPACE, 0);  // 1 where a record put a byte
   bool badRecord = false;
-  std::string badRecordReport;  // the console text of the bad record
+  std::string badRecordLine;     // the bad record and its message,
+  std::string badRecordMessage;
+  long badRecordEnd = 0;         // and where in the file it ended
 };
 
 std::uint32_t checksumOf(std::uint32_t sum) { return (0x100 - sum % 256) % 256; }
 
 bool overflow(const LoadInput& input, const std::string& line) {
-  say(input.console, "%s\n", line.c_str());
-  say(input.console, "Buffer over flow.\n");
+  sayLineFault(input, line, "Buffer over flow.\n");
   return false;
 }
 
@@ -79,14 +81,15 @@ bool readRecordBytes(Records& records, const std::string& line, std::uint32_t co
   for (std::uint32_t i = 0; i <= count; ++i) {
     std::uint32_t value = 0;
     if (!readHexField(line, DATA_AT + 2 * i, 2, value)) {
-      records.badRecordReport = line + "Illigal data\n";
+      records.badRecordLine = line;
+      records.badRecordMessage = "Illigal data\n";
       return false;
     }
     if (i == count) {
       std::uint32_t expected = checksumOf(sum);
       if (expected != value) {
-        records.badRecordReport =
-            line + "\n" + format("Sum Error. %d %x %x\n", static_cast<int>(count), expected, value);
+        records.badRecordLine = line;
+        records.badRecordMessage = format("Sum Error. %d %x %x\n", static_cast<int>(count), expected, value);
         return false;
       }
       break;
@@ -118,8 +121,7 @@ bool readRecordValue(const LoadInput& input, const std::string& line, std::uint3
   const bool readable = count == shape.count && readHexField(line, DATA_AT, 4, first) &&
                         (count < 4 || readHexField(line, DATA_AT + 4, 4, second));
   if (!readable) {
-    say(input.console, "%s\n", line.c_str());
-    say(input.console, "Illigal data\n");
+    sayLineFault(input, line, "Illigal data\n");
     return false;
   }
   value = count == 2 ? std::uint64_t{first} * shape.segmentFactor
@@ -138,16 +140,19 @@ bool readRecords(const LoadInput& input, Records& records) {
     result = readDataLine(input, line);
     if (result == DATA_LINE_FAILED) return false;
     if (line.empty()) continue;
-    if (line[0] != ':') return false;
+    if (line[0] != ':') {
+      // Not a record: the file (or its rest) is no Intel HEX.
+      sayLineFault(input, line, "Illigal data\n");
+      sayDetail(input.console, input.name + " is not Intel HEX here: every record line begins with ':'");
+      return false;
+    }
     std::uint32_t count = 0, type = 0, address = 0;
     if (!readHexField(line, COUNT_AT, 2, count)) {
-      say(input.console, "%s\n", line.c_str());
-      say(input.console, "Illigal data\n");
+      sayLineFault(input, line, "Illigal data\n");
       return false;
     }
     if (!readHexField(line, TYPE_AT, 2, type)) {
-      say(input.console, "%s\n", line.c_str());
-      say(input.console, "Illigal type\n");
+      sayLineFault(input, line, "Illigal type\n");
       return false;
     }
     if (type == TYPE_END_OF_FILE || type > TYPE_LAST_KNOWN) {
@@ -155,14 +160,16 @@ bool readRecords(const LoadInput& input, Records& records) {
       return true;
     }
     if (!readHexField(line, ADDRESS_AT, 4, address)) {
-      say(input.console, "%s\n", line.c_str());
-      say(input.console, "Illigal address\n");
+      sayLineFault(input, line, "Illigal address\n");
       return false;
     }
     // Records after a bad one still count for the range and its checks,
     // which come first.
     const bool sound = !records.badRecord && readRecordBytes(records, line, count, address, type, bytes);
-    if (!records.badRecord && !sound) records.badRecord = true;
+    if (!records.badRecord && !sound) {
+      records.badRecord = true;
+      records.badRecordEnd = std::ftell(input.file);
+    }
     if (type == TYPE_DATA) {
       if (address < records.lowest) records.lowest = address;
       std::uint32_t last = address + count - 1;  // a count of 0 at 0 wraps: out of range
@@ -184,7 +191,7 @@ bool readRecords(const LoadInput& input, Records& records) {
 
 bool rewind(const LoadInput& input) {
   if (std::fseek(input.file, 0, SEEK_SET) == 0) return true;
-  say(input.console, "File seek error.\n");
+  sayFileFault(input, "File seek error.\n", "the file cannot be positioned");
   return false;
 }
 }  // namespace
@@ -197,21 +204,21 @@ bool loadIntelHex(const LoadInput& input, MemoryImage& image) {
   Records records;
   if (!readRecords(input, records)) return false;
   if (records.stopType > TYPE_END_OF_FILE) {
-    say(input.console, "%s\n", records.lastLine.c_str());
-    say(input.console, "Illigal Type = %02x\n", records.stopType);
+    sayLineFault(input, records.lastLine, format("Illigal Type = %02x\n", records.stopType));
     return false;
   }
   if (records.highest > LAST_ADDRESS) {
-    say(input.console, "%s\n", records.lastLine.c_str());
-    say(input.console, "Illigal Address\n");
+    sayLineFault(input, records.lastLine, "Illigal Address\n");
     return false;
   }
   if (records.highest + 1 < records.lowest) {
-    say(input.console, "Output Buffer Not Allocated.\n");
+    sayFileFault(input, "Output Buffer Not Allocated.\n", "the records leave no address range");
     return false;
   }
   if (records.badRecord) {
-    sayText(input.console, records.badRecordReport);
+    // Back where the record ended, so that the report names its line.
+    std::fseek(input.file, records.badRecordEnd, SEEK_SET);
+    sayLineFault(input, records.badRecordLine, records.badRecordMessage);
     return false;
   }
   image.start = records.lowest;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "common/console.h"
@@ -13,6 +14,10 @@ struct LoadInput {
   const std::vector<std::uint32_t>& addresses;  // /adr: [0] load, [1] execute
   Console& console;
   std::uint32_t pixelOrder = 0;  // bitmap input: 0 display layout (top pixel bit 0), 1 /pb, 2 /p8
+  // The file's name and what it is read as ("a PJ HEX dump"), for the line
+  // under a failure.
+  std::string name = "input";
+  const char* kind = "input";
 
   // The i-th /adr number, 0 when the command line gave fewer.
   std::uint32_t address(std::size_t i) const { return i < addresses.size() ? addresses[i] : 0; }

@@ -7,6 +7,7 @@
 
 #include "common/output_check.h"
 #include "image/load_input.h"
+#include "image/load_report.h"
 #include "common/text_format.h"
 #include "common/numbers.h"
 #include "image/data_line.h"
@@ -59,7 +60,7 @@ bool readChecksum(const std::string& text, std::uint32_t& value) {
 bool loadDataLine(const LoadInput& input, MemoryImage& image, const std::string& line) {
   std::size_t comma = line.find(',');
   if (comma == std::string::npos) {
-    say(input.console, "PBF File Read Error.\n");
+    sayLineFault(input, line, "PBF File Read Error.\n");
     return false;
   }
   std::string digits = line.substr(0, comma);
@@ -70,14 +71,12 @@ bool loadDataLine(const LoadInput& input, MemoryImage& image, const std::string&
   for (std::size_t i = 0; i < digits.size(); i += 2) {
     std::uint32_t value = 0;
     if (!readHexField(digits, i, 2, value)) {
-      say(input.console, "%s\n", line.c_str());
-      say(input.console, "Illigal data\n");
+      sayLineFault(input, line, "Illigal data\n");
       return false;
     }
     if (image.length >= image.capacity) {
       // More data than the header's address range holds.
-      say(input.console, "%s\n", line.c_str());
-      say(input.console, "Buffer over flow.\n");
+      sayLineFault(input, line, "Buffer over flow.\n");
       return false;
     }
     image.data[image.length++] = static_cast<std::uint8_t>(value);
@@ -86,8 +85,7 @@ bool loadDataLine(const LoadInput& input, MemoryImage& image, const std::string&
   // A line whose checksum cannot be read cannot be verified: it fails like a
   // line whose checksum is wrong.
   if (!checksumRead || sum != checksum) {
-    say(input.console, "%s\n", line.c_str());
-    say(input.console, "Sum Error. %d %d\n", static_cast<int>(digits.size()), static_cast<int>(sum));
+    sayLineFault(input, line, format("Sum Error. %d %d\n", static_cast<int>(digits.size()), static_cast<int>(sum)));
     return false;
   }
   return true;
@@ -116,15 +114,15 @@ bool loadPbf(const LoadInput& input, MemoryImage& image) {
   std::string header;
   const int headerRead = readLine(input.file, header);
   if (headerRead == LINE_READ_ERROR) {
-    say(input.console, "File read error.\n");
+    sayFileFault(input, "File read error.\n", "the file could not be read to its end");
     return false;
   }
   if (headerRead != LINE_READ || !readHeader(header, image)) {
-    say(input.console, "PBF File Read Error.\n");
+    sayLineFault(input, header, "PBF File Read Error.\n");
     return false;
   }
   if (image.start > image.end || image.end > LAST_ADDRESS) {
-    say(input.console, "Illigal address data\n");
+    sayLineFault(input, header, "Illigal address data\n");
     return false;
   }
   image.allocate(image.end - image.start + 1);

@@ -6,6 +6,7 @@
 
 #include "common/output_check.h"
 #include "image/load_input.h"
+#include "image/load_report.h"
 #include "common/text_format.h"
 #include "image/data_line.h"
 #include "image/hex_fields.h"
@@ -29,8 +30,7 @@ struct Reader {
 };
 
 void illegal(const LoadInput& input, const std::string& line, const char* message) {
-  say(input.console, "%s\n", line.c_str());
-  say(input.console, "%s", message);
+  sayLineFault(input, line, message);
 }
 
 // Checks and stores one dump line; false after a reported failure.
@@ -51,8 +51,7 @@ bool loadDumpLine(const LoadInput& input, MemoryImage& image, Reader& reader, co
   // gaps) once it stores a byte; one that goes back would overwrite what
   // was read.
   if (address < reader.expected) {
-    say(input.console, "%s\n", line.c_str());
-    say(input.console, "Illigal Address %x %x\n", reader.expected, address);
+    sayLineFault(input, line, format("Illigal Address %x %x\n", reader.expected, address));
     return false;
   }
   // A line too short for its address and checksum has no checksum field.
@@ -88,8 +87,7 @@ bool loadDumpLine(const LoadInput& input, MemoryImage& image, Reader& reader, co
     sum += value;
   }
   if (sum % 256 != checksum) {
-    say(input.console, "%s\n", line.c_str());
-    say(input.console, "Sum Error. %d %x %x\n", static_cast<int>(digits.size()), sum, checksum);
+    sayLineFault(input, line, format("Sum Error. %d %x %x\n", static_cast<int>(digits.size()), sum, checksum));
     return false;
   }
   return true;

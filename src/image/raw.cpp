@@ -4,6 +4,7 @@
 
 #include "common/output_check.h"
 #include "image/load_input.h"
+#include "image/load_report.h"
 #include "image/hex_fields.h"
 #include "image/intel_hex.h"
 #include "image/line_reader.h"
@@ -20,13 +21,11 @@ bool storePairs(const LoadInput& input, MemoryImage& image, const std::string& l
   for (std::size_t i = 0; i < line.size(); i += 2) {
     std::uint32_t value = 0;
     if (!readHexField(line, i, 2, value)) {
-      say(input.console, "%s", line.c_str());
-      say(input.console, "Illigal data\n");
+      sayLineFault(input, line, "Illigal data\n");
       return false;
     }
     if (image.length == image.capacity) {
-      say(input.console, "%s\n", line.c_str());
-      say(input.console, "Buffer over flow.\n");
+      sayLineFault(input, line, "Buffer over flow.\n");
       return false;
     }
     image.data[image.length++] = static_cast<std::uint8_t>(value);
@@ -37,18 +36,18 @@ bool storePairs(const LoadInput& input, MemoryImage& image, const std::string& l
 
 bool loadBinary(const LoadInput& input, MemoryImage& image) {
   if (input.addresses.size() == 0) {
-    say(input.console, "Address not defined.\n");
+    sayFileFault(input, "Address not defined.\n", std::string(input.kind) + " gives no address: /adr LOAD is needed");
     return false;
   }
   takeAddresses(input, image);
   std::FILE* in = input.file;
   if (std::fseek(in, 0, SEEK_END) != 0) {
-    say(input.console, "File seek error.\n");
+    sayFileFault(input, "File seek error.\n", "the file cannot be positioned");
     return false;
   }
   long size = std::ftell(in);
   if (size < 0 || std::fseek(in, 0, SEEK_SET) != 0) {
-    say(input.console, "File seek error.\n");
+    sayFileFault(input, "File seek error.\n", "the file cannot be positioned");
     return false;
   }
   std::uint32_t room = ADDRESS_SPACE - image.start;
@@ -56,12 +55,12 @@ bool loadBinary(const LoadInput& input, MemoryImage& image) {
       static_cast<unsigned long>(size) < room ? static_cast<std::uint32_t>(size) : room;
   if (capacity == 0) {
     // An empty file gives nothing to read: the run fails here.
-    say(input.console, "File read error.\n");
+    sayFileFault(input, "File read error.\n", size == 0 ? "the file is empty" : "nothing lies below 10000H");
     return false;
   }
   image.allocate(capacity);
   if (std::fread(image.data.data(), 1, capacity, in) != capacity) {
-    say(input.console, "File read error.\n");
+    sayFileFault(input, "File read error.\n", "the file could not be read to its end");
     return false;
   }
   image.length = capacity;
@@ -73,16 +72,16 @@ bool loadHexText(const LoadInput& input, MemoryImage& image) {
   std::FILE* in = input.file;
   std::string first;
   if (readPackedLine(in, first) == LINE_READ_ERROR) {
-    say(input.console, "File read error.\n");
+    sayFileFault(input, "File read error.\n", "the file could not be read to its end");
     return false;
   }
   if (!first.empty() && first[0] == ':') return loadIntelHex(input, image);
   if (std::fseek(in, 0, SEEK_SET) != 0) {
-    say(input.console, "File seek error.\n");
+    sayFileFault(input, "File seek error.\n", "the file cannot be positioned");
     return false;
   }
   if (input.addresses.size() == 0) {
-    say(input.console, "Address not defined.\n");
+    sayFileFault(input, "Address not defined.\n", std::string(input.kind) + " gives no address: /adr LOAD is needed");
     return false;
   }
   takeAddresses(input, image);
@@ -94,12 +93,11 @@ bool loadHexText(const LoadInput& input, MemoryImage& image) {
     result = readPackedLine(in, line);
     if (result == LINE_TOO_LONG) {
       // Cutting the line here would drop the rest of the file unnoticed.
-      say(input.console, "%s\n", line.c_str());
-      say(input.console, "Line Length is Too Long\n");
+      sayLineFault(input, line, "Line Length is Too Long\n");
       return false;
     }
     if (result == LINE_READ_ERROR) {
-      say(input.console, "File read error.\n");
+      sayFileFault(input, "File read error.\n", "the file could not be read to its end");
       return false;
     }
     if (line.empty()) continue;

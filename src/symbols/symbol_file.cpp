@@ -8,6 +8,7 @@
 #include "common/text_format.h"
 #include "common/numbers.h"
 #include "image/line_reader.h"
+#include "image/load_report.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
 #include "symbols/expression.h"
@@ -68,13 +69,41 @@ int statementValue(SymbolReading& reader, const std::string& text, std::uint32_t
   return type == VALUE_UNDEFINED ? STATUS_UNDEFINED_LABEL : STATUS_OK;
 }
 
+// "  NAME line N" for the line read last.
+void sayWhere(SymbolReading& reader) {
+  const SymbolReaderState::Position& where = reader.state.positions.back();
+  sayDetail(reader.console, format("%s line %u", where.name.c_str(), where.line));
+}
+
 // Refusals of addSymbolLabel do not stop the reading; they are only shown.
 void defineLabel(SymbolReading& reader, std::uint32_t value, const std::string& text) {
   const int r = addSymbolLabel(reader.labels, reader.line.label, reader.line.comment, value);
   if (r != STATUS_OK) {
     say(reader.console, "WARNING CODE:%03d %s\n", r, messageText(r));
-    say(reader.console, " %s\n", text.c_str());
+    say(reader.console, " %s\n", printableLine(text).c_str());
+    sayWhere(reader);
   }
+}
+
+// A line with a first word that no statement begins with.
+void noteIgnoredLine(SymbolReading& reader, const std::string& text) {
+  SymbolReaderState& s = reader.state;
+  if (s.ignoredLines++ == 0) {
+    s.firstIgnored = s.positions.back();
+    s.firstIgnoredText = text;
+  }
+}
+
+void warnOfIgnoredLines(SymbolReading& reader) {
+  const SymbolReaderState& s = reader.state;
+  if (s.ignoredLines == 0) return;
+  if (s.ignoredLines == 1) {
+    say(reader.console, "WARNING: 1 line is no statement and was ignored:\n");
+  } else {
+    say(reader.console, "WARNING: %u lines are no statement and were ignored; the first:\n", s.ignoredLines);
+  }
+  say(reader.console, " %s\n", printableLine(s.firstIgnoredText).c_str());
+  sayDetail(reader.console, format("%s line %u", s.firstIgnored.name.c_str(), s.firstIgnored.line));
 }
 
 int conditionDirective(SymbolReading& reader, int code) {
@@ -115,7 +144,7 @@ int splitLabelForms(SymbolReading& reader) {
   }
   if (startsWith(keyword, "SA")) {
     if (line.operand1.size() > LABEL_WIDTH) {
-      say(reader.console, "Label too long.[%s]", line.operand1.c_str());
+      say(reader.console, "Label too long.[%s]\n", printableLine(line.operand1).c_str());
       return STATUS_LABEL_TOO_LONG;
     }
     line.label = line.operand1;
@@ -221,6 +250,9 @@ int processLine(SymbolReading& reader, const std::string& text) {
   }
   if (startsWith(keyword, "SA") && keyword.size() <= 3) return dataAreaStatement(reader, keyword, text);
   if (startsWith(keyword, "#INCLUDE")) return includeStatement(reader);
+  if (!line.operand1.empty() && directiveCode(keyword) == STATUS_OPERATION_TYPE_MISMATCH) {
+    noteIgnoredLine(reader, text);
+  }
   return STATUS_OK;
 }
 
@@ -348,11 +380,11 @@ int readSymbolFile(SymbolReading& reader) {
     if (text.empty()) continue;
     result = processLine(reader, text);
   }
+  warnOfIgnoredLines(reader);
   if (result != STATUS_END_OF_FILE) {
     say(reader.console, "ERROR CODE:%03d %s\n", result, messageText(result));
-    say(reader.console, " %s\n", text.c_str());
-    const SymbolReaderState::Position& where = s.positions.back();
-    sayDetail(reader.console, format("%s line %u", where.name.c_str(), where.line));
+    say(reader.console, " %s\n", printableLine(text).c_str());
+    sayWhere(reader);
   }
   closeFiles(reader);
   return result;

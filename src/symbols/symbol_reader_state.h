@@ -22,6 +22,11 @@ struct SymbolReaderState {
     std::uint32_t line = 0;
   };
   std::vector<Position> positions;
+  // Lines that hold no statement (a misspelt keyword, prose): counted, and
+  // the first one kept for the warning at the end of the reading.
+  std::uint32_t ignoredLines = 0;
+  Position firstIgnored;
+  std::string firstIgnoredText;
 
   // Closes every file still open and forgets the sections.
   void reset() {
@@ -36,6 +41,9 @@ struct SymbolReaderState {
     conditionStack.fill(0);
     conditionDepth = 0;
     positions.clear();
+    ignoredLines = 0;
+    firstIgnored = Position{};
+    firstIgnoredText.clear();
   }
   ~SymbolReaderState() { reset(); }
 };

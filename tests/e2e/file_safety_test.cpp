@@ -71,16 +71,16 @@ void prepareInclude(const ScratchDir& dir) {
 void prepareCassette(const ScratchDir& dir) { convertInto(dir, "/cmt", "conv.cmt", "t.cmt", 600); }
 
 const ReadFaultCase READ_FAULT_CASES[] = {
-    {"HexText", prepareHexText, "q.txt /adr 7000H /b", "q.txt", "Input : q.txt \nFile read error.\n", "q.bin"},
-    {"Pbf", preparePbf, "q.pbf /b", "q.pbf", "Input : q.pbf \nFile read error.\n", "q.bin"},
-    {"BasicData", prepareBasic, "q.bas /b", "q.bas", "Input : q.bas \nFile read error.\n", "q.bin"},
-    {"PjHex", preparePjHex, "q.hex /b", "q.hex", "Input : q.hex \nFile read error.\n", "q.bin"},
-    {"IntelHex", prepareIntelHex, "q.ihx /b", "q.ihx", "Input : q.ihx \nFile read error.\n", "q.bin"},
+    {"HexText", prepareHexText, "q.txt /adr 7000H /b", "q.txt", "Input : q.txt \nFile read error.\n  q.txt: the file could not be read to its end\n", "q.bin"},
+    {"Pbf", preparePbf, "q.pbf /b", "q.pbf", "Input : q.pbf \nFile read error.\n  q.pbf: the file could not be read to its end\n", "q.bin"},
+    {"BasicData", prepareBasic, "q.bas /b", "q.bas", "Input : q.bas \nFile read error.\n  q.bas: the file could not be read to its end\n", "q.bin"},
+    {"PjHex", preparePjHex, "q.hex /b", "q.hex", "Input : q.hex \nFile read error.\n  q.hex: the file could not be read to its end\n", "q.bin"},
+    {"IntelHex", prepareIntelHex, "q.ihx /b", "q.ihx", "Input : q.ihx \nFile read error.\n  q.ihx: the file could not be read to its end\n", "q.bin"},
     {"SymbolFile", prepareSymbolFile, "p.bin /adr 7000H", "symbol.h", "Read Symbol file.\nFile read error.\n",
      "p.lst"},
     {"IncludedFile", prepareInclude, "p.bin /adr 7000H /nc", "sub.h",
      "Read Symbol file.\n#INCLUDE(sub.h)\nFile read error.\n", "p.s"},
-    {"CassetteSplit", prepareCassette, "t.cmt /spl", "t.cmt", "Input : t.cmt \nFile read error.\nDone.\n",
+    {"CassetteSplit", prepareCassette, "t.cmt /spl", "t.cmt", "Input : t.cmt \nFile read error.\n  t.cmt at byte 20\nDone.\n",
      "t.bin01.cmt"},
 };
 
@@ -170,7 +170,8 @@ TEST_P(LargeInput, FinishesWithinBound) {
 }
 
 const LargeInputCase LARGE_INPUT_CASES[] = {
-    {"IntelHexBlankCrLfLines", "q.ihx", "\r\n", "q.ihx /b", "Input : q.ihx \nOutput Buffer Not Allocated.\n"},
+    {"IntelHexBlankCrLfLines", "q.ihx", "\r\n", "q.ihx /b",
+     "Input : q.ihx \nOutput Buffer Not Allocated.\n  q.ihx: the records leave no address range\n"},
     {"HexTextBlankLines", "q.txt", "\n", "q.txt /adr 7000H /b", "Input : q.txt \nFile no data.\n"},
 };
 

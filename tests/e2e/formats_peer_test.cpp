@@ -1,5 +1,7 @@
 // The Intel HEX reader and writer checked against peer tools: srec_cat
 // (srecord) and z80-unknown-coff-objcopy (binutils-z80).
+#include <algorithm>
+
 #include "e2e_support.h"
 
 namespace {
@@ -94,7 +96,12 @@ TEST(IntelHexPeer, ObjcopyBaseBeyond64KFails) {
   const std::string record = ":020000021000EC";
   ASSERT_NE(dir.read("big.ihx").find(record + "\r\n"), std::string::npos) << "objcopy wrote no type 02 record";
   RunResult r = runTorvdis(dir.path(), {"big.ihx", "/b"});
-  EXPECT_EQ(r.output, BANNER + "Input : big.ihx \n" + record + "\nBuffer over flow.\n");
+  // The detail line names the line of the base record.
+  const std::string records = dir.read("big.ihx");
+  const auto at = records.begin() + static_cast<std::ptrdiff_t>(records.find(record));
+  const std::size_t line = std::count(records.begin(), at, '\n') + 1;
+  EXPECT_EQ(r.output, BANNER + "Input : big.ihx \n" + record + "\nBuffer over flow.\n  big.ihx line " +
+                          std::to_string(line) + "\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_FALSE(dir.exists("big.bin"));
 }

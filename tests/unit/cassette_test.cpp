@@ -40,7 +40,7 @@ TEST(LoadCmt, StoresNothingBeyondTopOfMemory) {
   tape += std::string("\x3A\x02\x33\x44\x00\x3A\x00\x00", 8);
   LoadFixture t(tape);
   EXPECT_FALSE(loadCmt(t.input(), t.image));
-  EXPECT_EQ(t.consoleText(), "Buffer over flow.\n");
+  EXPECT_EQ(t.consoleText(), "Buffer over flow.\n  input at byte 267\n");
   EXPECT_EQ(t.image.data.size(), 0x100u);
 }
 

@@ -45,7 +45,7 @@ TEST(ReadDataLine, LineAtTheLimitFailsWithMessage) {
   expectReads(readAll(line + "\n"), {{0, line}, {1, ""}});
   auto reads = readAll(line + " \n", &console);
   expectReads(reads, {{DATA_LINE_FAILED, line}});
-  EXPECT_EQ(console, line + "\nLine Length is Too Long\n");
+  EXPECT_EQ(console, line + "\nLine Length is Too Long\n  input line 1\n");
 }
 
 TEST(ReadDataLine, ReadsWithoutSettingThePosition) {
@@ -72,7 +72,7 @@ TEST(ReadDataLine, ReadErrorFailsWithMessage) {
       EXPECT_EQ(readDataLine(load.input(), line), DATA_LINE_READ);
     }
     EXPECT_EQ(readDataLine(load.input(), line), DATA_LINE_FAILED) << failAt;
-    EXPECT_EQ(load.consoleText(), "File read error.\n") << failAt;
+    EXPECT_EQ(load.consoleText(), "File read error.\n  input: the file could not be read to its end\n") << failAt;
   }
 }
 

@@ -172,7 +172,9 @@ TEST_F(SymbolFileRead, IncludedFileEndsAndReadingGoesOn) {
   write("a.h", "A EQU 1\n#INCLUDE(b.h)\n");
   write("b.h", "B EQU 2\nNOT READ EQU 5");
   EXPECT_EQ(readSymbolFile(reading_), 1);
-  EXPECT_EQ(console_.str(), "Read Symbol file.\n#INCLUDE(a.h)\n#INCLUDE(b.h)\n");
+  // The last line, read although it has no line end, is no statement.
+  EXPECT_EQ(console_.str(), "Read Symbol file.\n#INCLUDE(a.h)\n#INCLUDE(b.h)\n"
+                            "WARNING: 1 line is no statement and was ignored:\n NOT READ EQU 5\n  b.h line 2\n");
   EXPECT_EQ(value("C"), 3u);
   EXPECT_EQ(state_.includeDepth, 0u);
 }
