@@ -15,11 +15,15 @@ struct LabelReference {
 class CrossReference {
  public:
   void clear() { byLabel_.clear(); }
-  void add(const std::string& label, std::uint32_t address, char how) {
-    byLabel_[label].push_back({address, how});
-  }
-  // The references to the label in address order.
-  std::vector<LabelReference> of(const std::string& label) const;
+  // Room for references to this many labels, so that the index does not
+  // grow step by step.
+  void reserve(std::size_t labels) { byLabel_.reserve(labels); }
+  // Kept in address order as they come: the final pass adds them in
+  // address order, so each one is nearly always the last.
+  void add(const std::string& label, std::uint32_t address, char how);
+  // The references to the label in address order (those at the same address
+  // in the order they were added).
+  const std::vector<LabelReference>& of(const std::string& label) const;
   std::size_t countOf(const std::string& label) const {
     auto it = byLabel_.find(label);
     return it == byLabel_.end() ? 0 : it->second.size();
@@ -27,4 +31,5 @@ class CrossReference {
 
  private:
   std::unordered_map<std::string, std::vector<LabelReference>> byLabel_;
+  std::vector<LabelReference> none_;
 };

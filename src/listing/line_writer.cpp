@@ -17,20 +17,37 @@ constexpr std::string_view BLANKS10 = "          ";
 constexpr std::string_view TABS = "\t\t\t\t";
 constexpr std::string_view BLANKS30 = "                              ";
 
-// The text of one output line appended to what the sink holds, field by
-// field.
+// One output line assembled in place and handed on whole (to the output
+// file, or to the text held for the references):
+// a listing line is a dozen short fields, and each one written on its own
+// would pay the file's bookkeeping. A field that does not fit sends what is
+// held first; a longer one goes straight through.
 class LineText {
  public:
-  explicit LineText(std::string& text) : text_(text) {}
+  // To the output file, or to `held` when that is not null.
+  LineText(OutputFile& out, std::string* held) : out_(out), held_(held) {}
+  ~LineText() { send(); }
   LineText(const LineText&) = delete;
   LineText& operator=(const LineText&) = delete;
 
-  void add(std::string_view text) { text_.append(text); }
-  void add(char c) { text_.push_back(c); }
+  // Inlined: a line is a dozen calls, most with a length known here.
+  [[gnu::always_inline]] void add(std::string_view text) {
+    if (text.size() > ROOM - used_) {
+      addPast(text);
+      return;
+    }
+    std::memcpy(text_ + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void add(char c) {
+    if (used_ == ROOM) send();
+    text_[used_++] = c;
+  }
   // "%02X"
   void addHexByte(std::uint8_t value) {
-    text_.push_back(HEX_UPPER[value >> 4]);
-    text_.push_back(HEX_UPPER[value & 0xF]);
+    if (ROOM - used_ < 2) send();
+    text_[used_++] = HEX_UPPER[value >> 4];
+    text_[used_++] = HEX_UPPER[value & 0xF];
   }
   // "%04X" of an address in the 64 KB space; the format itself past it.
   void addHexWord(std::uint32_t value) {
@@ -42,13 +59,42 @@ class LineText {
                             HEX_UPPER[(value >> 4) & 0xF], HEX_UPPER[value & 0xF]};
     add(std::string_view(digits, 4));
   }
+  void send() {
+    pass(std::string_view(text_, used_));
+    used_ = 0;
+  }
 
  private:
-  std::string& text_;
+  // A field that does not fit: what is held goes first, and a field longer
+  // than the whole room goes straight through.
+  void addPast(std::string_view text) {
+    send();
+    if (text.size() > ROOM) {
+      pass(text);
+      return;
+    }
+    std::memcpy(text_, text.data(), text.size());
+    used_ = text.size();
+  }
+
+  void pass(std::string_view text) {
+    if (held_ != nullptr) {
+      held_->append(text);
+    } else {
+      out_.write(text);
+    }
+  }
+
+  static constexpr std::size_t ROOM = 256;
+  OutputFile& out_;
+  std::string* held_;
+  char text_[ROOM];
+  std::size_t used_ = 0;
 };
 
+
 // "%04X: ", the address that begins every listing line.
-void writeAddressField(LineText& out, std::uint32_t address) {
+[[gnu::always_inline]] inline void writeAddressField(LineText& out, std::uint32_t address) {
   if (address > 0xFFFF) {
     out.addHexWord(address);
     out.add(": ");
@@ -227,44 +273,56 @@ void writeGapLine(LineText& out, std::uint32_t first, std::uint32_t last, const 
 }  // namespace
 
 void TextLineSink::line(const ListingLine& line) {
-  LineText out(text_);
   const LineRecord& record = line.record;
-  switch (line.kind) {
-    case LINE_LABEL:
-      writeLabelLine(out, record, line.labelComment, layout_.layout, layout_.tabs);
-      break;
-    case LINE_REFERENCES:
-      // Without a cross-reference no label has a reference to list.
-      if (references_ == nullptr) {
+  if (line.kind == LINE_REFERENCES && references_ != nullptr) {
+    places_.push_back({held_.size(), text_.size(), record.label});
+    return;
+  }
+  {
+    LineText out(out_, references_ != nullptr ? &text_ : nullptr);
+    switch (line.kind) {
+      case LINE_LABEL:
+        writeLabelLine(out, record, line.labelComment, layout_.layout, layout_.tabs);
+        if (layout_.layout != LAYOUT_LISTING) writtenLabels_.insert(record.label);
+        break;
+      case LINE_REFERENCES:
+        // Without a cross-reference no label has a reference to list.
         out.add(referenceComment({}));
         break;
-      }
-      places_.push_back({text_.size(), record.label});
-      return;
-    case LINE_GAP:
-      writeGapLine(out, record.address, record.address + record.length - 1, layout_);
-      break;
-    case LINE_INSTRUCTION:
-    case LINE_DATA:
-      if (layout_.layout != LAYOUT_LISTING && layout_.syntax == SYNTAX_SDAS) {
-        writeStatementLine(out, sdasLine(record), layout_.layout, layout_.tabs);
-      } else {
-        writeStatementLine(out, record, layout_.layout, layout_.tabs,
-                           layout_.layout == LAYOUT_LISTING && layout_.utf8Characters);
-      }
-      break;
+      case LINE_GAP:
+        writeGapLine(out, record.address, record.address + record.length - 1, layout_);
+        break;
+      case LINE_INSTRUCTION:
+      case LINE_DATA:
+        if (layout_.layout != LAYOUT_LISTING && layout_.syntax == SYNTAX_SDAS) {
+          writeStatementLine(out, sdasLine(record), layout_.layout, layout_.tabs);
+        } else {
+          writeStatementLine(out, record, layout_.layout, layout_.tabs,
+                             layout_.layout == LAYOUT_LISTING && layout_.utf8Characters);
+        }
+        break;
+    }
   }
   sendWhenFull();
 }
 
 void TextLineSink::end() {
-  std::size_t from = 0;
-  for (const ReferencePlace& place : places_) {
-    out_.write(std::string_view(text_).substr(from, place.offset - from));
-    out_.write(referenceComment(references_->of(place.label)));
-    from = place.offset;
+  held_.push_back(std::move(text_));
+  std::string comment;
+  auto place = places_.begin();
+  for (std::size_t block = 0; block < held_.size(); ++block) {
+    const std::string_view text = held_[block];
+    std::size_t from = 0;
+    for (; place != places_.end() && place->block == block; ++place) {
+      out_.write(text.substr(from, place->offset - from));
+      comment.clear();
+      appendReferenceComment(comment, references_->of(place->label));
+      out_.write(comment);
+      from = place->offset;
+    }
+    out_.write(text.substr(from));
   }
-  out_.write(std::string_view(text_).substr(from));
+  held_.clear();
   text_.clear();
   places_.clear();
 }

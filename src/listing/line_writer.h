@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "common/output_file.h"
@@ -36,10 +38,17 @@ class TextLineSink : public LineSink {
   void line(const ListingLine& line) override;
   // Writes whatever is held.
   void end() override;
+  // In the source layouts: whether a label line named it. Any other label
+  // that an operand names needs an equate.
+  bool wroteLabel(const std::string& name) const { return writtenLabels_.count(name) != 0; }
 
  protected:
   // Text in order with the lines, such as a header.
   void write(std::string_view text) {
+    if (references_ == nullptr) {
+      out_.write(text);
+      return;
+    }
     text_.append(text);
     sendWhenFull();
   }
@@ -47,19 +56,24 @@ class TextLineSink : public LineSink {
   TextLayout layout_;
 
  private:
+  // With references the text is held in blocks, moved aside (never
+  // copied) as each fills; without them each line goes straight on.
   void sendWhenFull() {
-    if (references_ == nullptr && text_.size() >= SEND_SIZE) {
-      out_.write(text_);
-      text_.clear();
-    }
+    if (text_.size() < SEND_SIZE) return;
+    held_.push_back(std::move(text_));
+    text_ = std::string();
+    text_.reserve(SEND_SIZE + SEND_SIZE / 4);
   }
   static constexpr std::size_t SEND_SIZE = 1 << 16;
 
   struct ReferencePlace {
-    std::size_t offset;  // in text_
+    std::size_t block;   // index in held_; held_.size() for text_
+    std::size_t offset;  // in that block
     std::string label;
   };
   const CrossReference* references_;
   std::string text_;
+  std::vector<std::string> held_;
+  std::unordered_set<std::string> writtenLabels_;
   std::vector<ReferencePlace> places_;
 };

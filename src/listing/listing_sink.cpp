@@ -9,6 +9,7 @@
 namespace {
 constexpr std::size_t MAP_NAME_WIDTH = 16;
 constexpr std::size_t MAP_BLOCK = 1 << 15;
+constexpr std::size_t COUNT_WIDTH = 8;
 }  // namespace
 
 void ListingSink::begin() {
@@ -37,32 +38,45 @@ void ListingSink::writeMapList() {
   out.write(bannerLead());
   out.write(format("MAP LIST OF [%s]\n", frame_.sourceName.c_str()));
   const std::vector<Label>& labels = labels_.entries;
-  std::string block;
   if (counts_ != nullptr) {
     // The same two columns, each with the number of references.
     out.write(" LABEL           : ADDRESS(hex)  REFS    LABEL           : ADDRESS(hex)  REFS\n");
     out.write("-----------------------------------------------------------------------------\n");
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-      const char* fmt = i % 2 == 0 ? " %-16s:   %05Xh  %8zu   " : " %-16s:   %05Xh  %8zu\n";
-      block += format(fmt, labels[i].name.c_str(), labels[i].address, counts_->countOf(labels[i].name));
-    }
   } else {
     out.write(" LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n");
     out.write("------------------------------------------------------------------\n");
-    // " %-16s:   %05Xh       " on the left, " %-16s:   %05Xh\n" on the right,
-    // gathered into blocks: the map lists every label.
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-      const std::string& name = labels[i].name;
-      block += ' ';
-      block += name;
-      if (name.size() < MAP_NAME_WIDTH) block.append(MAP_NAME_WIDTH - name.size(), ' ');
-      block += ":   ";
-      appendHexDigits(block, labels[i].address, 5);
-      block += i % 2 == 0 ? "h       " : "h\n";
-      if (block.size() >= MAP_BLOCK) {
-        out.write(block);
-        block.clear();
-      }
+  }
+  // " %-16s:   %05Xh       " on the left, " %-16s:   %05Xh\n" on the right;
+  // with references " %-16s:   %05Xh  %8zu   " and " %-16s:   %05Xh  %8zu\n".
+  // Gathered into blocks: the map lists every label.
+  std::string block;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const std::string& name = labels[i].name;
+    const bool left = i % 2 == 0;
+    block += ' ';
+    block += name;
+    if (name.size() < MAP_NAME_WIDTH) block.append(MAP_NAME_WIDTH - name.size(), ' ');
+    block += ":   ";
+    appendHexDigits(block, labels[i].address, 5);
+    if (counts_ != nullptr) {
+      // "%8zu"
+      char digits[24];
+      std::size_t n = sizeof digits;
+      std::size_t count = counts_->countOf(name);
+      do {
+        digits[--n] = static_cast<char>('0' + count % 10);
+        count /= 10;
+      } while (count != 0);
+      block += "h  ";
+      if (sizeof digits - n < COUNT_WIDTH) block.append(COUNT_WIDTH - (sizeof digits - n), ' ');
+      block.append(digits + n, sizeof digits - n);
+      block += left ? "   " : "\n";
+    } else {
+      block += left ? "h       " : "h\n";
+    }
+    if (block.size() >= MAP_BLOCK) {
+      out.write(block);
+      block.clear();
     }
   }
   out.write(block);

@@ -1,13 +1,19 @@
 #pragma once
 // The sink that learns, for /x, who refers to each label: every line whose
 // operand names a label counts once for it.
+#include <cstddef>
+
 #include "labels/cross_reference.h"
 #include "listing/line_sink.h"
 
 class ReferenceCollector : public LineSink {
  public:
-  explicit ReferenceCollector(CrossReference& references) : references_(references) {}
-  void begin() override { references_.clear(); }
+  // `labels`: how many labels there are, at most, to refer to.
+  ReferenceCollector(CrossReference& references, std::size_t labels) : references_(references), labels_(labels) {}
+  void begin() override {
+    references_.clear();
+    references_.reserve(labels_);
+  }
   void line(const ListingLine& line) override {
     const LineRecord& record = line.record;
     if ((line.kind == LINE_INSTRUCTION || line.kind == LINE_DATA) && record.referenceHow != 0) {
@@ -17,4 +23,5 @@ class ReferenceCollector : public LineSink {
 
  private:
   CrossReference& references_;
+  std::size_t labels_;
 };

@@ -1,5 +1,6 @@
 #include "listing/reference_line.h"
 
+#include "common/hex_text.h"
 #include "common/text_format.h"
 
 namespace {
@@ -9,20 +10,41 @@ constexpr const char* LEAD = "; referenced by:";
 constexpr const char* CONTINUATION = ";               ";
 }  // namespace
 
-std::string referenceComment(const std::vector<LabelReference>& references) {
-  if (references.empty()) return "; not referenced\n";
-  std::string out;
-  std::string line = LEAD;
-  for (const LabelReference& reference : references) {
-    std::string entry = " ";
-    entry += hexAddress(reference.address);
-    entry += ':';
-    entry += reference.how;
-    if (line.size() + entry.size() > COMMENT_WIDTH) {
-      out += line + "\n";
-      line = CONTINUATION;
-    }
-    line += entry;
+void appendReferenceComment(std::string& out, const std::vector<LabelReference>& references) {
+  if (references.empty()) {
+    out += "; not referenced\n";
+    return;
   }
-  return out + line + "\n";
+  std::size_t lineStart = out.size();
+  out += LEAD;
+  for (const LabelReference& reference : references) {
+    // " %s:%c" of the address as hexAddress writes it: "%04XH" below A000H,
+    // "%05XH" from there.
+    char entry[16];
+    std::size_t n = 0;
+    entry[n++] = ' ';
+    if (reference.address > 0xFFFF) {
+      const std::string text = hexAddress(reference.address);
+      for (char c : text) entry[n++] = c;
+    } else {
+      if (reference.address >= 0xA000) entry[n++] = '0';
+      for (int shift = 12; shift >= 0; shift -= 4) entry[n++] = HEX_UPPER[(reference.address >> shift) & 0xF];
+      entry[n++] = 'H';
+    }
+    entry[n++] = ':';
+    entry[n++] = reference.how;
+    if (out.size() - lineStart + n > COMMENT_WIDTH) {
+      out += '\n';
+      lineStart = out.size();
+      out += CONTINUATION;
+    }
+    out.append(entry, n);
+  }
+  out += '\n';
+}
+
+std::string referenceComment(const std::vector<LabelReference>& references) {
+  std::string out;
+  appendReferenceComment(out, references);
+  return out;
 }

@@ -8,3 +8,5 @@
 // One comment, wrapped into lines of at most 79 characters, each ending in
 // a line end: "; referenced by: 0103H:C 0110H:J ..." or "; not referenced".
 std::string referenceComment(const std::vector<LabelReference>& references);
+// The same appended to `out`.
+void appendReferenceComment(std::string& out, const std::vector<LabelReference>& references);

@@ -4,11 +4,6 @@
 #include "common/text_format.h"
 #include "listing/sdas_syntax.h"
 
-void SourceSink::line(const ListingLine& line) {
-  if (line.kind == LINE_LABEL) writtenLabels_.insert(line.record.label);
-  TextLineSink::line(line);
-}
-
 void SourceSink::writeHeader(OutputFile& out, const LabelTable& labels, const OutputFrame& frame) const {
   const SourceSyntax syntax = layout_.syntax;
   out.write("\n;" + bannerLead());

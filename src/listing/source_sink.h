@@ -3,7 +3,6 @@
 // that only the whole pass can tell: an equate for every label an operand
 // names but no line defines, and the ORG.
 #include <string>
-#include <unordered_set>
 
 #include "labels/cross_reference.h"
 #include "labels/label_table.h"
@@ -17,13 +16,6 @@ class SourceSink : public TextLineSink {
   SourceSink(OutputFile& body, const TextLayout& layout, const CrossReference* references)
       : TextLineSink(body, layout, references) {}
 
-  void line(const ListingLine& line) override;
   // The banner, the equates and the ORG, written to `out`.
   void writeHeader(OutputFile& out, const LabelTable& labels, const OutputFrame& frame) const;
-  bool wroteLabel(const std::string& name) const { return writtenLabels_.count(name) != 0; }
-
- private:
-  // Names the pass wrote as line labels; any other label that an operand
-  // names needs an equate.
-  std::unordered_set<std::string> writtenLabels_;
 };

@@ -145,7 +145,7 @@ TEST_F(FinalPassTest, CollectorCountsEveryReferringLineOnce) {
   run_.options.listReferences = 1;
   CrossReference references;
   references.add("STALE", 1, 'J');
-  ReferenceCollector collector(references);
+  ReferenceCollector collector(references, run_.labels.entries.size());
   RecordingSink recording;
   SinkList both({&collector, &recording});
   walk(both);
