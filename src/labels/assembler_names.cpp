@@ -1,4 +1,5 @@
 #include "labels/assembler_names.h"
+#include "common/comment_width.h"
 
 #include <algorithm>
 #include <iterator>
@@ -64,7 +65,6 @@ std::string safeSpelling(std::string_view name) {
 }
 
 std::size_t respellForSource(LabelTable& labels) {
-  constexpr std::size_t COMMENT_WIDTH = 79;
   std::size_t renamed = 0;
   for (std::size_t i = 0; i < labels.entries.size(); ++i) {
     const std::string name = labels.entries[i].name;

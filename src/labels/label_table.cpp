@@ -1,4 +1,5 @@
 #include "labels/label_table.h"
+#include "common/comment_width.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +12,6 @@
 
 namespace {
 constexpr std::size_t NAME_WIDTH = 16;
-constexpr std::size_t COMMENT_WIDTH = 79;
 constexpr std::size_t RELATIVE_TEXT_WIDTH = 30;
 constexpr std::string_view NAME_ALPHABET =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789@_";

@@ -1,4 +1,5 @@
 #include "listing/final_pass.h"
+#include "common/comment_width.h"
 
 #include <cstdint>
 #include <string>
@@ -10,7 +11,6 @@
 #include "z80/opcode_tables.h"
 
 namespace {
-constexpr std::size_t COMMENT_WIDTH = 79;
 
 // The mnemonic, its operands and its comment on one line, for a comment.
 std::string instructionText(const LineRecord& line) {

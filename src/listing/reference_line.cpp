@@ -1,10 +1,10 @@
 #include "listing/reference_line.h"
+#include "common/comment_width.h"
 
 #include "common/hex_text.h"
 #include "common/text_format.h"
 
 namespace {
-constexpr std::size_t COMMENT_WIDTH = 79;
 constexpr const char* LEAD = "; referenced by:";
 // Continuation lines keep the entries in the column of the first one.
 constexpr const char* CONTINUATION = ";               ";

@@ -1,4 +1,5 @@
 #include "symbols/symbol_file.h"
+#include "common/comment_width.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -18,7 +19,6 @@ namespace {
 constexpr const char* SYMBOL_FILE_NAME = "symbol.h";
 constexpr std::size_t LABEL_WIDTH = 16;
 constexpr std::size_t SLOT_LIMIT = 32;  // a slot holding this many characters is too long
-constexpr std::size_t COMMENT_WIDTH = 79;
 constexpr std::uint16_t INCLUDE_LIMIT = 255;
 constexpr std::uint32_t CONDITION_LIMIT = 255;
 
