@@ -15,7 +15,11 @@ nav a{margin-right:1em}
 .legend td.dot{font-size:1.2em;text-shadow:0 0 1px #888}
 .columns{display:flex;flex-wrap:wrap;gap:3em}
 .labels td,.addresses td,.addresses th{padding:0 8px;font-family:monospace;text-align:left}
+.chunk{content-visibility:auto;contain-intrinsic-size:auto 4000px}
 table.listing{border-collapse:collapse;font-family:monospace;font-size:13px}
+table.listing td:nth-child(1){width:4ch}table.listing td:nth-child(2){width:8ch}
+table.listing td:nth-child(3){width:4ch}table.listing td:nth-child(4){width:17ch}
+table.listing td:nth-child(5){width:6ch}table.listing td:nth-child(6){width:24ch}
 table.listing td{padding:0 6px;white-space:pre;vertical-align:top}
 table.listing tr.label td{font-weight:bold}
 table.listing tr.refs td{white-space:normal;color:#555}

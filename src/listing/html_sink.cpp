@@ -13,6 +13,8 @@
 #include "listing/label_index.h"
 
 namespace {
+constexpr std::size_t CHUNK_ROWS = 256;
+constexpr const char* CHUNK_OPEN = "<div class=\"chunk\"><table class=\"listing\">\n";
 constexpr std::uint32_t SPACE = 0x10000;
 
 // "L:%04X": the id of the first row at an address. Label ids never hold ':'.
@@ -101,6 +103,7 @@ void HtmlSink::begin() {
   anchors_.clear();
   rowAt_.assign(SPACE, false);
   pictured_ = nullptr;
+  rowsInChunk_ = 0;
   map_ = MemoryMap();
 }
 
@@ -111,6 +114,14 @@ std::uint32_t HtmlSink::nameIndex(const std::string& name) {
 }
 
 void HtmlSink::startRow(std::uint32_t address, const char* rowClass) {
+  // The listing is cut into tables of CHUNK_ROWS rows that the browser lays
+  // out only when they come into view: one table of a whole ROM took seconds
+  // before its first rows showed.
+  if (++rowsInChunk_ > CHUNK_ROWS) {
+    rows_ += "</table></div>\n";
+    rows_ += CHUNK_OPEN;
+    rowsInChunk_ = 1;
+  }
   rows_ += "<tr";
   if (address < SPACE && !rowAt_[address]) {
     rowAt_[address] = true;
@@ -348,7 +359,7 @@ void HtmlSink::end() {
   out_.write(pageHead(format("%s - torvdis", frame_.sourceName.c_str())));
   out_.write(headHtml());
   out_.write(map_.html());
-  out_.write("<section id=\"listing:\">\n<h2>Listing</h2>\n<table class=\"listing\">\n");
+  out_.write(std::string("<section id=\"listing:\">\n<h2>Listing</h2>\n") + CHUNK_OPEN);
   std::size_t done = 0;
   for (const Pending& p : pending_) {
     out_.write(std::string_view(rows_).substr(done, p.at - done));
@@ -367,7 +378,7 @@ void HtmlSink::end() {
     }
   }
   out_.write(std::string_view(rows_).substr(done));
-  out_.write("</table>\n</section>\n");
+  out_.write("</table></div>\n</section>\n");
   out_.write(indexHtml());
   out_.write(pageTail());
 }

@@ -89,5 +89,6 @@ class HtmlSink : public LineSink {
   std::unordered_map<std::string, std::vector<std::pair<std::uint32_t, std::string>>> anchors_;
   std::vector<bool> rowAt_;  // addresses with a row of their own, id "L:%04X"
   const DataArea* pictured_ = nullptr;  // the bit-pattern area last drawn
+  std::size_t rowsInChunk_ = 0;  // rows in the listing table being written
   MemoryMap map_;
 };
