@@ -44,6 +44,13 @@ struct Case {
   const char* roles;
 };
 
+// Traces the case's bytes from its entries and compares the role of each byte.
+void expectRoles(const Case& c) {
+  const std::vector<std::uint8_t> bytes = bytesOf(c.bytes);
+  const FlowTrace trace = traceFlow(bytes, ORIGIN, c.entries, std::vector<bool>(bytes.size()));
+  EXPECT_EQ(roleText(trace), c.roles) << c.name;
+}
+
 TEST(FlowTrace, FollowsEveryWayControlCanGo) {
   const Case cases[] = {
       // JP 8005 / DB 11 22 / RET: the bytes behind an unconditional jump are data.
@@ -75,11 +82,7 @@ TEST(FlowTrace, FollowsEveryWayControlCanGo) {
       // first: the path from the entry decodes it first.
       {"path meets an instruction", "18 01 21 3E 00 C9", {ORIGIN}, "si.sis"},
   };
-  for (const Case& c : cases) {
-    const std::vector<std::uint8_t> bytes = bytesOf(c.bytes);
-    const FlowTrace trace = traceFlow(bytes, ORIGIN, c.entries, std::vector<bool>(bytes.size()));
-    EXPECT_EQ(roleText(trace), c.roles) << c.name;
-  }
+  for (const Case& c : cases) expectRoles(c);
 }
 
 TEST(FlowTrace, CountsAndDeclaredData) {
@@ -385,11 +388,7 @@ TEST(FlowTrace, UnreachedCodeBetweenCode) {
       // A run at the image end has no code behind it: data.
       {"at the end", "C9 33 C9", {ORIGIN}, "s.."},
   };
-  for (const Case& c : cases) {
-    const std::vector<std::uint8_t> bytes = bytesOf(c.bytes);
-    const FlowTrace trace = traceFlow(bytes, ORIGIN, c.entries, std::vector<bool>(bytes.size()));
-    EXPECT_EQ(roleText(trace), c.roles) << c.name;
-  }
+  for (const Case& c : cases) expectRoles(c);
 }
 
 // Each byte is decoded a bounded number of times, so a full 64 KB image

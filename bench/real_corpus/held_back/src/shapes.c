@@ -49,15 +49,15 @@ static const struct shape_ops *kind_of(char letter) {
   }
 }
 
-static void make(const char *spec) {
-  const struct shape_ops *ops = kind_of(spec[0]);
+static void make(const char *text) {
+  const struct shape_ops *ops = kind_of(text[0]);
   if (!ops || count >= sizeof shapes / sizeof shapes[0]) {
-    printf("bad %s\n", spec);
+    printf("bad %s\n", text);
     return;
   }
   shapes[count].ops = ops;
-  shapes[count].a = spec[1] - '0';
-  shapes[count].b = spec[2] ? spec[2] - '0' : 0;
+  shapes[count].a = text[1] - '0';
+  shapes[count].b = text[2] ? text[2] - '0' : 0;
   count++;
 }
 
