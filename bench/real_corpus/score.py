@@ -11,7 +11,8 @@ every program it counts the share of bytes classified correctly by
   - dz80 -t (the tracer of the d52 package), when it is installed,
 
 and prints them per program and as a mean, with the bytes of code the trace
-missed and the bytes of data it took for code. The programs of held_back/
+missed and the bytes of data it took for code, and as shares: the code
+bytes /t found and the data bytes it called code. The programs of held_back/
 (built the same way, never used to tune the tracer) are scored in a second
 part of the table with a mean of their own.
 
@@ -38,7 +39,7 @@ from score import listing_classes, share, percent  # noqa: E402
 HELD_BACK = os.path.join(HERE, "held_back")
 # The programs compiled from C (the rest are written in assembler).
 COMPILED = {"fptable", "structops", "switches", "sorting", "statemach", "jumps", "textproc", "longmath",
-            "eventq", "calc", "shapes", "menus"}
+            "eventq", "calc", "shapes", "menus", "inventory"}
 
 
 def programs(where):
@@ -153,7 +154,7 @@ def score_set(title, where, torvdis, work, args):
     names = [n for n in programs(where) if not args.only or n == args.only]
     if not names:
         return failures
-    print("%-11s bytes  code%%  | torvdis /t  lost wrong | linear  | dz80 -t" % (title + "program"))
+    print("%-11s bytes  code%%  | torvdis /t  lost wrong  found  d->c  | linear  | dz80 -t" % (title + "program"))
     for name in names:
         shutil.copy(os.path.join(where, name + ".ihx"), os.path.join(work, name + ".ihx"))
         code = read_truth(where, name)
@@ -169,8 +170,11 @@ def score_set(title, where, torvdis, work, args):
         for key, value in (("t", traced), ("l", linear), ("d", dz80)):
             if value is not None:
                 totals[key].append(value[0])
-        print("%-10s %6d %6.1f%% | %s %5d %5d | %s | %s" % (
-            name, len(code), 100 * sum(code.values()) / len(code), percent(traced and traced[0]), lost, wrong,
+        code_bytes = sum(code.values())
+        data_bytes = len(code) - code_bytes
+        print("%-10s %6d %6.1f%% | %s %5d %5d %6.2f%% %5.2f%% | %s | %s" % (
+            name, len(code), 100 * code_bytes / len(code), percent(traced and traced[0]), lost, wrong,
+            100 * (code_bytes - lost) / max(code_bytes, 1), 100 * wrong / max(data_bytes, 1),
             percent(linear and linear[0]), percent(dz80 and dz80[0])))
         if traced is None:
             failures.append("%s: torvdis /t gave no listing" % name)
@@ -180,7 +184,7 @@ def score_set(title, where, torvdis, work, args):
         if wrong and name in COMPILED:
             failures.append("%s: data taken for code in compiled C" % name)
     mean = {k: (sum(v) / len(v) if v else None) for k, v in totals.items()}
-    print("%-10s %6s %7s | %s %11s | %s | %s" % (title + "mean", "", "", percent(mean["t"]), "",
+    print("%-10s %6s %7s | %s %26s | %s | %s" % (title + "mean", "", "", percent(mean["t"]), "",
                                                  percent(mean["l"]), percent(mean["d"])))
     return failures
 

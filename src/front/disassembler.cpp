@@ -16,6 +16,7 @@
 #include "common/banner.h"
 #include "front/code_start_memo.h"
 #include "front/run_sequence.h"
+#include "image/cartridge_header.h"
 #include "labels/assembler_names.h"
 #include "labels/data_runs.h"
 #include "labels/label_table.h"
@@ -50,14 +51,20 @@ std::uint32_t imageSize(const Run& run) { return run.image.end - run.image.start
 bool inImage(const Run& run, std::uint32_t address) { return run.image.isLoaded(address); }
 
 // Where the program can be entered: the execute address (else the first
-// loaded address), 0000H when the image holds it, and every label the user put on
-// code; automatic DAT names mark data, and areas hold no code.
-std::vector<std::uint32_t> traceEntries(const Run& run) {
+// loaded address, unless a cartridge header says where the machine enters),
+// 0000H when the image holds it, and every label the user put on code;
+// automatic DAT names mark data, and areas hold no code.
+std::vector<std::uint32_t> traceEntries(const Run& run, const CartridgeHeader& header) {
   const MemoryImage& image = run.image;
+  std::vector<std::uint32_t> entries;
   // Without an execute address the program is entered at its first loaded
   // byte: the load address, unless records left a gap in front.
   const std::uint32_t first = image.isLoaded(image.start) ? image.start : image.runEnd(image.start) + 1;
-  std::vector<std::uint32_t> entries{image.exec != 0 ? image.exec : first};
+  if (image.exec != 0) {
+    entries.push_back(image.exec);
+  } else if (!header.found) {
+    entries.push_back(first);
+  }
   if (inImage(run, 0)) entries.push_back(0);
   for (const Label& label : run.labels.entries) {
     if (!inImage(run, label.address) || label.name.rfind("DAT", 0) == 0) continue;
@@ -65,6 +72,34 @@ std::vector<std::uint32_t> traceEntries(const Run& run) {
     entries.push_back(label.address);
   }
   return entries;
+}
+
+// The handlers of a cartridge header, as entries the image names.
+std::vector<FoundEntry> headerEntries(const CartridgeHeader& header) {
+  std::vector<FoundEntry> entries;
+  for (std::uint32_t handler : header.handlers) entries.push_back(FoundEntry{handler, ENTRY_CARTRIDGE_HEADER, header.address});
+  return entries;
+}
+
+// The header as data: "AB" as text, the four words as words, the reserved
+// bytes as bytes; a part whose bytes the symbol file already declared keeps
+// the user's areas.
+std::vector<DataArea> headerAreas(const Run& run, const CartridgeHeader& header) {
+  std::vector<DataArea> areas;
+  if (!header.found) return areas;
+  const std::uint32_t wordsAt = header.address + CARTRIDGE_ID_SIZE;
+  const std::uint32_t reservedAt = wordsAt + 2 * CARTRIDGE_WORDS;
+  const DataArea parts[] = {
+      {AREA_STRING, header.address, CARTRIDGE_ID_SIZE, 0},
+      {AREA_WORDS, wordsAt, 2 * CARTRIDGE_WORDS, 0},
+      {AREA_BYTES, reservedAt, header.address + CARTRIDGE_HEADER_SIZE - reservedAt, 0},
+  };
+  for (const DataArea& part : parts) {
+    bool free = true;
+    for (std::uint32_t a = part.start; a < part.start + part.length; ++a) free = free && run.dataAreas.ownerOf(a) < 0;
+    if (free) areas.push_back(part);
+  }
+  return areas;
 }
 
 // How each kind of entry beyond direct flow is told: in the count on the
@@ -88,6 +123,7 @@ constexpr EntryKindText ENTRY_KIND_TEXTS[] = {
     {ENTRY_INLINE_CALL, "inline data after CALL", "entry: inline data after CALL %s"},
     {ENTRY_INLINE_RESTART, "inline data after RST", "entry: inline data after RST %s"},
     {ENTRY_PATCHED_ROW, "patched jump row", "entry: row behind the patched JR at %s"},
+    {ENTRY_CARTRIDGE_HEADER, "cartridge header", "entry: cartridge header at %s"},
 };
 
 // The label of a found entry carries how it was found, unless the symbol
@@ -145,7 +181,13 @@ void traceImage(Run& run) {
     absentBytes += absent[i] ? 1 : 0;
     declared[i] = absent[i] || run.dataAreas.ownerOf(image.start + i) >= 0;
   }
-  const FlowTrace trace = traceFlow(bytes, image.start, traceEntries(run), declared);
+  const CartridgeHeader header = findCartridgeHeader(image);
+  const std::vector<DataArea> headerData = headerAreas(run, header);
+  for (const DataArea& area : headerData) {
+    for (std::uint32_t a = area.start; a < area.start + area.length; ++a) declared[a - image.start] = true;
+  }
+  const FlowTrace trace =
+      traceFlow(bytes, image.start, traceEntries(run, header), declared, headerEntries(header));
   // Routines that only a table or a loaded address leads to get a jump
   // label, and their tables print as DW lines naming them.
   run.pass.collectLabels = 1;
@@ -155,6 +197,10 @@ void traceImage(Run& run) {
   run.foundEntries = trace.found;
   DataAreaList held = run.dataAreas;
   std::vector<DataArea> found;
+  for (const DataArea& area : headerData) {
+    found.push_back(area);
+    held.append(area);
+  }
   for (const RoutineTable& table : trace.tables) {
     found.push_back(DataArea{AREA_WORDS, table.address, 2 * table.words, 0});
     held.append(found.back());

@@ -162,7 +162,7 @@ class Tracer {
         patched_(bytes.size(), false), rowsRead_(bytes.size(), false), tableWords_(bytes.size() + 1, false),
         walkBudget_(WALK_BUDGET_BASE + WALK_BUDGET_PER_BYTE * bytes.size()) {}
 
-  FlowTrace run(const std::vector<std::uint32_t>& entries);
+  FlowTrace run(const std::vector<std::uint32_t>& entries, const std::vector<FoundEntry>& named);
 
  private:
   enum Attempt : std::uint8_t { UNTRIED, ACCEPTED, REFUSED, TAKEN_BACK };
@@ -1037,13 +1037,24 @@ void Tracer::claimSandwichedCode() {
   }
 }
 
-FlowTrace Tracer::run(const std::vector<std::uint32_t>& entries) {
+FlowTrace Tracer::run(const std::vector<std::uint32_t>& entries, const std::vector<FoundEntry>& named) {
   std::vector<bool> entered(bytes_.size(), false);
   for (std::uint32_t entry : entries) {
     if (!holds(entry) || entered[entry - start_]) continue;
     entered[entry - start_] = true;
     ++result_.entryPoints;
     follow(entry - start_, false);
+  }
+  // An entry the image names is reported even where another entry already
+  // leads: the label there tells the user where the machine enters.
+  for (const FoundEntry& entry : named) {
+    if (!holds(entry.address)) continue;
+    result_.indirectEntries.push_back(entry.address);
+    result_.found.push_back(entry);
+    if (entered[entry.address - start_]) continue;
+    entered[entry.address - start_] = true;
+    ++result_.entryPoints;
+    follow(entry.address - start_, false);
   }
   if (holds(0)) {
     for (std::uint32_t vector : HARDWARE_VECTORS) tryCandidate(vector, ENTRY_PROCESSOR, vector);
@@ -1102,6 +1113,7 @@ std::vector<bool> FlowTrace::codeMask() const {
 }
 
 FlowTrace traceFlow(const std::vector<std::uint8_t>& bytes, std::uint32_t start,
-                    const std::vector<std::uint32_t>& entries, const std::vector<bool>& declaredData) {
-  return Tracer(bytes, start, declaredData).run(entries);
+                    const std::vector<std::uint32_t>& entries, const std::vector<bool>& declaredData,
+                    const std::vector<FoundEntry>& named) {
+  return Tracer(bytes, start, declaredData).run(entries, named);
 }

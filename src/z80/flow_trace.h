@@ -24,6 +24,7 @@ enum EntryKind : std::uint8_t {
   ENTRY_INLINE_CALL = 9,     // behind data that a called routine reads after its CALL
   ENTRY_INLINE_RESTART = 10,  // the same after an RST
   ENTRY_PATCHED_ROW = 11,    // a row of JR or JP behind a JR whose offset the program writes
+  ENTRY_CARTRIDGE_HEADER = 12,  // a handler word of the cartridge header the machine calls
 };
 
 struct FoundEntry {
@@ -54,6 +55,10 @@ struct FlowTrace {
 // addresses and addresses loaded for an indirect jump reach. Bytes marked in
 // `declaredData` (same indexing) are never decoded. Entries outside the
 // image are skipped. Where two paths disagree about an instruction, the
-// first decoding stays.
+// first decoding stays. `named` are entries that the image's own conventions
+// name (the handlers of a cartridge header): followed behind `entries` as
+// surely as they, and reported among the found entries with how they were
+// found.
 FlowTrace traceFlow(const std::vector<std::uint8_t>& bytes, std::uint32_t start,
-                    const std::vector<std::uint32_t>& entries, const std::vector<bool>& declaredData);
+                    const std::vector<std::uint32_t>& entries, const std::vector<bool>& declaredData,
+                    const std::vector<FoundEntry>& named = {});

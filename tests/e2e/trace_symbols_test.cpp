@@ -28,6 +28,11 @@ const std::string PROGRAM = hexBytes(
     "AF C9 "
     "3E 02 C9");
 
+// A cartridge: the header names INIT 4010H and STATEMENT 4017H.
+const std::string CARTRIDGE = hexBytes(
+    "41 42 10 40 17 40 00 00 00 00 00 00 00 00 00 00 "
+    "CD 14 40 C9 3E 01 C9 AF C9");
+
 const std::string TRACE_CONSOLE = BANNER + "Input : p.bin \n"
                                             "TRACE: 37 code bytes, 13 data bytes, 1 entry points\n"
                                             "TRACE: entries found: 2 word table\n"
@@ -138,6 +143,68 @@ const std::vector<E2ECase> traceCases = {
        "LBL8009\tEQU\t8009H\n"
        "\tSA\t8003H,8005H\n"
        "\tSA\t8007H\n"}},
+     0},
+    // A cartridge header at the image start and no execute address: the
+    // header is data ("AB", its four words, the reserved bytes), the trace
+    // enters where its handler words point and not at its first byte, and
+    // the handlers' labels say where they were found.
+    //   4000 "AB" / DW 4010H (INIT), 4017H (STATEMENT), 0, 0 / DB 0 x6
+    //   4010 CALL 4014 / RET / 4014 LD A,1 / RET / 4017 XOR A / RET
+    {"CartridgeHeaderEntries",
+     {{"c.bin", CARTRIDGE}},
+     {"c.bin", "/adr", "4000H", "/t", "/sym", "/nc"},
+     BANNER + "Input : c.bin \n"
+              "TRACE: 9 code bytes, 16 data bytes, 2 entry points\n"
+              "TRACE: entries found: 2 cartridge header\n"
+              " PASS 1 END \n" " PASS 2 END\n" "Symbol File Created.\n" "DISASSEMBLY COMPLETE\n",
+     {{"c.s",
+       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [c.bin]\n\n\n"
+       "ORG\t4000H\n;\n"
+       "\tDB\t\"AB\"\n"
+       "\tDW\tLBL4010\t\t\t; entry: cartridge header at 4000H\n"
+       "\tDW\tLBL4017\t\t\t; entry: cartridge header at 4000H\n"
+       "\tDW\t00000H\n"
+       "\tDW\t00000H\n"
+       "\tDB\t000H,000H,000H,000H\n"
+       "\tDB\t000H,000H\n"
+       "LBL4010:\t\t\t\t; entry: cartridge header at 4000H\n"
+       "\tCALL\tMDL4014\n"
+       "\tRET\t\n"
+       "MDL4014:\n"
+       "\tLD\tA,001H\n"
+       "\tRET\t\n"
+       "LBL4017:\t\t\t\t; entry: cartridge header at 4000H\n"
+       "\tXOR\tA\n"
+       "\tRET\t\n"},
+      {"c.sym",
+       ";[TORV] Z80 DISASSEMBLER Rev 0.15 - SYMBOLS OF [c.bin]\n"
+       "LBL4010\tEQU\t4010H\t;entry: cartridge header at 4000H\n"
+       "LBL4017\tEQU\t4017H\t;entry: cartridge header at 4000H\n"
+       "MDL4014\tEQU\t4014H\n"
+       "\tSAS\t4000H,4001H\n"
+       "\tSAW\t4002H,4009H\n"
+       "\tSA\t400AH,400FH\n"}},
+     0},
+    // With an execute address the header is data all the same and its
+    // handlers are entries beside it.
+    {"CartridgeHeaderBesideExecuteAddress",
+     {{"c.bin", CARTRIDGE}},
+     {"c.bin", "/adr", "4000H", "4014H", "/t", "/nc"},
+     BANNER + "Input : c.bin \n"
+              "TRACE: 9 code bytes, 16 data bytes, 3 entry points\n"
+              "TRACE: entries found: 2 cartridge header\n"
+              " PASS 1 END \n" " PASS 2 END\n" "DISASSEMBLY COMPLETE\n",
+     {},
+     0},
+    // "AB" whose word points outside the image is no header: the trace
+    // enters at the first byte as before.
+    {"NoCartridgeHeaderWithoutItsWords",
+     {{"n.bin", hexBytes("41 42 00 90 00 00 00 00 00 00 00 00 00 00 00 00 C9")}},
+     {"n.bin", "/adr", "4000H", "/t", "/nc"},
+     BANNER + "Input : n.bin \n"
+              "TRACE: 17 code bytes, 0 data bytes, 1 entry points\n"
+              " PASS 1 END \n" " PASS 2 END\n" "DISASSEMBLY COMPLETE\n",
+     {},
      0},
     // A conversion makes no passes: /t and /sym change nothing.
     {"ConversionIgnoresTraceAndSymbols",

@@ -374,6 +374,21 @@ TEST(FlowTrace, FillBytesNeverStartAProcessorEntry) {
   EXPECT_EQ(trace.found[0].kind, ENTRY_PROCESSOR);
 }
 
+// Entries the image names (a cartridge header's handlers) are followed as
+// surely as the given ones, even where the code there looks weak, and are
+// reported with how they were found, also where a given entry already led.
+//   8000 DB FFH / 8001 NOP / NOP / RET / 8004 RET
+TEST(FlowTrace, EntriesTheImageNames) {
+  const std::vector<std::uint8_t> bytes = bytesOf("FF 00 00 C9 C9");
+  const std::vector<FoundEntry> named = {{0x8001, ENTRY_CARTRIDGE_HEADER, ORIGIN},
+                                         {0x8004, ENTRY_CARTRIDGE_HEADER, ORIGIN},
+                                         {0x9000, ENTRY_CARTRIDGE_HEADER, ORIGIN}};
+  const FlowTrace trace = traceFlow(bytes, ORIGIN, {0x8004}, std::vector<bool>(bytes.size()), named);
+  EXPECT_EQ(roleText(trace), ".ssss");
+  EXPECT_EQ(trace.entryPoints, 2u);
+  expectFound(trace, {named[0], named[1]}, "named");
+}
+
 // Unreached bytes between code that decode exactly up to the code behind
 // them, ending in a jump or return, are code no path reaches; text and
 // runs that end otherwise stay data.
