@@ -38,7 +38,7 @@ DATA_LOC = "0xC000"
 
 # C programs (each linked with putchar.c) and hand-written programs.
 C_PROGRAMS = ["fptable", "structops", "switches", "sorting", "statemach", "jumps", "textproc", "longmath"]
-HELD_BACK_C_PROGRAMS = ["eventq", "calc", "shapes", "menus"]
+HELD_BACK_C_PROGRAMS = ["eventq", "calc", "shapes", "menus", "inventory"]
 
 
 def asm_programs(src):
