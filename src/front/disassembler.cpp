@@ -124,6 +124,7 @@ constexpr EntryKindText ENTRY_KIND_TEXTS[] = {
     {ENTRY_INLINE_RESTART, "inline data after RST", "entry: inline data after RST %s"},
     {ENTRY_PATCHED_ROW, "patched jump row", "entry: row behind the patched JR at %s"},
     {ENTRY_CARTRIDGE_HEADER, "cartridge header", "entry: cartridge header at %s"},
+    {ENTRY_NAME_TABLE, "name table", "entry: word behind a name at %s"},
 };
 
 // The label of a found entry carries how it was found, unless the symbol

@@ -65,6 +65,14 @@ constexpr int BYTE_PAIR_WINDOW = 3;
 // least TABLE_ROW of them stand at one stride of at most STRIDE_LIMIT bytes.
 constexpr int TABLE_ROW = 3;
 constexpr std::size_t STRIDE_LIMIT = 8;
+// A name in a table of names and routine addresses (the commands of a
+// monitor, the statements of an interpreter): printable bytes, the last
+// with bit 7 set or followed by a zero, at least NAME_MINIMUM and at most
+// NAME_LIMIT of them.
+constexpr std::size_t NAME_MINIMUM = 2;
+constexpr std::size_t NAME_LIMIT = 16;
+constexpr std::uint8_t LAST_LETTER_BIT = 0x80;
+constexpr std::size_t NO_WORD = SIZE_MAX;
 
 // The register pairs whose loaded value an indirect jump can use, with the
 // names by which an instruction touches them.
@@ -186,6 +194,9 @@ class Tracer {
   void noteTransfer(const Instruction& in);
   void examineConstant(std::size_t offset, const Instruction& in);
   void sweepDataWords();
+  void sweepNameTables();
+  std::size_t wordBehindName(std::size_t at) const;
+  bool tryWords(const std::vector<std::size_t>& words, EntryKind kind);
   void examineLoad(std::size_t offset);
   void readTable(std::uint32_t address, EntryKind kind = ENTRY_WORD_TABLE, std::uint32_t limit = TABLE_LIMIT);
   void readJumpRows(std::uint32_t address, std::uint32_t from, EntryKind kind = ENTRY_JUMP_ROW);
@@ -648,7 +659,12 @@ Tracer::Consumer Tracer::consumerAt(std::size_t offset) {
   int steps = 0;
   int advances = 0;
   bool loops = false;
+  // Where the conditional jumps forward of the line lead: a loop that jumps
+  // back unconditionally is left through one of them (JR Z,done ... JR loop).
+  std::vector<std::size_t> exits;
+  std::vector<std::size_t> walked;
   for (; steps < CONSUMER_WINDOW && at < bytes_.size(); ++steps) {
+    walked.push_back(at);
     const Instruction in = decodeAt(at);
     if (in.form == FORM_NO_ROW || in.form == FORM_ED_NO_ROW) return known;
     const std::string text = fullText(in);
@@ -693,8 +709,22 @@ Tracer::Consumer Tracer::consumerAt(std::size_t offset) {
         return known;
       }
     }
+    if (pair && in.flow.kind == FLOW_CONDITIONAL_JUMP && in.flow.hasTarget && in.flow.target > start_ + at &&
+        holds(in.flow.target)) {
+      exits.push_back(in.flow.target - start_);
+    }
     if (in.flow.kind == FLOW_JUMP && in.flow.hasTarget && holds(in.flow.target)) {
       at = in.flow.target - start_;
+      if (pair && std::find(walked.begin(), walked.end(), at) != walked.end()) {
+        // Back into the line: the loop ends where a conditional jump leaves it.
+        loops = true;
+        while (!exits.empty() && std::find(walked.begin(), walked.end(), exits.front()) != walked.end()) {
+          exits.erase(exits.begin());
+        }
+        if (exits.empty()) return known;
+        at = exits.front();
+        exits.erase(exits.begin());
+      }
       continue;
     }
     if (!in.flow.fallsThrough || in.flow.kind == FLOW_RETURN) return known;
@@ -955,6 +985,14 @@ void Tracer::sweepDataWords() {
 // A row of `count` words at one stride from `first`: all of them must lead
 // to routines that pass the strict walk, or none of them is kept.
 bool Tracer::tryRow(std::size_t first, std::size_t stride, int count) {
+  std::vector<std::size_t> words;
+  for (int n = 0; n < count; ++n) words.push_back(first + n * stride);
+  return tryWords(words, ENTRY_DATA_WORD);
+}
+
+// The words at the offsets: all of them must lead to routines that pass the
+// strict walk, or none of them is kept.
+bool Tracer::tryWords(const std::vector<std::size_t>& words, EntryKind kind) {
   const std::size_t mark = claimed_.size();
   const std::size_t foundMark = result_.found.size();
   std::vector<std::size_t> accepted;
@@ -962,8 +1000,7 @@ bool Tracer::tryRow(std::size_t first, std::size_t stride, int count) {
   // walked again only when this row stands, so that no routine is walked
   // more than twice however many rows name it.
   std::vector<std::pair<std::size_t, std::size_t>> passed;
-  std::size_t at = first;
-  for (int n = 0; n < count; ++n, at += stride) {
+  for (std::size_t at : words) {
     const std::uint32_t word = bytes_[at] + 256u * bytes_[at + 1];
     const std::size_t target = word - start_;
     if (tried_[target] == TAKEN_BACK) {
@@ -971,7 +1008,7 @@ bool Tracer::tryRow(std::size_t first, std::size_t stride, int count) {
       continue;
     }
     const bool known = roles_[target] == ROLE_START;
-    if (!tryCandidate(word, ENTRY_DATA_WORD, start_ + static_cast<std::uint32_t>(at), true, true)) {
+    if (!tryCandidate(word, kind, start_ + static_cast<std::uint32_t>(at), true, true)) {
       // What the row found so far is taken back; its routines may be
       // found again by another row.
       undoClaims(mark);
@@ -984,10 +1021,51 @@ bool Tracer::tryRow(std::size_t first, std::size_t stride, int count) {
   }
   for (const auto& [word, target] : passed) {
     tried_[target] = UNTRIED;
-    tryCandidate(start_ + static_cast<std::uint32_t>(target), ENTRY_DATA_WORD, start_ + static_cast<std::uint32_t>(word),
-                 true, true);
+    tryCandidate(start_ + static_cast<std::uint32_t>(target), kind, start_ + static_cast<std::uint32_t>(word), true,
+                 true);
   }
   return true;
+}
+
+// The offset of the word behind a name that starts at `at` in unreached
+// bytes, or NO_WORD.
+std::size_t Tracer::wordBehindName(std::size_t at) const {
+  auto printable = [](std::uint8_t b) { return b >= 0x20 && b < 0x7F; };
+  for (std::size_t i = at; i < bytes_.size() && i - at < NAME_LIMIT; ++i) {
+    if (roles_[i] != ROLE_DATA || blocked(i)) return NO_WORD;
+    const std::uint8_t b = bytes_[i];
+    if (printable(b)) continue;
+    const std::size_t letters = i - at + (b == 0 ? 0 : 1);
+    const bool ends = b == 0 || ((b & LAST_LETTER_BIT) != 0 && printable(b & ~LAST_LETTER_BIT));
+    return ends && letters >= NAME_MINIMUM ? i + 1 : NO_WORD;
+  }
+  return NO_WORD;
+}
+
+// Tables of names and routine addresses in unreached bytes: at least
+// TABLE_ROW records back to back, each a name and a word behind it that
+// leads to a routine under the strict walk; all or none of a table's
+// routines are kept. A failed table is passed over whole, so every byte
+// starts a bounded look.
+void Tracer::sweepNameTables() {
+  if (aligned_.empty()) alignUnreached();
+  std::size_t at = 0;
+  while (at < bytes_.size()) {
+    std::vector<std::size_t> words;
+    std::size_t pos = at;
+    for (;;) {
+      const std::size_t word = wordBehindName(pos);
+      if (word == NO_WORD || !wordLeadsToRoutine(word, true)) break;
+      words.push_back(word);
+      pos = word + 2;
+    }
+    if (words.size() < static_cast<std::size_t>(TABLE_ROW)) {
+      ++at;
+      continue;
+    }
+    tryWords(words, ENTRY_NAME_TABLE);
+    at = pos;
+  }
 }
 
 // Unreached bytes between two pieces of code that decode, from their first
@@ -1071,6 +1149,7 @@ FlowTrace Tracer::run(const std::vector<std::uint32_t>& entries, const std::vect
   std::size_t examined = 0;
   std::size_t constants = 0;
   bool swept = false;
+  bool namesSwept = false;
   for (;;) {
     for (; noted < claimed_.size(); ++noted) {
       const Instruction in = decodeAt(claimed_[noted]);
@@ -1092,6 +1171,11 @@ FlowTrace Tracer::run(const std::vector<std::uint32_t>& entries, const std::vect
     if (indirect_ && !swept) {
       swept = true;
       sweepDataWords();
+      continue;
+    }
+    if (!namesSwept) {
+      namesSwept = true;
+      sweepNameTables();
       continue;
     }
     break;

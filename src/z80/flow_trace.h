@@ -25,6 +25,7 @@ enum EntryKind : std::uint8_t {
   ENTRY_INLINE_RESTART = 10,  // the same after an RST
   ENTRY_PATCHED_ROW = 11,    // a row of JR or JP behind a JR whose offset the program writes
   ENTRY_CARTRIDGE_HEADER = 12,  // a handler word of the cartridge header the machine calls
+  ENTRY_NAME_TABLE = 13,     // a word behind a name in a table of names and routine addresses
 };
 
 struct FoundEntry {

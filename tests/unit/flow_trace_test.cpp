@@ -234,6 +234,11 @@ TEST(FlowTrace, HandWrittenDispatchAndInlineData) {
       // after the call is data and the trace goes on behind it.
       {"inline text after CALL", "CD 08 80 48 49 00 C9 FF E3 7E 23 B7 20 FB E3 C9", 0x8000,
        "sii...s.sssssiss"},
+      // 8000 CALL 8007 / "HI",0 / RET / 8007 POP HL / 8008 LD A,(HL) /
+      // INC HL / OR A / JR Z,8011 / OUT (98H),A / JR 8008 / 8011 JP (HL): a
+      // loop that jumps back unconditionally and is left by a jump forward.
+      {"inline text read by a loop left forward", "CD 07 80 48 49 00 C9 E1 7E 23 B7 28 04 D3 98 18 F7 E9", 0x8000,
+       "sii...ssssssisisis"},
       // 8000 RST 08H... at 0000: RST 08 / DB 42 / RET / fill / 0008 EX (SP),HL /
       // LD A,(HL) / INC HL / EX (SP),HL / RET: one byte behind the restart.
       {"inline byte after RST", "CF 42 C9 FF FF FF FF FF E3 7E 23 E3 C9", 0x0000, "s.s.....sssss"},
@@ -387,6 +392,31 @@ TEST(FlowTrace, EntriesTheImageNames) {
   EXPECT_EQ(roleText(trace), ".ssss");
   EXPECT_EQ(trace.entryPoints, 2u);
   expectFound(trace, {named[0], named[1]}, "named");
+}
+
+// A table of names and routine addresses (a monitor's commands): each name
+// ends with a letter that has bit 7 set or with a zero, a word behind it.
+// Three such records make a table; fewer, or one word that leads nowhere
+// plausible, leave every word data.
+//   8000 LD HL,8004 / RET / 8004 "A","B"+80H,DW 8011H / "C","D"+80H,DW 8013H /
+//   "EF",0,DW 8015H / 8011 INC A / RET / 8013 DEC A / RET / 8015 XOR A / RET
+TEST(FlowTrace, TableOfNamesAndRoutineAddresses) {
+  const Case cases[] = {
+      {"three records", "21 04 80 C9 41 C2 11 80 43 C4 13 80 45 46 00 15 80 3C C9 3D C9 AF C9", {ORIGIN},
+       "siis.............ssssss"},
+      // The third name is one letter: two records are no table.
+      {"two records", "21 04 80 C9 41 C2 11 80 43 C4 13 80 45 00 15 80 3C C9 3D C9 AF C9", {ORIGIN},
+       "siis.................."},
+      // The third routine is no instruction (ED FF): none is kept.
+      {"one word leads nowhere", "21 04 80 C9 41 C2 11 80 43 C4 13 80 45 46 00 15 80 3C C9 3D C9 ED FF", {ORIGIN},
+       "siis..................."},
+  };
+  for (const Case& c : cases) expectRoles(c);
+  const std::vector<std::uint8_t> bytes = bytesOf(cases[0].bytes);
+  const FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
+  expectFound(trace,
+              {{0x8011, ENTRY_NAME_TABLE, 0x8006}, {0x8013, ENTRY_NAME_TABLE, 0x800A}, {0x8015, ENTRY_NAME_TABLE, 0x800F}},
+              "three records");
 }
 
 // Unreached bytes between code that decode exactly up to the code behind
