@@ -180,12 +180,12 @@ const std::vector<E2ECase> traceCases = {
        "\tRET\t\n"},
       {"c.sym",
        ";[TORV] Z80 DISASSEMBLER Rev 0.15 - SYMBOLS OF [c.bin]\n"
-       "LBL4010\tEQU\t4010H\t;entry: cartridge header at 4000H\n"
-       "LBL4017\tEQU\t4017H\t;entry: cartridge header at 4000H\n"
-       "MDL4014\tEQU\t4014H\n"
        "\tSAS\t4000H,4001H\n"
        "\tSAW\t4002H,4009H\n"
-       "\tSA\t400AH,400FH\n"}},
+       "\tSA\t400AH,400FH\n"
+       "LBL4010\tEQU\t4010H\t;entry: cartridge header at 4000H\n"
+       "MDL4014\tEQU\t4014H\n"
+       "LBL4017\tEQU\t4017H\t;entry: cartridge header at 4000H\n"}},
      0},
     // With an execute address the header is data all the same and its
     // handlers are entries beside it.
