@@ -137,6 +137,7 @@ int decodeLine(const LineDecoding& d) {
       return pass.currentAddress > image.end ? 1 : 0;
     }
     length = instruction.length;
+    if (d.instruction) *d.instruction = instruction;
     if (d.overlapAsData) mark = overlapMark(instruction);
     if (pass.finalPass == 0) {
       if (instruction.hasReference) noteReference(d, instruction);

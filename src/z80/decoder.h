@@ -16,6 +16,9 @@ struct LineDecoding {
   bool comments;       // /c: the opcode row's comment on the line
   bool overlapAsData;  // /d: the line keeps its overlap mark
   DisplacementStyle displacements = DISPLACEMENT_UNSIGNED;  // /sd: (IX-1) for FFH
+  // Receives the instruction when the line is one (not a gap, a data area
+  // or an instruction cut short by a gap); none wanted when null.
+  Instruction* instruction = nullptr;
 };
 
 // Decodes the line at the pass's currentAddress into the line record and
