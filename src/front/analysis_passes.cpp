@@ -12,21 +12,13 @@ namespace {
 // which bytes before the execute address are code.
 bool leadingDataMode(const Run& run) {
   const MemoryImage& image = run.image;
-  return run.options.leadingData && run.options.traceFlow == 0 && image.exec != 0 && image.exec != image.start;
-}
-
-void startPassAt(Run& run, std::uint32_t address) {
-  run.pass.currentAddress = address;
-  run.pass.currentOffset = address - run.image.start;
+  return run.options.leadingData && !run.options.traceFlow && image.exec != 0 && image.exec != image.start;
 }
 
 // Decodes one analysis pass from the current address and returns what it
-// did to the start of the code. The start itself is held aside: during the
-// pass the label table sees a start that no target can lie above, so after
-// each line the value it left is exactly that line's step (an address in a
-// data area is an area's last address, assigned; any other is a minimum).
-CodeStartEffect decodeAnalysisPass(Run& run, CodeStartMemo* memo) {
-  PassState& o = run.pass;
+// did to the start of the code: each line's jump or call target is one step.
+CodeStartEffect decodeAnalysisPass(Run& run, NamingMode mode, CodeStartMemo* memo) {
+  const MemoryImage& image = run.image;
   struct Step {
     std::uint32_t offset;
     CodeStartEffect effect;
@@ -34,24 +26,21 @@ CodeStartEffect decodeAnalysisPass(Run& run, CodeStartMemo* memo) {
   std::vector<Step> steps;
   CodeStartEffect decoded;  // the steps in order, when there is no memo
   CodeStartEffect rest;     // what the memo knows about the rest of the pass
+  std::uint32_t address = run.pass.currentAddress;
   for (;;) {
-    if (memo && memo->known(o.currentOffset)) {
-      rest = memo->restFrom(o.currentOffset);
+    const std::uint32_t offset = address - image.start;
+    if (memo && memo->known(offset)) {
+      rest = memo->restFrom(offset);
       break;
     }
-    const std::uint32_t offset = o.currentOffset;
-    o.codeStart = UINT32_MAX;
-    const int done = decodeLine(run);
-    CodeStartEffect step;
-    if (o.codeStart != UINT32_MAX) {
-      step = {findDataArea(run.dataAreas, o.codeStart) != nullptr, o.codeStart};
-    }
+    const DecodedLine line = decodeLine(run, address, mode);
     if (memo) {
-      steps.push_back({offset, step});
+      steps.push_back({offset, line.codeStart});
     } else {
-      decoded = decoded.then(step);
+      decoded = decoded.then(line.codeStart);
     }
-    if (done != 0) break;
+    address += line.length;
+    if (address > image.end) break;
   }
   if (!memo) return decoded;
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
@@ -71,13 +60,10 @@ int runAnalysisPasses(Run& run) {
   const bool leading = leadingDataMode(run);
   PassState& o = run.pass;
   const MemoryImage& image = run.image;
-  if (leading) {
-    startPassAt(run, image.exec);
-    o.collectLabels = 0;
-  } else {
-    startPassAt(run, image.start);
-    o.collectLabels = 1;
-  }
+  o.currentAddress = leading ? image.exec : image.start;
+  o.collectLabels = !leading;
+  // The lowest jump or call target found, or the last address of the data
+  // area a target lies in: where the code starts.
   std::uint32_t codeStart = image.exec != 0 ? image.exec : image.end;
   // Passes with /s may each walk back only a little; the memo keeps them
   // from decoding the same rest of the image over and over. While labels
@@ -89,17 +75,16 @@ int runAnalysisPasses(Run& run) {
   std::set<std::uint32_t> phaseStarts;
   int passes = 0;
   for (;;) {
-    phaseStarts.insert(o.currentOffset);
-    o.finalPass = 0;
-    const bool useMemo = leading && (o.collectLabels == 0 || run.dataAreas.entries.empty());
-    codeStart = decodeAnalysisPass(run, useMemo ? &memo : nullptr).applyTo(codeStart);
-    o.codeStart = codeStart;
+    phaseStarts.insert(o.currentAddress);
+    const bool useMemo = leading && (!o.collectLabels || run.dataAreas.entries.empty());
+    const NamingMode mode = o.collectLabels ? NAMING_COLLECT : NAMING_NOTE;
+    codeStart = decodeAnalysisPass(run, mode, useMemo ? &memo : nullptr).applyTo(codeStart);
     ++passes;
     say(run, " PASS %d END \n", passes);
-    startPassAt(run, leading ? o.codeStart : image.start);
-    if (phaseStarts.count(o.currentOffset) == 0) continue;
-    if (o.collectLabels != 0) break;
-    o.collectLabels = 1;
+    o.currentAddress = leading ? codeStart : image.start;
+    if (phaseStarts.count(o.currentAddress) == 0) continue;
+    if (o.collectLabels) break;
+    o.collectLabels = true;
     phaseStarts.clear();
     if (leading) memo.reset(span);
   }

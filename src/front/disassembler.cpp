@@ -21,7 +21,7 @@ int disassembleImage(Run& run) {
   // Before any automatic label exists, so that those avoid the new names.
   if (o.sourceMode != 0) respellForSource(run.labels);
   if (run.image.exec != 0) addNamedLabel(run.labels, "START", run.image.exec);
-  if (o.traceFlow != 0) traceImage(run);
+  if (o.traceFlow) traceImage(run);
   const int passes = runAnalysisPasses(run);
   if (!writeRunOutputs(run, passes)) return 1;
   say(run, "DISASSEMBLY COMPLETE\n");

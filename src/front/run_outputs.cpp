@@ -58,7 +58,7 @@ bool writeSymbolOutput(Run& run) {
 // well; through the reference collector first when either shows who refers
 // to a label, so that each finds every list complete at its end.
 void walkInto(Run& run, LineSink& sink, LineSink* page) {
-  if (run.options.listReferences == 0 && page == nullptr) {
+  if (!run.options.listReferences && page == nullptr) {
     walkFinalPass(finalPassInputOf(run), sink);
     return;
   }
@@ -70,13 +70,13 @@ void walkInto(Run& run, LineSink& sink, LineSink* page) {
 }
 
 const CrossReference* referencesOf(const Run& run) {
-  return run.options.listReferences != 0 ? &run.references : nullptr;
+  return run.options.listReferences ? &run.references : nullptr;
 }
 
 // The listing into run.outputFile; false (reported) when it was not written.
 bool writeListing(Run& run, int passes, LineSink* page) {
-  ListingSink listing(run.outputFile, run.options.useTabs != 0, frameOf(run), run.labels, referencesOf(run),
-                      run.options.utf8Listing != 0);
+  ListingSink listing(run.outputFile, run.options.useTabs, frameOf(run), run.labels, referencesOf(run),
+                      run.options.utf8Listing);
   walkInto(run, listing, page);
   say(run, " PASS %d END\n", passes + 1);
   return finishOutput(run, run.outputFile);
@@ -117,7 +117,7 @@ bool writeRunOutputs(Run& run, int passes) {
   // The page lists who refers to each label whether or not the text does.
   OutputFile page;
   std::unique_ptr<HtmlSink> html;
-  if (o.writeHtml != 0) {
+  if (o.writeHtml) {
     if (!openHtmlOutput(run, page)) {
       run.outputFile.discard();
       return false;
@@ -127,7 +127,7 @@ bool writeRunOutputs(Run& run, int passes) {
   }
   const bool written = source ? writeSource(run, passes, html.get()) : writeListing(run, passes, html.get());
   if (!written) return false;
-  if (o.writeSymbols != 0 && !writeSymbolOutput(run)) return false;
+  if (o.writeSymbols && !writeSymbolOutput(run)) return false;
   if (html) {
     if (!finishOutput(run, page)) return false;
     say(run, "HTML File Created.\n");

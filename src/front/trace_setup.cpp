@@ -115,8 +115,7 @@ void traceImage(Run& run) {
   const FlowTrace trace = traceFlow(bytes, image.start, traceEntries(run), declared);
   // Routines that only a table or a loaded address leads to get a jump
   // label, and their tables print as DW lines naming them.
-  run.pass.collectLabels = 1;
-  const Naming naming = namingOf(run);
+  const Naming naming = namingOf(run, NAMING_COLLECT);
   for (std::uint32_t address : trace.indirectEntries) addAutoLabel(naming, JUMP_TARGET, address);
   for (const FoundEntry& entry : trace.found) commentFoundEntry(run, entry);
   run.foundEntries = trace.found;

@@ -34,9 +34,9 @@ std::string instructionText(const LineRecord& line) {
 enum LineUse { USE_GAP, USE_DATA, USE_INSTRUCTION };
 
 // How the final pass hands on the line just decoded.
-LineUse lineUse(const FinalPassInput& input, const LineRecord& line) {
-  if (line.gap) return USE_GAP;
-  if (input.pass.inDataArea) return USE_DATA;
+LineUse lineUse(const FinalPassInput& input, const LineRecord& line, DecodedKind kind) {
+  if (kind == DECODED_GAP) return USE_GAP;
+  if (kind == DECODED_DATA) return USE_DATA;
   if (input.options.overlapAsData && line.kindMark != KIND_IMPLIED) {
     const std::uint8_t prefix = line.code[0];
     const std::uint32_t n = (prefix == 0xDD || prefix == 0xED || prefix == 0xFD) ? 2 : 1;
@@ -69,11 +69,11 @@ std::string byteFormText(ByteForm form, const LineRecord& line) {
 
 // Hands on the decoded line: as an instruction, as the bytes it covers, or
 // as the data or gap it stands in.
-void handDecodedLine(const FinalPassInput& input, const LineRecord& line, const Instruction& instruction,
+void handDecodedLine(const FinalPassInput& input, const LineRecord& line, const DecodedLine& decoded,
                      LineEmitter& emitter, DataLines& data) {
-  const std::uint32_t first = input.pass.currentOffset - line.length;
-  const std::uint32_t last = input.pass.currentOffset - 1;
-  switch (lineUse(input, line)) {
+  const std::uint32_t first = line.address - input.image.start;
+  const std::uint32_t last = first + decoded.length - 1;
+  switch (lineUse(input, line, decoded.kind)) {
     case USE_GAP:
       emitter.emit(LINE_GAP, DATA_NONE, line);
       return;
@@ -85,7 +85,7 @@ void handDecodedLine(const FinalPassInput& input, const LineRecord& line, const 
   }
   if (input.options.source) {
     // Source must assemble into exactly the image's bytes.
-    const ByteForm form = byteFormOf(instruction, input.image, input.options.syntax == SYNTAX_PASMO);
+    const ByteForm form = byteFormOf(decoded.instruction, input.image, input.options.syntax == SYNTAX_PASMO);
     if (form != BYTE_FORM_NONE) {
       data.instructionBytes(first, last, byteFormText(form, line), line);
       return;
@@ -105,28 +105,27 @@ void LineEmitter::emit(ListingLineKind kind, DataLineKind data, const LineRecord
 }
 
 void walkFinalPass(const FinalPassInput& input, LineSink& sink) {
-  PassState& pass = input.pass;
   const MemoryImage& image = input.image;
   const FinalPassOptions& o = input.options;
   LineEmitter emitter(sink, input.labels, o.references);
   DataLines data(input, emitter);
   sink.begin();
-  if (pass.currentOffset != 0) data.range(0, pass.currentOffset - 1);
-  pass.finalPass = 1;
-  const Naming naming{input.labels, input.areas, image.start, image.end, pass, input.console, &image.loaded};
+  const std::uint32_t startOffset = input.startAddress - image.start;
+  if (startOffset != 0) data.range(0, startOffset - 1);
+  const Naming naming{input.labels, input.areas, image.start, image.end, NAMING_FINAL, input.console, &image.loaded};
   LineRecord line;
-  Instruction instruction;
   const LineDecoding decoding{image,
                               naming,
                               line,
                               o.comments,
                               o.overlapAsData,
-                              o.signedDisplacements ? DISPLACEMENT_SIGNED : DISPLACEMENT_UNSIGNED,
-                              &instruction};
-  int done = 0;
-  while (done == 0) {
-    done = decodeLine(decoding);
-    handDecodedLine(input, line, instruction, emitter, data);
+                              o.signedDisplacements ? DISPLACEMENT_SIGNED : DISPLACEMENT_UNSIGNED};
+  std::uint32_t address = input.startAddress;
+  for (;;) {
+    const DecodedLine decoded = decodeLine(decoding, address);
+    handDecodedLine(input, line, decoded, emitter, data);
+    address += decoded.length;
+    if (address > image.end) break;
   }
   sink.end();
 }
