@@ -1,5 +1,6 @@
 #include "symbols/symbol_file_writer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +35,39 @@ std::string areaLine(const DataArea& area, const Label* label) {
   if (label) text += commentText(*label);
   return text + "\n";
 }
+
+// Areas by start address, except that an area comes after every area that
+// starts inside it: read back, an area may not start inside an earlier one.
+// Areas that overlap keep their relative order this way (the one that
+// starts later came first, or the file could not have been read), so the
+// area that owns a shared address stays the same.
+std::vector<std::size_t> areaOrder(const std::vector<DataArea>& list) {
+  std::vector<std::size_t> byStart(list.size());
+  for (std::size_t k = 0; k < list.size(); ++k) byStart[k] = k;
+  std::stable_sort(byStart.begin(), byStart.end(),
+                   [&list](std::size_t a, std::size_t b) { return list[a].start < list[b].start; });
+  const auto end = [&list](std::size_t k) { return std::uint64_t{list[k].start} + list[k].length; };
+  std::vector<std::size_t> order;
+  order.reserve(list.size());
+  std::vector<std::size_t> open;  // areas whose span the next start may still fall in, innermost last
+  for (const std::size_t k : byStart) {
+    while (!open.empty() && end(open.back()) <= list[k].start) {
+      order.push_back(open.back());
+      open.pop_back();
+    }
+    open.push_back(k);
+  }
+  order.insert(order.end(), open.rbegin(), open.rend());
+  return order;
+}
+
+std::vector<std::size_t> labelOrder(const std::vector<Label>& entries) {
+  std::vector<std::size_t> order(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&entries](std::size_t a, std::size_t b) { return entries[a].address < entries[b].address; });
+  return order;
+}
 }  // namespace
 
 std::string symbolFileText(const LabelTable& labels, const DataAreaList& areas, const std::string& title) {
@@ -41,31 +75,30 @@ std::string symbolFileText(const LabelTable& labels, const DataAreaList& areas, 
   const std::vector<DataArea>& list = areas.entries;
   std::string text = format(";%s\n", title.c_str());
 
-  // An area takes the first label at its start onto its own line as long as
-  // that keeps both orders: labels in list order and areas in list order
-  // (a later area may start inside an earlier one only in that order).
-  constexpr long NONE = -1;
-  std::vector<long> labelOfArea(list.size(), NONE);
-  std::vector<long> areaOfLabel(entries.size(), NONE);
-  long lastTaken = NONE;
-  for (std::size_t k = 0; k < list.size(); ++k) {
-    const long first = labels.firstAt(list[k].start);
-    if (first == NONE || first <= lastTaken || areaOfLabel[first] != NONE) continue;
-    labelOfArea[k] = first;
-    areaOfLabel[first] = static_cast<long>(k);
-    lastTaken = first;
-  }
-
-  std::size_t nextArea = 0;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const long k = areaOfLabel[i];
-    if (k == NONE) {
-      text += equLine(entries[i]);
-      continue;
+  // Labels in address order (labels of one address in list order, so the one
+  // that names the address stays first), each area before the first label
+  // beyond its start, taking the first label at its start onto its own line
+  // when that label has not been written yet.
+  const std::vector<std::size_t> byAddress = labelOrder(entries);
+  std::vector<bool> written(entries.size(), false);
+  std::size_t next = 0;
+  const auto writeLabelsBefore = [&](std::uint64_t address) {
+    for (; next < byAddress.size() && entries[byAddress[next]].address < address; ++next) {
+      if (written[byAddress[next]]) continue;
+      written[byAddress[next]] = true;
+      text += equLine(entries[byAddress[next]]);
     }
-    for (; nextArea < static_cast<std::size_t>(k); ++nextArea) text += areaLine(list[nextArea], nullptr);
-    text += areaLine(list[nextArea++], &entries[i]);
+  };
+  for (const std::size_t k : areaOrder(list)) {
+    writeLabelsBefore(list[k].start);
+    const long first = labels.firstAt(list[k].start);
+    const Label* label = nullptr;
+    if (first >= 0 && !written[static_cast<std::size_t>(first)]) {
+      written[static_cast<std::size_t>(first)] = true;
+      label = &entries[static_cast<std::size_t>(first)];
+    }
+    text += areaLine(list[k], label);
   }
-  for (; nextArea < list.size(); ++nextArea) text += areaLine(list[nextArea], nullptr);
+  writeLabelsBefore(std::uint64_t{1} << 32);
   return text;
 }

@@ -7,8 +7,11 @@
 #include "labels/label_table.h"
 
 // The text of a symbol file that defines every label as EQU and every area as
-// SA, SAW, SAS or SAB, the first label at an area's start on the area's own
-// line. Read back, it rebuilds both lists in the same order, which is what
-// makes a later run write the same map list and find the same areas first.
+// SA, SAW, SAS or SAB, sorted by address so that two runs' files can be
+// compared line by line: labels of one address in list order, an area just
+// before the labels beyond its start (taking the first label at its start
+// onto its own line) but after the areas that start inside it. Read back, it
+// rebuilds both lists in that order: the same labels and areas, the same
+// name first at each address and the same area owning each address.
 // `title` goes into the comment line at the top.
 std::string symbolFileText(const LabelTable& labels, const DataAreaList& areas, const std::string& title);

@@ -1,5 +1,7 @@
 // What a traced run writes into NAME.sym brings a later run without /t to the
 // very same listing and source.
+#include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -90,14 +92,14 @@ const std::vector<E2ECase> traceCases = {
       {"p.sym",
        ";[TORV] Z80 DISASSEMBLER Rev 0.15 - SYMBOLS OF [p.bin]\n"
        "START\tEQU\t8000H\n"
-       "LBL802D\tEQU\t802DH\t;entry: word table at 8029H\n"
-       "LBL802F\tEQU\t802FH\t;entry: word table at 8029H\n"
        "\tSA\t800DH,800FH\n"
-       "DAT8016:\tSAS\t8016H,801AH\n"
        "MDL8010\tEQU\t8010H\n"
-       "MDL801C\tEQU\t801CH\n"
+       "DAT8016:\tSAS\t8016H,801AH\n"
        "\tSA\t801BH\n"
-       "DAT8029:\tSAW\t8029H,802CH\n"}},
+       "MDL801C\tEQU\t801CH\n"
+       "DAT8029:\tSAW\t8029H,802CH\n"
+       "LBL802D\tEQU\t802DH\t;entry: word table at 8029H\n"
+       "LBL802F\tEQU\t802FH\t;entry: word table at 8029H\n"}},
      0},
     // A label of the symbol file is an entry point; an automatic data name
     // is not.
@@ -133,11 +135,11 @@ const std::vector<E2ECase> traceCases = {
      {{"i.sym",
        ";[TORV] Z80 DISASSEMBLER Rev 0.15 - SYMBOLS OF [i.bin]\n"
        "START\tEQU\t8000H\n"
-       "LBL8006\tEQU\t8006H\t;entry: inline data after CALL 8008H\n"
-       "MDL8008\tEQU\t8008H\n"
-       "LBL8009\tEQU\t8009H\n"
        "\tSA\t8003H,8005H\n"
-       "\tSA\t8007H\n"}},
+       "LBL8006\tEQU\t8006H\t;entry: inline data after CALL 8008H\n"
+       "\tSA\t8007H\n"
+       "MDL8008\tEQU\t8008H\n"
+       "LBL8009\tEQU\t8009H\n"}},
      0},
     // A conversion makes no passes: /t and /sym change nothing.
     {"ConversionIgnoresTraceAndSymbols",
@@ -205,6 +207,26 @@ inline void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
 
 class SymbolRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
+// The listing up to its map list, and the map list's entries in address
+// order: a symbol file lists its labels by address, so the map list of a run
+// that reads one lists them in that order.
+struct ListingParts {
+  std::string body;
+  std::vector<std::string> mapEntries;
+};
+
+ListingParts partsOf(const std::string& listing) {
+  const std::size_t map = listing.find("MAP LIST OF [");
+  ListingParts parts{listing.substr(0, map), {}};
+  if (map == std::string::npos) return parts;
+  static const std::regex ENTRY(" (\\S+) +:   ([0-9A-F]{5})h");
+  const std::string list = listing.substr(map);
+  for (std::sregex_iterator it(list.begin(), list.end(), ENTRY), end; it != end; ++it)
+    parts.mapEntries.push_back((*it)[2].str() + " " + (*it)[1].str());
+  std::stable_sort(parts.mapEntries.begin(), parts.mapEntries.end());
+  return parts;
+}
+
 TEST_P(SymbolRoundTrip, SymFileReproducesTheTracedOutput) {
   ScratchDir dir;
   dir.write("p.bin", PROGRAM);
@@ -215,14 +237,38 @@ TEST_P(SymbolRoundTrip, SymFileReproducesTheTracedOutput) {
   // The trace found the message and the bytes nobody reaches.
   EXPECT_NE(traced.listing.find("DB\t\"HELLO\""), std::string::npos) << traced.listing;
   EXPECT_NE(traced.listing.find("DB\t012H,034H,0C3H"), std::string::npos) << traced.listing;
+  const ListingParts tracedParts = partsOf(traced.listing);
+  ASSERT_FALSE(tracedParts.mapEntries.empty()) << traced.listing;
 
   for (const std::string& symbolH : {std::string("#INCLUDE(p.sym)\n"), symbols}) {
     SCOPED_TRACE(symbolH);
     dir.write("symbol.h", symbolH);
     const Outputs again = disassemble(dir, {});
-    EXPECT_EQ(again.listing, traced.listing);
+    const ListingParts againParts = partsOf(again.listing);
+    EXPECT_EQ(againParts.body, tracedParts.body);
+    EXPECT_EQ(againParts.mapEntries, tracedParts.mapEntries);
     EXPECT_EQ(again.source, traced.source);
   }
+}
+
+// A run that starts from its own symbol file and learns nothing new writes
+// the same symbol file and the same listing: the files of two runs differ
+// only where the runs know different things.
+TEST_P(SymbolRoundTrip, SymFileOfARunFromItIsTheSame) {
+  ScratchDir dir;
+  dir.write("p.bin", PROGRAM);
+  if (!GetParam().userSymbols.empty()) dir.write("symbol.h", GetParam().userSymbols);
+  disassemble(dir, {"/t", "/sym"});
+  const std::string first = dir.read("p.sym");
+  dir.write("symbol.h", first);
+  const Outputs second = disassemble(dir, {"/t", "/sym"});
+  const std::string secondSymbols = dir.read("p.sym");
+  EXPECT_EQ(secondSymbols, first);
+  dir.write("symbol.h", secondSymbols);
+  const Outputs third = disassemble(dir, {"/t", "/sym"});
+  EXPECT_EQ(dir.read("p.sym"), first);
+  EXPECT_EQ(third.listing, second.listing);
+  EXPECT_EQ(third.source, second.source);
 }
 
 INSTANTIATE_TEST_SUITE_P(

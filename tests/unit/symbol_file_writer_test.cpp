@@ -26,7 +26,7 @@ void addLabel(Symbols& symbols, const char* name, std::uint32_t address, const c
   symbols.labels.append(Label{address, 0, name, comment});
 }
 
-TEST(SymbolFileWriter, LabelsAsEquAndAreasWithTheirFirstLabel) {
+TEST(SymbolFileWriter, LabelsAndAreasSortedByAddressAreaTakingItsFirstLabel) {
   Symbols run;
   addLabel(run, "MAIN", 0x8000, " entry");
   addLabel(run, "MSG", 0x8010);
@@ -39,28 +39,63 @@ TEST(SymbolFileWriter, LabelsAsEquAndAreasWithTheirFirstLabel) {
   EXPECT_EQ(symbolFileText(run.labels, run.dataAreas, "SYMBOLS OF [p.bin]"),
             ";SYMBOLS OF [p.bin]\n"
             "MAIN\tEQU\t8000H\t; entry\n"
-            "MSG:\tSAS\t8010H,8014H\n"
-            "TABLE:\tSAW\t0A000H\n"
             "LBL8004\tEQU\t8004H\n"
+            "MSG:\tSAS\t8010H,8014H\n"
+            "\tSA\t8020H\n"
             "\tSAB\t9000H,903FH,8\n"
-            "\tSA\t8020H\n");
+            "TABLE:\tSAW\t0A000H\n");
 }
 
-// A label whose area comes later than the area of a later label stays an
-// EQU line: moving it onto the area line would swap the labels or the areas.
-TEST(SymbolFileWriter, OrderOfLabelsAndAreasIsKept) {
+// Read back, an area may not start inside an earlier one: an area comes after
+// the areas that start inside it, and of two overlapping areas the one that
+// owns the shared bytes stays first.
+TEST(SymbolFileWriter, AreaComesAfterTheAreasStartingInsideIt) {
+  struct Case {
+    const char* name;
+    std::vector<DataArea> areas;  // in list order
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"nested", {{AREA_BYTES, 0x8000, 0x100, 0}, {AREA_BYTES, 0x7F00, 0x200, 0}, {AREA_BYTES, 0x9000, 0x10, 0}},
+       "FIRST:\tSA\t8000H,80FFH\n"
+       "\tSA\t7F00H,80FFH\n"
+       "SECOND:\tSA\t9000H,900FH\n"},
+      {"two inside one",
+       {{AREA_WORDS, 0x8040, 4, 0}, {AREA_STRING, 0x8010, 3, 0}, {AREA_BYTES, 0x8000, 0x100, 0}},
+       "FIRST\tEQU\t8000H\n"
+       "\tSAS\t8010H,8012H\n"
+       "\tSAW\t8040H,8043H\n"
+       "\tSA\t8000H,80FFH\n"
+       "SECOND\tEQU\t9000H\n"},
+      {"overlapping", {{AREA_BYTES, 0x8080, 0x100, 0}, {AREA_BYTES, 0x8000, 0x100, 0}},
+       "FIRST\tEQU\t8000H\n"
+       "\tSA\t8080H,817FH\n"
+       "\tSA\t8000H,80FFH\n"
+       "SECOND\tEQU\t9000H\n"},
+  };
+  for (const Case& c : cases) {
+    Symbols run;
+    addLabel(run, "SECOND", 0x9000);
+    addLabel(run, "FIRST", 0x8000);
+    for (const DataArea& area : c.areas)
+      ASSERT_EQ(addDataArea(run.dataAreas, area.kind, area.start, area.length, area.elementSize), 0) << c.name;
+    EXPECT_EQ(symbolFileText(run.labels, run.dataAreas, "T"), std::string(";T\n") + c.expected) << c.name;
+  }
+}
+
+// Labels of one address keep their list order: the first one names the
+// address in operands, and it is the one an area at that address takes.
+TEST(SymbolFileWriter, LabelsOfOneAddressKeepTheirOrder) {
   Symbols run;
-  addLabel(run, "SECOND", 0x9000);
-  addLabel(run, "FIRST", 0x8000);
-  addDataArea(run.dataAreas, AREA_BYTES, 0x8000, 0x100, 0);
-  addDataArea(run.dataAreas, AREA_BYTES, 0x7F00, 0x200, 0);
-  addDataArea(run.dataAreas, AREA_BYTES, 0x9000, 0x10, 0);
+  addLabel(run, "ZED", 0x8100);
+  addLabel(run, "ALPHA", 0x8100);
+  addLabel(run, "EARLY", 0x8000);
+  addDataArea(run.dataAreas, AREA_BYTES, 0x8100, 2, 0);
   EXPECT_EQ(symbolFileText(run.labels, run.dataAreas, "T"),
             ";T\n"
-            "SECOND\tEQU\t9000H\n"
-            "FIRST:\tSA\t8000H,80FFH\n"
-            "\tSA\t7F00H,80FFH\n"
-            "\tSA\t9000H,900FH\n");
+            "EARLY\tEQU\t8000H\n"
+            "ZED:\tSA\t8100H,8101H\n"
+            "ALPHA\tEQU\t8100H\n");
 }
 
 class SymbolFileRoundTrip : public testing::Test {
@@ -79,7 +114,7 @@ class SymbolFileRoundTrip : public testing::Test {
   fs::path dir_;
 };
 
-// What is written reads back into the same two lists, in the same order.
+// What is written reads back into the same labels and areas.
 TEST_F(SymbolFileRoundTrip, ReadingTheTextRebuildsBothLists) {
   Symbols written;
   addLabel(written, "B_LAST", 0x9000, " comment; with semicolon");
@@ -102,20 +137,31 @@ TEST_F(SymbolFileRoundTrip, ReadingTheTextRebuildsBothLists) {
   Console reportTo(console);
   SymbolReading reading{state, read.labels, read.dataAreas, filesRead, reportTo};
   EXPECT_EQ(readSymbolFile(reading), 1) << console.str();
-  ASSERT_EQ(read.labels.entries.size(), written.labels.entries.size());
-  for (std::size_t i = 0; i < read.labels.entries.size(); ++i) {
-    EXPECT_EQ(read.labels.entries[i].name, written.labels.entries[i].name);
-    EXPECT_EQ(read.labels.entries[i].address, written.labels.entries[i].address);
-    EXPECT_EQ(read.labels.entries[i].comment, written.labels.entries[i].comment);
+
+  // The labels come back in address order.
+  const std::vector<std::pair<std::string, std::uint32_t>> sorted = {
+      {"START", 0x8000}, {"DAT8100", 0x8100}, {"MDL8200", 0x8200}, {"B_LAST", 0x9000}, {"OUTSIDE", 0xF000}};
+  ASSERT_EQ(read.labels.entries.size(), sorted.size());
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    EXPECT_EQ(read.labels.entries[i].name, sorted[i].first);
+    EXPECT_EQ(read.labels.entries[i].address, sorted[i].second);
+    for (const Label& was : written.labels.entries)
+      if (was.name == sorted[i].first) EXPECT_EQ(read.labels.entries[i].comment, was.comment) << was.name;
   }
+  // The same areas own the same bytes, with the same kind and element size.
   ASSERT_EQ(read.dataAreas.entries.size(), written.dataAreas.entries.size());
-  for (std::size_t k = 0; k < read.dataAreas.entries.size(); ++k) {
-    const DataArea& a = read.dataAreas.entries[k];
-    const DataArea& b = written.dataAreas.entries[k];
-    EXPECT_EQ(a.kind, b.kind) << k;
-    EXPECT_EQ(a.start, b.start) << k;
-    EXPECT_EQ(a.length, b.length) << k;
-    EXPECT_EQ(a.elementSize, b.elementSize) << k;
+  for (std::uint32_t address = 0x8000; address < 0x9100; ++address) {
+    const DataArea* a = findDataArea(read.dataAreas, address);
+    const DataArea* b = findDataArea(written.dataAreas, address);
+    ASSERT_EQ(a == nullptr, b == nullptr) << std::hex << address;
+    if (!a) continue;
+    EXPECT_EQ(a->kind, b->kind) << std::hex << address;
+    EXPECT_EQ(a->start, b->start) << std::hex << address;
+    EXPECT_EQ(a->length, b->length) << std::hex << address;
+    EXPECT_EQ(a->elementSize, b->elementSize) << std::hex << address;
   }
+  // What was read writes the same text: a run that starts from the file and
+  // learns nothing new leaves it unchanged.
+  EXPECT_EQ(symbolFileText(read.labels, read.dataAreas, "T"), symbolFileText(written.labels, written.dataAreas, "T"));
 }
 }  // namespace
