@@ -16,11 +16,10 @@
 #include "front/disassembler.h"
 #include "front/run.h"
 #include "fuzz_input.h"
+#include "labels/data_area_kind.h"
 #include "scratch_directory.h"
 
 namespace {
-constexpr const char* AREA_KEYWORDS[] = {"SA", "SAW", "SAS", "SAB"};
-
 std::string symbolFileFor(FuzzInput& in, RunOptions& o) {
   std::string text;
   const std::uint8_t areaByte = in.byte();
@@ -30,7 +29,7 @@ std::string symbolFileFor(FuzzInput& in, RunOptions& o) {
   o.writeSymbols = (areaByte >> 5) & 1;
   o.writeHtml = (areaByte >> 6) & 1;
   for (unsigned i = 0; i < areas; ++i) {
-    const char* keyword = AREA_KEYWORDS[in.byte() % 4u];
+    const char* keyword = DATA_AREA_KINDS[in.byte() % AREA_KIND_COUNT].keyword;
     const std::uint32_t start = in.word();
     const std::uint32_t end = start + in.word() % 0x400u;
     const unsigned columns = in.byte();

@@ -8,6 +8,7 @@
 #include "common/banner.h"
 #include "front/disassembler.h"
 #include "front/option_table.h"
+#include "front/output_formats.h"
 #include "front/usage.h"
 #include "common/text_format.h"
 #include "symbols/status.h"
@@ -42,16 +43,6 @@ void refuse(Run& run, const std::string& detail) {
 bool isHelpRequest(const std::string& argument) {
   return argument == "--help" || argument == "-h" || argument == "/?";
 }
-
-// The outputs that are bytes, not text: on a terminal or in a pipe of text
-// tools they would be noise.
-struct BinaryOutputRow {
-  OutputFormat format;
-  const char* option;
-};
-constexpr BinaryOutputRow BinaryOutputTable[] = {
-    {OUTPUT_BIN, "/b"}, {OUTPUT_BMP, "/bmp"}, {OUTPUT_CMT, "/cmt"}, {OUTPUT_SPLIT_CMT, "/spl"},
-};
 
 // Addresses are mostly written in hexadecimal; a bare number as long as an
 // address that would be one as hexadecimal too reads as decimal, which is
@@ -118,13 +109,12 @@ bool parseArguments(Run& run, const std::vector<std::string>& arguments) {
       return false;
     }
   }
-  if (o.outputChoice == STANDARD_OUTPUT_NAME) {
-    for (const BinaryOutputRow& binary : BinaryOutputTable) {
-      if (o.outputFormat != binary.format) continue;
-      refuse(run, format("--output -: standard output takes text only; %s writes %s", binary.option,
-                         binary.format == OUTPUT_SPLIT_CMT ? "several files" : "bytes"));
-      return false;
-    }
+  // Bytes on a terminal or in a pipe of text tools would be noise.
+  const OutputFormatRow& output = outputFormatRow(o.outputFormat);
+  if (o.outputChoice == STANDARD_OUTPUT_NAME && output.medium != OutputMedium::TEXT) {
+    refuse(run, format("--output -: standard output takes text only; %s writes %s", output.options[0],
+                       output.medium == OutputMedium::SEVERAL_FILES ? "several files" : "bytes"));
+    return false;
   }
   noteDecimalAddresses(run);
   return true;

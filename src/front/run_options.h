@@ -16,11 +16,13 @@ enum InputFormat : std::uint32_t {
   INPUT_BMP = 5,
   INPUT_CMT = 6,
   INPUT_INTEL_HEX = 7,
+  INPUT_FORMAT_COUNT,
 };
 
 // What the output is: the disassembly (listing, or source with /nc or /ac)
-// or one of the conversions. Indexes the output-format table of the run
-// sequence.
+// or one of the conversions. The usage text names the conversions that skip
+// the symbol file in the enum's order, and everything else about the formats
+// in the order of the output-format table.
 enum OutputFormat : std::uint32_t {
   OUTPUT_DISASSEMBLY = 0,
   OUTPUT_BIN = 1,
@@ -32,6 +34,7 @@ enum OutputFormat : std::uint32_t {
   OUTPUT_INTEL_HEX = 7,
   OUTPUT_CMT = 8,
   OUTPUT_SPLIT_CMT = 9,
+  OUTPUT_FORMAT_COUNT,
 };
 
 // The output name that stands for the standard output.

@@ -9,6 +9,7 @@
 #include "common/numbers.h"
 #include "front/run.h"
 #include "front/disassembler.h"
+#include "front/output_formats.h"
 #include "image/basic_data.h"
 #include "image/bitmap.h"
 #include "image/cassette.h"
@@ -16,7 +17,6 @@
 #include "image/pbf.h"
 #include "image/pj_hex.h"
 #include "image/raw.h"
-#include "listing/data_output.h"
 #include "symbols/symbol_file.h"
 
 void resetRunState(Run& run) {
@@ -41,66 +41,30 @@ constexpr ExtensionRow ExtensionTable[] = {
     {".BMP", INPUT_BMP}, {".CMT", INPUT_CMT},       {".IHX", INPUT_INTEL_HEX},
 };
 
-using Loader = bool (*)(const LoadInput&, MemoryImage&);
-constexpr Loader LoaderTable[] = {
-    loadPbf, loadBasicData, loadPjHex, loadBinary, loadHexText, loadBmp, loadCmt, loadIntelHex,
+// Indexed by InputFormat: a format added to the enum needs its row here.
+struct InputFormatRow {
+  InputFormat format;
+  bool (*load)(const LoadInput&, MemoryImage&);
+  const char* kind;  // what the input is read as, for "NAME is not ..."
 };
-// Indexed by InputFormat: a format added to the enum needs its loader here.
-static_assert(std::size(LoaderTable) == INPUT_INTEL_HEX + 1);
-// What the input is read as, for "NAME is not ...".
-constexpr const char* InputKindTable[] = {
-    "a PBF file", "a BASIC DATA file", "a PJ HEX dump", "a raw binary", "hexadecimal text",
-    "a display bitmap", "a cassette image", "Intel HEX",
-};
-static_assert(std::size(InputKindTable) == std::size(LoaderTable));
-
-struct OutputFormatRow {
-  OutputFormat format;
-  bool skipsSymbolFile;
-  bool isConversion;
-  // Replaces the extension of the input's file name; "" removes it. /nc and
-  // /ac make it ".s" whatever the format.
-  const char* extension;
-  bool (*write)(Run&);  // the conversion's writer; nullptr when there is none
+constexpr InputFormatRow InputFormatTable[] = {
+    {INPUT_PBF, loadPbf, "a PBF file"},
+    {INPUT_BASIC, loadBasicData, "a BASIC DATA file"},
+    {INPUT_PJ_HEX, loadPjHex, "a PJ HEX dump"},
+    {INPUT_BIN, loadBinary, "a raw binary"},
+    {INPUT_HEX_TEXT, loadHexText, "hexadecimal text"},
+    {INPUT_BMP, loadBmp, "a display bitmap"},
+    {INPUT_CMT, loadCmt, "a cassette image"},
+    {INPUT_INTEL_HEX, loadIntelHex, "Intel HEX"},
 };
 
-constexpr OutputFormatRow OutputFormatTable[] = {
-    {OUTPUT_DISASSEMBLY, false, false, ".lst", nullptr},
-    {OUTPUT_BIN, true, true, ".bin",
-     [](Run& run) { return writeBinary(run.image, run.outputFile, run.console); }},
-    {OUTPUT_BMP, true, true, ".bmp",
-     [](Run& run) {
-       return writeBmp(run.image, run.outputFile, run.console, run.options.bmpAddress, run.options.monoBmp != 0);
-     }},
-    {OUTPUT_DB, true, true, ".lst",
-     [](Run& run) { return writeDbFormat(finalPassInputOf(run), run.outputFile, textLayoutOf(run)); }},
-    {OUTPUT_PBF, true, true, ".pbf",
-     [](Run& run) {
-       // The header names the program after its file; the standard output has no name of its own.
-       const std::string named = writesToStandardOutput(run) ? outputNameFor(OUTPUT_PBF, 0, run.options.sourceName)
-                                                             : run.outputName;
-       return writePbf(run.image, run.outputFile, run.console, named);
-     }},
-    {OUTPUT_BASIC, true, true, ".bas",
-     [](Run& run) { return writeBasicData(run.image, run.outputFile, run.console); }},
-    {OUTPUT_PJ_HEX, true, true, ".hex",
-     [](Run& run) { return writePjHex(run.image, run.outputFile, run.console); }},
-    {OUTPUT_INTEL_HEX, true, true, ".ihx",
-     [](Run& run) { return writeIntelHex(run.image, run.outputFile, run.console); }},
-    {OUTPUT_CMT, false, true, ".cmt", [](Run& run) { return writeCmt(run.image, run.outputFile, run.console); }},
-    {OUTPUT_SPLIT_CMT, false, false, "", nullptr},
-};
-
-// Indexed by OutputFormat: every format has its row, in the enum's order.
-constexpr bool rowsFollowTheEnum() {
-  for (std::size_t i = 0; i < std::size(OutputFormatTable); ++i) {
-    if (OutputFormatTable[i].format != i) return false;
+constexpr bool inputRowsFollowTheEnum() {
+  for (std::size_t i = 0; i < std::size(InputFormatTable); ++i) {
+    if (InputFormatTable[i].format != i) return false;
   }
-  return std::size(OutputFormatTable) == OUTPUT_SPLIT_CMT + 1;
+  return std::size(InputFormatTable) == INPUT_FORMAT_COUNT;
 }
-static_assert(rowsFollowTheEnum());
-
-const OutputFormatRow& rowOf(OutputFormat format) { return OutputFormatTable[format]; }
+static_assert(inputRowsFollowTheEnum(), "one row per input format, in the enum's order");
 }  // namespace
 
 InputFormat inputFormatOf(const std::string& name) {
@@ -113,7 +77,7 @@ InputFormat inputFormatOf(const std::string& name) {
 }
 
 std::string outputNameFor(OutputFormat format, std::uint32_t sourceMode, const std::string& sourceName) {
-  return withExtension(sourceName, sourceMode != 0 ? ".s" : rowOf(format).extension);
+  return withExtension(sourceName, sourceMode != 0 ? ".s" : outputFormatRow(format).extension);
 }
 
 std::string symbolOutputName(const std::string& sourceName) { return withExtension(sourceName, ".sym"); }
@@ -152,7 +116,7 @@ SequenceResult runSequence(Run& run) {
   const RunOptions& o = run.options;
   resetRunState(run);
 
-  if (!rowOf(o.outputFormat).skipsSymbolFile && o.readSymbols != 0) {
+  if (outputFormatRow(o.outputFormat).readsSymbolFile && o.readSymbols != 0) {
     SymbolReading reading{run.symbols, run.labels, run.dataAreas, run.filesRead, run.console};
     reading.chosenFile = o.symbolFileChoice;
     const int symbols = readSymbolFile(reading);
@@ -167,7 +131,7 @@ SequenceResult runSequence(Run& run) {
   const bool split = o.outputFormat == OUTPUT_SPLIT_CMT && run.inputFormat == INPUT_CMT;
   const OutputFormat format =
       o.outputFormat == OUTPUT_SPLIT_CMT && !split ? OUTPUT_DISASSEMBLY : o.outputFormat;
-  const bool conversion = rowOf(format).isConversion;
+  const bool conversion = outputFormatRow(format).write != nullptr;
 
   run.outputName = o.outputChoice.empty() ? outputNameFor(format, o.sourceMode, o.sourceName) : o.outputChoice;
   const bool toStandardOutput = writesToStandardOutput(run);
@@ -193,7 +157,7 @@ SequenceResult runSequence(Run& run) {
   }
 
   const LoadInput input{run.inputFile, o.addresses, run.console, o.pixelOrder, o.sourceName,
-                        InputKindTable[run.inputFormat]};
+                        InputFormatTable[run.inputFormat].kind};
   if (split) {
     const bool done = splitCmtImage(input, run.outputName, run.filesRead);
     std::fclose(run.inputFile);
@@ -201,7 +165,7 @@ SequenceResult runSequence(Run& run) {
     say(run, "Done.\n");
     return done ? SequenceResult::DONE : SequenceResult::FAILED;
   }
-  const bool loaded = LoaderTable[run.inputFormat](input, run.image);
+  const bool loaded = InputFormatTable[run.inputFormat].load(input, run.image);
   std::fclose(run.inputFile);
   run.inputFile = nullptr;
   if (!loaded) return SequenceResult::FAILED;
@@ -223,7 +187,7 @@ SequenceResult runSequence(Run& run) {
     sayFileDetail(run, run.outputName, run.outputFile.error());
     return SequenceResult::FAILED;
   }
-  bool written = rowOf(format).write(run);
+  bool written = outputFormatRow(format).write(run);
   bool closed = run.outputFile.close();
   if (written && !closed) {
     say(run, "File Write Error.\n");

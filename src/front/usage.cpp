@@ -1,7 +1,11 @@
 #include "front/usage.h"
 
+#include <algorithm>
+
 #include "common/text_format.h"
 #include "front/option_table.h"
+#include "front/output_formats.h"
+#include "labels/data_area_kind.h"
 
 namespace {
 constexpr const char* SYNOPSIS =
@@ -16,9 +20,10 @@ constexpr const char* SYNOPSIS =
     "\n"
     "Options:\n";
 
-constexpr const char* DETAILS =
-    "\n"
-    "Of /b /hex /pj /p /bas /cmt /spl /db /bmp /mono only the last one counts.\n"
+// A paragraph of words filled into lines of at most this many characters.
+constexpr std::size_t LINE_WIDTH = 79;
+
+constexpr const char* INPUTS =
     "\n"
     "Input formats, by the extension of FILE (any case), and what /adr LOAD EXEC\n"
     "means for each:\n"
@@ -34,19 +39,98 @@ constexpr const char* DETAILS =
     "A bare number of four or more digits is decimal: 7000 is 1B58H; write 7000H.\n"
     "\n"
     "Output: FILE with its extension replaced, in the same directory, or the\n"
-    "FILE of --output (- for standard output, text outputs only):\n"
-    "  .lst listing (also /db), .s with /nc or /ac, .bin /b, .ihx /hex, .hex /pj,\n"
-    "  .pbf /p, .bas /bas, .cmt /cmt, .bmp /bmp and /mono; /spl writes\n"
-    "  NAME.bin01.cmt, NAME.bas01.cmt, ... (NAME is FILE without its extension).\n"
-    "With --output -, the messages go to standard error.\n"
-    "\n"
-    "Symbol file: symbol.h in the current directory, when it exists (or the FILE\n"
-    "of --symbols, which must exist; none with --no-symbols), names labels\n"
-    "(NAME EQU value) and data areas (NAME SA/SAW/SAS/SAB start,end) for the\n"
-    "disassembly; /b /bmp /mono /db /p /bas /pj /hex do not read it.\n"
+    "FILE of --output (- for standard output, text outputs only):\n";
+
+constexpr const char* EXIT_STATUS =
     "\n"
     "Exit status: 0 when the run did what was asked; 1 after any failure,\n"
     "including an error in the symbol file.\n";
+
+// The options of a format, "/bmp" and "/mono" as "/bmp<between>/mono".
+std::string optionsOf(const OutputFormatRow& row, const char* between) {
+  std::string text;
+  for (const char* option : row.options) {
+    if (option == nullptr) continue;
+    if (!text.empty()) text += between;
+    text += option;
+  }
+  return text;
+}
+
+// Every option that chooses a format, in the table's order.
+std::string everyFormatOption() {
+  std::string text;
+  for (const OutputFormatRow& row : outputFormatTable()) {
+    const std::string options = optionsOf(row, " ");
+    if (options.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += options;
+  }
+  return text;
+}
+
+// The options of the formats that do not read the symbol file, in the
+// order of the enum.
+std::string optionsSkippingSymbols() {
+  std::string text;
+  for (std::uint32_t format = 0; format < OUTPUT_FORMAT_COUNT; ++format) {
+    const OutputFormatRow& row = outputFormatRow(static_cast<OutputFormat>(format));
+    if (row.readsSymbolFile) continue;
+    if (!text.empty()) text += ' ';
+    text += optionsOf(row, " ");
+  }
+  return text;
+}
+
+// Words filled into lines of LINE_WIDTH, each line led by `indent`.
+std::string filled(const std::string& words, const std::string& indent) {
+  std::string text;
+  std::string line = indent;
+  std::size_t at = 0;
+  while (at < words.size()) {
+    const std::size_t end = std::min(words.find(' ', at), words.size());
+    const std::string word = words.substr(at, end - at);
+    at = end + 1;
+    if (line.size() > indent.size() && line.size() + 1 + word.size() > LINE_WIDTH) {
+      text += line + "\n";
+      line = indent;
+    }
+    if (line.size() > indent.size()) line += ' ';
+    line += word;
+  }
+  return text + line + "\n";
+}
+
+// The name each format's output gets: the listing's extension also serves
+// the formats that share it, and a format without one writes pieces.
+std::string outputNames() {
+  const OutputFormatRow& listing = outputFormatRow(OUTPUT_DISASSEMBLY);
+  std::string alsoListing;
+  std::string named;
+  std::string pieces;
+  for (const OutputFormatRow& row : outputFormatTable()) {
+    if (row.format == OUTPUT_DISASSEMBLY) continue;
+    const std::string options = optionsOf(row, " and ");
+    if (std::string(row.extension) == listing.extension) {
+      alsoListing += (alsoListing.empty() ? " (also " : ", ") + options;
+    } else if (*row.extension == '\0') {
+      pieces += "; " + options + " writes NAME.bin01.cmt, NAME.bas01.cmt, ... (NAME is FILE without its extension)";
+    } else {
+      named += std::string(", ") + row.extension + " " + options;
+    }
+  }
+  if (!alsoListing.empty()) alsoListing += ")";
+  return std::string(listing.extension) + " listing" + alsoListing + ", .s with /nc or /ac" + named + pieces + ".";
+}
+
+std::string areaKeywords() {
+  std::string text;
+  for (const DataAreaKindRow& row : DATA_AREA_KINDS) {
+    if (!text.empty()) text += '/';
+    text += row.keyword;
+  }
+  return text;
+}
 }  // namespace
 
 std::string usageText() {
@@ -54,5 +138,14 @@ std::string usageText() {
   for (const OptionRow& row : optionTable()) {
     text += format("  %-18s%s\n", (std::string(row.lower) + " " + row.operands).c_str(), row.summary);
   }
-  return text + DETAILS;
+  text += "\nOf " + everyFormatOption() + " only the last one counts.\n";
+  text += INPUTS;
+  text += filled(outputNames(), "  ");
+  text += "With --output -, the messages go to standard error.\n";
+  text += "\n"
+          "Symbol file: symbol.h in the current directory, when it exists (or the FILE\n"
+          "of --symbols, which must exist; none with --no-symbols), names labels\n";
+  text += "(NAME EQU value) and data areas (NAME " + areaKeywords() + " start,end) for the\n";
+  text += "disassembly; " + optionsSkippingSymbols() + " do not read it.\n";
+  return text + EXIT_STATUS;
 }

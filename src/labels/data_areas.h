@@ -4,12 +4,7 @@
 #include <map>
 #include <vector>
 
-enum DataAreaKind : std::uint8_t {
-  AREA_BYTES = 0,
-  AREA_WORDS = 1,
-  AREA_STRING = 2,
-  AREA_BITS = 3,
-};
+#include "labels/data_area_kind.h"
 
 struct DataArea {
   DataAreaKind kind = AREA_BYTES;

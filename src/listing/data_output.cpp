@@ -159,6 +159,9 @@ void DataLines::bits(std::uint32_t cur, std::uint32_t n, std::uint32_t elementSi
 
 void DataLines::area(const DataArea& area, std::uint32_t cur, std::uint32_t n) {
   switch (area.kind) {
+    case AREA_BYTES:
+      bytes(cur, cur + n - 1);
+      break;
     case AREA_WORDS:
       words(cur, n);
       break;
@@ -168,8 +171,7 @@ void DataLines::area(const DataArea& area, std::uint32_t cur, std::uint32_t n) {
     case AREA_BITS:
       bits(cur, n, area.elementSize);
       break;
-    default:
-      bytes(cur, cur + n - 1);
+    case AREA_KIND_COUNT:  // no kind: named so that -Wswitch names any kind left out above
       break;
   }
 }

@@ -10,6 +10,7 @@
 #include "common/numbers.h"
 #include "common/text_format.h"
 #include "image/load_report.h"
+#include "labels/data_area_kind.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
 #include "symbols/expression.h"
@@ -34,26 +35,26 @@ constexpr DirectiveRow DirectiveTable[] = {
     {"#ENDIF", DIRECTIVE_ENDIF},
 };
 
-struct AreaKindRow {
-  char letter;
-  DataAreaKind kind;
-};
-// By the third letter of the SA keyword; any other letter or none: bytes.
-constexpr AreaKindRow AreaKindTable[] = {
-    {'W', AREA_WORDS},
-    {'S', AREA_STRING},
-    {'B', AREA_BITS},
-};
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+// SA, SAW, SAS and SAB by their keyword; any other third letter: bytes.
 DataAreaKind areaKindOf(const std::string& keyword) {
-  if (keyword.size() < 3) return AREA_BYTES;
-  for (const AreaKindRow& row : AreaKindTable) {
-    if (keyword[2] == row.letter) return row.kind;
+  for (const DataAreaKindRow& row : DATA_AREA_KINDS) {
+    if (keyword == row.keyword) return row.kind;
   }
   return AREA_BYTES;
 }
 
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+// The length of the area keyword that begins `text` ("SAW8000H": 3), with
+// the kind letter only when it is one of the kinds' ("SA8000H": 2).
+std::size_t areaKeywordWidth(const std::string& text) {
+  std::size_t width = 0;
+  for (const DataAreaKindRow& row : DATA_AREA_KINDS) {
+    const std::string keyword = row.keyword;
+    if (startsWith(text, row.keyword) && keyword.size() > width) width = keyword.size();
+  }
+  return width;
+}
 
 std::string upper(const std::string& text) {
   std::string out;
@@ -148,9 +149,7 @@ int splitLabelForms(SymbolReading& reader) {
       return STATUS_LABEL_TOO_LONG;
     }
     line.label = line.operand1;
-    const bool kindLetter =
-        keyword.size() >= 3 && (keyword[2] == 'W' || keyword[2] == 'S' || keyword[2] == 'B');
-    const std::size_t width = kindLetter ? 3 : 2;
+    const std::size_t width = areaKeywordWidth(keyword);
     line.operand1 = line.operand2.substr(0, width);
     line.operand2 = line.operand2.substr(width);
   }
@@ -160,7 +159,7 @@ int splitLabelForms(SymbolReading& reader) {
 int dataAreaStatement(SymbolReading& reader, const std::string& keyword, const std::string& text) {
   SymbolLine& line = reader.line;
   const DataAreaKind kind = areaKindOf(keyword);
-  std::uint32_t length = kind == AREA_WORDS ? 2 : 1;
+  std::uint32_t length = dataAreaKindRow(kind).defaultLength;
   std::uint32_t start = 0;
   std::uint32_t size = 0;
   if (int r = statementValue(reader, line.operand2, start)) return r;

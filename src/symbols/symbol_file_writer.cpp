@@ -5,14 +5,9 @@
 #include <vector>
 
 #include "common/text_format.h"
+#include "labels/data_area_kind.h"
 
 namespace {
-constexpr const char* AREA_KEYWORDS[] = {"SA", "SAW", "SAS", "SAB"};
-
-const char* areaKeyword(DataAreaKind kind) {
-  return kind <= AREA_BITS ? AREA_KEYWORDS[kind] : "SA";
-}
-
 std::string commentText(const Label& label) {
   return label.comment.empty() ? std::string() : "\t;" + label.comment;
 }
@@ -23,10 +18,11 @@ std::string equLine(const Label& label) {
 }
 
 std::string areaLine(const DataArea& area, const Label* label) {
+  const DataAreaKindRow& kind = dataAreaKindRow(area.kind);
   std::string text = label ? label->name + ":" : std::string();
-  text += format("\t%s\t%s", areaKeyword(area.kind), hexAddress(area.start).c_str());
+  text += format("\t%s\t%s", kind.keyword, hexAddress(area.start).c_str());
   const std::uint64_t last = std::uint64_t{area.start} + area.length - 1;
-  const bool defaultLength = area.length == (area.kind == AREA_WORDS ? 2u : 1u);
+  const bool defaultLength = area.length == kind.defaultLength;
   if (!defaultLength || area.elementSize != 0) {
     text += ',';
     text += hexAddress(static_cast<std::uint32_t>(last));

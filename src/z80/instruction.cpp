@@ -73,7 +73,7 @@ constexpr FlowTraits FLOW_TRAITS[] = {
     {false, false},  // FLOW_INDIRECT_JUMP
     {true, false},   // FLOW_HALT
 };
-static_assert(std::size(FLOW_TRAITS) == FLOW_HALT + 1);
+static_assert(std::size(FLOW_TRAITS) == FLOW_KIND_COUNT);
 
 // Unprefixed word operands name what they point at by their mnemonic: CALL
 // and JP rows make call and jump targets, the register-pair loads data.

@@ -23,6 +23,7 @@ enum FlowKind : std::uint8_t {
   FLOW_RESTART = 7,             // RST p
   FLOW_INDIRECT_JUMP = 8,       // JP (HL), JP (IX), JP (IY)
   FLOW_HALT = 9,                // HALT
+  FLOW_KIND_COUNT,
 };
 
 struct Flow {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "common/numbers.h"
 #include "front/run.h"
 #include "front/command_line.h"
+#include "front/output_formats.h"
 #include "front/run_sequence.h"
 
 namespace {
@@ -28,6 +30,27 @@ TEST(CommandLine, LastOutputFormatWins) {
   EXPECT_EQ(run.options.outputFormat, OUTPUT_INTEL_HEX);
   ASSERT_TRUE(parse(run, {"a.bin", "/hex", "/b"}).accepted);
   EXPECT_EQ(run.options.outputFormat, OUTPUT_BIN);
+}
+
+// The options a format row names (which the usage text prints) are the ones
+// that choose it, in both spellings, after any other format.
+TEST(CommandLine, EveryFormatRowsOptionChoosesItsFormat) {
+  for (const OutputFormatRow& row : outputFormatTable()) {
+    for (const char* option : row.options) {
+      if (option == nullptr) continue;
+      std::string upper = option;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      for (const std::string& spelling : {std::string(option), upper}) {
+        ::Run run;
+        ASSERT_TRUE(parse(run, {"a.bin", "/b", "/db", spelling}).accepted) << spelling;
+        EXPECT_EQ(run.options.outputFormat, row.format) << spelling;
+      }
+    }
+  }
+  ::Run run;
+  ASSERT_TRUE(parse(run, {"a.bin", "/c"}).accepted);
+  EXPECT_EQ(run.options.outputFormat, OUTPUT_DISASSEMBLY);
+  EXPECT_EQ(outputFormatRow(OUTPUT_DISASSEMBLY).options[0], nullptr);
 }
 
 TEST(CommandLine, MonoAndBmpOrder) {

@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include "common/text_format.h"
+#include "labels/data_area_kind.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
 #include "symbols/symbol_file.h"
@@ -110,6 +112,21 @@ class SymbolFileRoundTrip : public testing::Test {
     fs::current_path(previous_);
     fs::remove_all(dir_);
   }
+  // The lists that reading the written text gives.
+  static Symbols readBack(const Symbols& written) {
+    {
+      std::ofstream out("symbol.h", std::ios::binary);
+      out << symbolFileText(written.labels, written.dataAreas, "T");
+    }
+    Symbols read;
+    SymbolReaderState state;
+    std::vector<FileRead> filesRead;
+    std::ostringstream console;
+    Console reportTo(console);
+    SymbolReading reading{state, read.labels, read.dataAreas, filesRead, reportTo};
+    EXPECT_EQ(readSymbolFile(reading), 1) << console.str();
+    return read;
+  }
   fs::path previous_;
   fs::path dir_;
 };
@@ -163,5 +180,26 @@ TEST_F(SymbolFileRoundTrip, ReadingTheTextRebuildsBothLists) {
   // What was read writes the same text: a run that starts from the file and
   // learns nothing new leaves it unchanged.
   EXPECT_EQ(symbolFileText(read.labels, read.dataAreas, "T"), symbolFileText(written.labels, written.dataAreas, "T"));
+}
+// Every kind is written by its keyword, with no end at its default length,
+// and reads back as the same kind and length.
+TEST_F(SymbolFileRoundTrip, EveryKindByItsKeywordAndDefaultLength) {
+  Symbols written;
+  std::string expected = ";T\n";
+  std::uint32_t start = 0x8000;
+  for (const DataAreaKindRow& row : DATA_AREA_KINDS) {
+    ASSERT_EQ(addDataArea(written.dataAreas, row.kind, start, row.defaultLength, 0), 0) << row.keyword;
+    ASSERT_EQ(addDataArea(written.dataAreas, row.kind, start + 0x10, row.defaultLength + 1, 0), 0) << row.keyword;
+    expected += format("\t%s\t%XH\n\t%s\t%XH,%XH\n", row.keyword, start, row.keyword, start + 0x10,
+                       start + 0x10 + row.defaultLength);
+    start += 0x100;
+  }
+  EXPECT_EQ(symbolFileText(written.labels, written.dataAreas, "T"), expected);
+  const Symbols read = readBack(written);
+  ASSERT_EQ(read.dataAreas.entries.size(), written.dataAreas.entries.size());
+  for (std::size_t k = 0; k < read.dataAreas.entries.size(); ++k) {
+    EXPECT_EQ(read.dataAreas.entries[k].kind, written.dataAreas.entries[k].kind) << k;
+    EXPECT_EQ(read.dataAreas.entries[k].length, written.dataAreas.entries[k].length) << k;
+  }
 }
 }  // namespace
