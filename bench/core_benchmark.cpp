@@ -30,11 +30,9 @@ void loadRandomImage(Run& run) {
   run.image.length = 0x10000;
 }
 
-void decodePass(Run& run) {
-  run.pass.currentAddress = run.image.start;
-  run.pass.currentOffset = 0;
-  while (decodeLine(run) == 0) {
-  }
+void decodePass(Run& run, NamingMode mode) {
+  std::uint32_t address = run.image.start;
+  while (address <= run.image.end) address += decodeLine(run, address, mode).length;
 }
 
 // An analysis pass that meets every label for the first time.
@@ -45,9 +43,8 @@ void BM_AnalysisPassCollectingLabels(benchmark::State& state) {
     Run run;
     run.console = Console(console);
     loadRandomImage(run);
-    run.pass.collectLabels = 1;
     state.ResumeTiming();
-    decodePass(run);
+    decodePass(run, NAMING_COLLECT);
     benchmark::DoNotOptimize(run.labels.entries.size());
   }
 }
@@ -59,12 +56,10 @@ void BM_FinalPassDecode(benchmark::State& state) {
   Run run;
   run.console = Console(console);
   loadRandomImage(run);
-  run.pass.collectLabels = 1;
-  decodePass(run);
-  run.pass.finalPass = 1;
-  run.options.comments = static_cast<std::uint32_t>(state.range(0));
+  decodePass(run, NAMING_COLLECT);
+  run.options.comments = state.range(0) != 0;
   for (auto _ : state) {
-    decodePass(run);
+    decodePass(run, NAMING_FINAL);
     benchmark::DoNotOptimize(run.line.mnemonic.data());
   }
 }
@@ -81,8 +76,7 @@ void BM_LabelLookups(benchmark::State& state) {
     addDataArea(run.dataAreas, AREA_BYTES, start, 0x100, 8);
     addNamedLabel(run.labels, "T" + std::to_string(start), start);
   }
-  run.pass.collectLabels = 1;
-  decodePass(run);
+  decodePass(run, NAMING_COLLECT);
   std::string comment;
   for (auto _ : state) {
     std::uint32_t found = 0;

@@ -7,23 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-// One jump or call target moves the start of the code either down to the
-// target (a minimum) or, for a target inside a data area, to that area's
-// last address (a plain assignment, which may raise it). A run of such steps
-// is again one of the two.
-struct CodeStartEffect {
-  bool assigns = false;
-  std::uint32_t value = UINT32_MAX;  // the minimum, or the assigned address
-
-  std::uint32_t applyTo(std::uint32_t codeStart) const {
-    return assigns ? value : (codeStart < value ? codeStart : value);
-  }
-  // This effect followed by `later`.
-  CodeStartEffect then(const CodeStartEffect& later) const {
-    if (later.assigns) return later;
-    return {assigns, value < later.value ? value : later.value};
-  }
-};
+#include "z80/code_start.h"
 
 class CodeStartMemo {
  public:

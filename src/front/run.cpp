@@ -24,15 +24,16 @@ bool openRunOutput(Run& run) {
   return run.outputFile.open(run.outputName);
 }
 
-Naming namingOf(Run& run) {
-  return Naming{run.labels, run.dataAreas, run.image.start, run.image.end, run.pass, run.console, &run.image.loaded};
+Naming namingOf(Run& run, NamingMode mode) {
+  return Naming{run.labels, run.dataAreas, run.image.start, run.image.end, mode, run.console, &run.image.loaded};
 }
 
-int decodeLine(Run& run) {
-  const Naming naming = namingOf(run);
-  return decodeLine(LineDecoding{run.image, naming, run.line, run.options.comments != 0,
-                                 run.options.overlapAsData != 0,
-                                 run.options.signedDisplacements != 0 ? DISPLACEMENT_SIGNED : DISPLACEMENT_UNSIGNED});
+DecodedLine decodeLine(Run& run, std::uint32_t address, NamingMode mode) {
+  const Naming naming = namingOf(run, mode);
+  const RunOptions& o = run.options;
+  return decodeLine(LineDecoding{run.image, naming, run.line, o.comments, o.overlapAsData,
+                                 o.signedDisplacements ? DISPLACEMENT_SIGNED : DISPLACEMENT_UNSIGNED},
+                    address);
 }
 
 FinalPassInput finalPassInputOf(Run& run) {
@@ -40,16 +41,17 @@ FinalPassInput finalPassInputOf(Run& run) {
   FinalPassOptions options;
   options.source = o.sourceMode != 0;
   options.syntax = o.sourceSyntax;
-  options.comments = o.comments != 0;
-  options.overlapAsData = o.overlapAsData != 0;
-  options.signedDisplacements = o.signedDisplacements != 0;
-  options.extractImages = o.extractImages != 0;
-  options.references = o.listReferences != 0;
-  return FinalPassInput{run.image, run.labels, run.dataAreas, run.pass, run.console, run.filesRead, options};
+  options.comments = o.comments;
+  options.overlapAsData = o.overlapAsData;
+  options.signedDisplacements = o.signedDisplacements;
+  options.extractImages = o.extractImages;
+  options.references = o.listReferences;
+  return FinalPassInput{run.image,   run.labels,     run.dataAreas, run.pass.currentAddress,
+                        run.console, run.filesRead, options};
 }
 
 TextLayout textLayoutOf(const Run& run) {
   const RunOptions& o = run.options;
-  return TextLayout{static_cast<LineLayout>(o.sourceMode), o.useTabs != 0, o.sourceSyntax, run.image.end,
-                    o.utf8Listing != 0};
+  return TextLayout{static_cast<LineLayout>(o.sourceMode), o.useTabs, o.sourceSyntax, run.image.end,
+                    o.utf8Listing};
 }

@@ -10,7 +10,7 @@
 #include "common/console.h"
 #include "common/file_identity.h"
 #include "common/output_file.h"
-#include "common/pass_state.h"
+#include "front/pass_state.h"
 #include "front/run_options.h"
 #include "image/memory_image.h"
 #include "labels/cross_reference.h"
@@ -20,6 +20,7 @@
 #include "listing/line_writer.h"
 #include "symbols/symbol_reader_state.h"
 #include "z80/flow_trace.h"
+#include "z80/decoder.h"
 #include "z80/line_record.h"
 
 struct Run {
@@ -71,12 +72,12 @@ bool writesToStandardOutput(const Run& run);
 // standard output. False when the file cannot be created.
 bool openRunOutput(Run& run);
 
-// The label table, the data areas, the image's bounds and the pass of the
-// run, as naming an address needs them.
-Naming namingOf(Run& run);
-// Decodes the line at the pass's current address into run.line with the
-// run's options (/c, /d); 1 when the image end has been passed, else 0.
-int decodeLine(Run& run);
+// The label table, the data areas and the image's bounds of the run, as
+// naming an address in a pass of that mode needs them.
+Naming namingOf(Run& run, NamingMode mode);
+// Decodes the line at the address into run.line with the run's options
+// (/c, /d, /sd), naming its references as a pass of that mode does.
+DecodedLine decodeLine(Run& run, std::uint32_t address, NamingMode mode);
 // What the final pass and the data output read of the run.
 FinalPassInput finalPassInputOf(Run& run);
 // The text layout of the run's options (/nc, /ac, /nt, /zasm, /sdas).

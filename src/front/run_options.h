@@ -45,31 +45,31 @@ struct RunOptions {
   std::vector<std::uint32_t> addresses;  // up to 6; [0] load, [1] execute
   std::vector<std::string> addressTexts;  // the /adr numbers as written
   OutputFormat outputFormat = OUTPUT_DISASSEMBLY;
-  std::uint32_t monoBmp = 0;     // /mono: the bitmap in the display's colour
+  bool monoBmp = false;          // /mono: the bitmap in the display's colour
   std::uint32_t bmpAddress = 0;  // where the bitmap of /bmp and /mono starts
   std::uint32_t pixelOrder = 0;  // 1 /pb, 2 /p8
   std::uint32_t sourceMode = 0;  // 0 listing, 1 /nc, 2 /ac
-  std::uint32_t leadingData = 0;
-  std::uint32_t overlapAsData = 0;
-  std::uint32_t useTabs = 1;
-  std::uint32_t comments = 0;
-  std::uint32_t extractImages = 0;
-  std::uint32_t traceFlow = 0;     // /t: follow the program to tell code from data
-  std::uint32_t writeSymbols = 0;  // /sym: write what the run knows as a symbol file
+  bool leadingData = false;
+  bool overlapAsData = false;
+  bool useTabs = true;
+  bool comments = false;
+  bool extractImages = false;
+  bool traceFlow = false;     // /t: follow the program to tell code from data
+  bool writeSymbols = false;  // /sym: write what the run knows as a symbol file
   SourceSyntax sourceSyntax = SYNTAX_PASMO;  // /zasm, /sdas
-  std::uint32_t signedDisplacements = 0;  // /sd: index displacements as signed offsets, (IX-1)
-  std::uint32_t listReferences = 0;  // /x: who refers to each label, under its line and in the map list
-  std::uint32_t writeHtml = 0;       // /html: the listing also as a page NAME.html
+  bool signedDisplacements = false;  // /sd: index displacements as signed offsets, (IX-1)
+  bool listReferences = false;  // /x: who refers to each label, under its line and in the map list
+  bool writeHtml = false;       // /html: the listing also as a page NAME.html
   // -o/--output: the output's name instead of the derived one; "-" is the
   // standard output (text outputs only; the console then goes to standard error).
   std::string outputChoice;
   // --symbols: the symbol file instead of "symbol.h" (which then must exist);
   // --no-symbols clears readSymbols.
   std::string symbolFileChoice;
-  std::uint32_t readSymbols = 1;
+  bool readSymbols = true;
   // --utf8: the listing's character column and text areas in UTF-8 rather
   // than the machine's single bytes (source keeps its bytes).
-  std::uint32_t utf8Listing = 0;
+  bool utf8Listing = false;
   // Set by an option that could not take what it needs; the command line
   // refuses the run with it as the detail line.
   std::string refusal;

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "common/line_reader.h"
 #include "image/load_input.h"
 #include "image/load_report.h"
-#include "image/line_reader.h"
 
 int readDataLine(const LoadInput& input, std::string& line) {
   line.clear();

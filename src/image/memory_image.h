@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-// Size of the target's address space: no image byte lies at or above it.
-inline constexpr std::uint32_t ADDRESS_SPACE = 0x10000;
+#include "common/address_space.h"
 
 // A run of addresses, both ends included.
 struct AddressRange {

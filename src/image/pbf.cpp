@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/output_check.h"
-#include "image/load_input.h"
-#include "image/load_report.h"
-#include "common/text_format.h"
+#include "common/line_reader.h"
 #include "common/numbers.h"
+#include "common/output_check.h"
+#include "common/text_format.h"
 #include "image/data_line.h"
 #include "image/hex_fields.h"
-#include "image/line_reader.h"
+#include "image/load_input.h"
+#include "image/load_report.h"
 
 namespace {
 constexpr std::uint32_t BYTES_PER_LINE = 120;

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "common/line_reader.h"
 #include "common/output_check.h"
-#include "image/load_input.h"
-#include "image/load_report.h"
 #include "image/hex_fields.h"
 #include "image/intel_hex.h"
-#include "image/line_reader.h"
+#include "image/load_input.h"
+#include "image/load_report.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "labels/label_table.h"
-#include "common/comment_width.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string_view>
 
-#include "common/text_format.h"
+#include "common/address_space.h"
+#include "common/comment_width.h"
 #include "common/status_code.h"
-#include "image/memory_image.h"
+#include "common/text_format.h"
 
 namespace {
 constexpr std::size_t NAME_WIDTH = 16;
@@ -207,7 +207,6 @@ long LabelTable::firstBaseIn(std::uint32_t start, std::uint32_t length) {
 }
 
 bool addAutoLabel(const Naming& naming, ReferenceKind kind, std::uint32_t address) {
-  PassState& o = naming.pass;
   LabelTable& labels = naming.labels;
   if (address < naming.imageStart || address > naming.imageEnd) return false;
   // A target between loaded blocks is as much outside the image as one
@@ -215,15 +214,7 @@ bool addAutoLabel(const Naming& naming, ReferenceKind kind, std::uint32_t addres
   const std::vector<std::uint8_t>* loaded = naming.loaded;
   if (loaded && !loaded->empty() && (*loaded)[address - naming.imageStart] == 0) return false;
 
-  if (kind != DATA_REFERENCE) {
-    if (const DataArea* area = findDataArea(naming.areas, address)) {
-      const std::uint64_t last = std::uint64_t{area->start} + area->length - 1;
-      if (last <= naming.imageEnd) o.codeStart = static_cast<std::uint32_t>(last);
-    } else {
-      o.codeStart = std::min(o.codeStart, address);
-    }
-  }
-  if (o.collectLabels == 0) return false;
+  if (naming.mode != NAMING_COLLECT) return false;
 
   const long existing = labels.firstAt(address);
   if (existing >= 0) {
@@ -392,7 +383,7 @@ void noteMnemonicAddress(const Naming& naming, std::uint32_t address) {
 
 void setAddressOperand(const Naming& naming, std::string& slot, ReferenceKind kind, std::uint32_t address,
                        std::string& comment) {
-  if (naming.pass.finalPass == 0) {
+  if (naming.mode != NAMING_FINAL) {
     const std::optional<std::string> relative = labelRelativeText(naming.labels, naming.areas, address, comment);
     if (relative && kind == DATA_REFERENCE) {
       slot = *relative;

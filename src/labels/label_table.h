@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "common/console.h"
-#include "common/pass_state.h"
 #include "labels/data_areas.h"
 #include "labels/reference_kind.h"
 
@@ -103,14 +102,21 @@ class LabelTable {
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::size_t> baseOfArea_;
 };
 
+// What naming an address does, by the pass that asks.
+enum NamingMode : std::uint8_t {
+  NAMING_NOTE = 0,     // an analysis pass that makes no label (the leading data block is sought)
+  NAMING_COLLECT = 1,  // an analysis pass that makes the automatic labels
+  NAMING_FINAL = 2,    // the final pass: names are only looked up, for the text
+};
+
 // What naming an address works with besides the table: the data areas, the
-// image's bounds, the pass that asks, and the console for the one warning.
+// image's bounds, the pass's mode, and the console for the one warning.
 struct Naming {
   LabelTable& labels;
   const DataAreaList& areas;
   std::uint32_t imageStart;
   std::uint32_t imageEnd;
-  PassState& pass;
+  NamingMode mode;
   Console& console;
   // Which of imageStart..imageEnd were loaded (MemoryImage::loaded); none or
   // empty when all were.
@@ -124,9 +130,9 @@ struct AreaBase {
 };
 
 // Requests the automatic label (LBL, MDL or DAT) for an address inside the
-// image; jump and call targets also move the pass's codeStart. True when a
-// label was added; false when one stands there already (an LBL becomes MDL
-// for a call) or none is made (outside the image, not collecting, no memory).
+// image. True when a label was added; false when one stands there already
+// (an LBL becomes MDL for a call) or none is made (outside the image, a mode
+// other than NAMING_COLLECT, no memory).
 bool addAutoLabel(const Naming& naming, ReferenceKind kind, std::uint32_t address);
 // Adds a symbol-file label with its comment. 0 added, 20 added beside another
 // label of the same value, 8 the name exists, 11 no memory (the symbol file
@@ -155,8 +161,8 @@ std::optional<AreaBase> findDataAreaLabel(LabelTable& labels, const DataAreaList
 std::optional<std::string> labelRelativeText(LabelTable& labels, const DataAreaList& areas, std::uint32_t address,
                                              std::string& comment);
 // Fills an operand slot with the label, label-relative text or number for
-// the address (a label's comment goes over `comment`); in analysis passes it
-// requests the automatic label instead.
+// the address (a label's comment goes over `comment`); before the final pass
+// it requests the automatic label instead.
 void setAddressOperand(const Naming& naming, std::string& slot, ReferenceKind kind, std::uint32_t address,
                        std::string& comment);
 // What an analysis pass does for an operand address: everything

@@ -7,7 +7,6 @@
 
 #include "common/console.h"
 #include "common/file_identity.h"
-#include "common/pass_state.h"
 #include "image/memory_image.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
@@ -24,13 +23,13 @@ struct FinalPassOptions {
   bool references = false;      // /x: a LINE_REFERENCES line under each label line
 };
 
-// What the walk reads, and the little it changes: labels are marked used
-// and the pass moves; bitmap files are written with /e.
+// What the walk reads, and the little it changes: labels are marked used;
+// bitmap files are written with /e.
 struct FinalPassInput {
   const MemoryImage& image;
   LabelTable& labels;
   const DataAreaList& areas;
-  PassState& pass;  // where the walk starts (after a leading data block)
+  std::uint32_t startAddress;  // where decoding starts: behind a leading data block
   Console& console;
   // Files the run read: an extracted bitmap never overwrites one of them.
   const std::vector<FileRead>& filesRead;
@@ -51,7 +50,7 @@ class LineEmitter {
   bool references_;
 };
 
-// Calls sink.begin(), hands it every line from the pass's current address
-// (the bytes before it, a leading data block, as data) to the image end,
-// then calls sink.end().
+// Calls sink.begin(), hands it every line from the start address (the
+// bytes before it, a leading data block, as data) to the image end, then
+// calls sink.end().
 void walkFinalPass(const FinalPassInput& input, LineSink& sink);

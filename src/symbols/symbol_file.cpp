@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "common/file_identity.h"
-#include "common/text_format.h"
+#include "common/line_reader.h"
 #include "common/numbers.h"
-#include "image/line_reader.h"
+#include "common/text_format.h"
 #include "image/load_report.h"
 #include "labels/data_area_kind.h"
 #include "labels/data_areas.h"

@@ -69,79 +69,77 @@ void referenceText(const LineDecoding& d, const Instruction& instruction, std::s
 
 // What an analysis pass takes from the operand: the automatic labels and
 // the code start; no text is made.
-void noteReference(const LineDecoding& d, const Instruction& instruction) {
+void noteReference(const LineDecoding& d, const Instruction& instruction, CodeStartEffect& codeStart) {
   const Reference& reference = instruction.reference;
   if (instruction.referenceInMnemonic()) {
     noteMnemonicAddress(d.naming, reference.address);
   } else {
     noteAddressOperand(d.naming, reference.kind, reference.address);
+    codeStart = codeStartEffectOf(d.image, d.naming.areas, reference.kind, reference.address);
   }
 }
 
 }  // namespace
 
-int decodeLine(const LineDecoding& d) {
-  PassState& pass = d.naming.pass;
+DecodedLine decodeLine(const LineDecoding& d, std::uint32_t address) {
   const MemoryImage& image = d.image;
+  const std::uint32_t offset = address - image.start;
   LineRecord& line = d.line;
 
   line.clear();
-  line.address = pass.currentAddress;
-  pass.inDataArea = 0;
+  line.address = address;
+  DecodedLine decoded;
 
-  std::uint32_t length = 1;
   std::uint8_t mark = 0;
 
   const DataArea* area = nullptr;
-  if (image.hasGaps() && !image.isLoaded(line.address) && line.address <= image.end) {
+  if (image.hasGaps() && !image.isLoaded(address) && address <= image.end) {
     // Bytes the input never held: one line up to the next loaded byte.
     line.gap = true;
-    length = image.runEnd(line.address) - line.address + 1;
-  } else if (!d.naming.areas.entries.empty() && (area = findDataArea(d.naming.areas, line.address)) != nullptr) {
+    decoded.kind = DECODED_GAP;
+    decoded.length = image.runEnd(address) - address + 1;
+  } else if (!d.naming.areas.entries.empty() && (area = findDataArea(d.naming.areas, address)) != nullptr) {
     // The rest of the area, but never past the image end nor into a gap.
     std::uint64_t last = std::uint64_t{area->start} + area->length - 1;
     last = std::min<std::uint64_t>(last, image.end);
-    if (image.hasGaps() && last >= line.address) {
-      last = image.loadedThrough(line.address, static_cast<std::uint32_t>(last));
+    if (image.hasGaps() && last >= address) {
+      last = image.loadedThrough(address, static_cast<std::uint32_t>(last));
     }
-    length = last >= line.address ? static_cast<std::uint32_t>(last - line.address + 1) : 1;
-    pass.inDataArea = 1;
+    decoded.kind = DECODED_DATA;
+    decoded.length = last >= address ? static_cast<std::uint32_t>(last - address + 1) : 1;
   } else {
     // Bytes past the image buffer, or in a gap, decode as FFH but print as 0.
     std::array<std::uint8_t, 4> window = {0xFF, 0xFF, 0xFF, 0xFF};
     std::size_t available = std::min<std::size_t>(image.capacity, image.data.size());
-    std::size_t count =
-        pass.currentOffset < available ? std::min<std::size_t>(4, available - pass.currentOffset)
-                                          : 0;
+    std::size_t count = offset < available ? std::min<std::size_t>(4, available - offset) : 0;
     // Loaded bytes from here on, when a gap follows within the window.
     std::size_t beforeGap = 4;
-    if (image.hasGaps() && image.isLoaded(line.address)) {
-      const std::uint32_t last = image.loadedThrough(line.address, line.address + 3);
-      if (last < image.end) beforeGap = last - line.address + 1;
+    if (image.hasGaps() && image.isLoaded(address)) {
+      const std::uint32_t last = image.loadedThrough(address, address + 3);
+      if (last < image.end) beforeGap = last - address + 1;
     }
     count = std::min(count, beforeGap);
     for (std::size_t i = 0; i < count; ++i) {
-      line.code[i] = image.data[pass.currentOffset + i];
+      line.code[i] = image.data[offset + i];
       window[i] = line.code[i];
     }
 
-    const Instruction instruction = decodeInstruction(window, line.address);
+    decoded.instruction = decodeInstruction(window, address);
+    const Instruction& instruction = decoded.instruction;
     if (instruction.length > beforeGap) {
       // An instruction would run into bytes that were never loaded: what
       // there is of it is data, as the passes never decode into a gap.
-      pass.inDataArea = 1;
-      length = static_cast<std::uint32_t>(beforeGap);
-      line.length = length;
-      pass.currentOffset += length;
-      pass.currentAddress += length;
-      return pass.currentAddress > image.end ? 1 : 0;
+      decoded.kind = DECODED_DATA;
+      decoded.length = static_cast<std::uint32_t>(beforeGap);
+      line.length = decoded.length;
+      return decoded;
     }
-    length = instruction.length;
+    decoded.length = instruction.length;
     if (d.overlapAsData) mark = overlapMark(instruction);
-    if (pass.finalPass == 0) {
-      if (instruction.hasReference) noteReference(d, instruction);
+    if (d.naming.mode != NAMING_FINAL) {
+      if (instruction.hasReference) noteReference(d, instruction, decoded.codeStart);
     } else {
-      if (const Label* label = useLabelAt(d.naming.labels, line.address)) line.label = label->name;
+      if (const Label* label = useLabelAt(d.naming.labels, address)) line.label = label->name;
       std::string reference;
       if (instruction.hasReference) referenceText(d, instruction, reference);
       // With /c the row's own comment replaces any label comment the operand
@@ -154,8 +152,6 @@ int decodeLine(const LineDecoding& d) {
   }
 
   if (d.overlapAsData) line.kindMark = mark & 0x0F;
-  line.length = length;
-  pass.currentOffset += length;
-  pass.currentAddress += length;
-  return pass.currentAddress > image.end ? 1 : 0;
+  line.length = decoded.length;
+  return decoded;
 }

@@ -57,10 +57,10 @@ TEST(CommandLine, MonoAndBmpOrder) {
   ::Run run;
   ASSERT_TRUE(parse(run, {"a.bin", "/mono", "/bmp"}).accepted);
   EXPECT_EQ(run.options.outputFormat, OUTPUT_BMP);
-  EXPECT_EQ(run.options.monoBmp, 0u);
+  EXPECT_FALSE(run.options.monoBmp);
   ASSERT_TRUE(parse(run, {"a.bin", "/BMP", "/MONO"}).accepted);
   EXPECT_EQ(run.options.outputFormat, OUTPUT_BMP);
-  EXPECT_EQ(run.options.monoBmp, 1u);
+  EXPECT_TRUE(run.options.monoBmp);
 }
 
 TEST(CommandLine, BmpAddressOperand) {
@@ -69,7 +69,7 @@ TEST(CommandLine, BmpAddressOperand) {
   EXPECT_EQ(run.options.bmpAddress, 0x7000u);
   ASSERT_TRUE(parse(run, {"a.bin", "/bmp", "/c"}).accepted);
   EXPECT_EQ(run.options.bmpAddress, 0u);
-  EXPECT_EQ(run.options.comments, 1u);
+  EXPECT_TRUE(run.options.comments);
   ASSERT_TRUE(parse(run, {"a.bin", "/bmp", "7000H", "/bmp"}).accepted);
   EXPECT_EQ(run.options.bmpAddress, 0x7000u);
   // A quoted character past the 64 KB space is no address, so it is judged as an option.
@@ -84,7 +84,7 @@ TEST(CommandLine, AddressList) {
   ASSERT_EQ(run.options.addresses.size(), 2u);
   EXPECT_EQ(run.options.addresses[0], 0x100u);
   EXPECT_EQ(run.options.addresses[1], 256u);
-  EXPECT_EQ(run.options.leadingData, 1u);
+  EXPECT_TRUE(run.options.leadingData);
   ASSERT_TRUE(parse(run, {"a.bin", "/adr", "1", "/c", "/ADR", "2", "3"}).accepted);
   EXPECT_EQ(run.options.addresses.size(), 3u);
   EXPECT_EQ(run.options.addresses[2], 3u);
@@ -99,27 +99,27 @@ TEST(CommandLine, FlagsAndDefaults) {
   ::Run run;
   ASSERT_TRUE(parse(run, {"/name"}).accepted);
   EXPECT_EQ(run.options.sourceName, "/name");
-  EXPECT_EQ(run.options.useTabs, 1u);
+  EXPECT_TRUE(run.options.useTabs);
   ASSERT_TRUE(parse(run, {"a", "/nc", "/b", "/ntab", "/d", "/img", "/pb"}).accepted);
   EXPECT_EQ(run.options.sourceMode, 1u);
   EXPECT_EQ(run.options.outputFormat, OUTPUT_BIN);
-  EXPECT_EQ(run.options.useTabs, 0u);
-  EXPECT_EQ(run.options.overlapAsData, 1u);
-  EXPECT_EQ(run.options.extractImages, 1u);
+  EXPECT_FALSE(run.options.useTabs);
+  EXPECT_TRUE(run.options.overlapAsData);
+  EXPECT_TRUE(run.options.extractImages);
   EXPECT_EQ(run.options.pixelOrder, 1u);
   ASSERT_TRUE(parse(run, {"a", "/AC", "/P8", "/S", "/C"}).accepted);
   EXPECT_EQ(run.options.sourceMode, 2u);
   EXPECT_EQ(run.options.pixelOrder, 2u);
-  EXPECT_EQ(run.options.traceFlow, 0u);
-  EXPECT_EQ(run.options.writeSymbols, 0u);
-  EXPECT_EQ(run.options.listReferences, 0u);
+  EXPECT_FALSE(run.options.traceFlow);
+  EXPECT_FALSE(run.options.writeSymbols);
+  EXPECT_FALSE(run.options.listReferences);
 }
 
 TEST(CommandLine, CrossReferenceOption) {
   for (const char* spelling : {"/x", "/X"}) {
     ::Run run;
     ASSERT_TRUE(parse(run, {"a", "/nc", spelling}).accepted) << spelling;
-    EXPECT_EQ(run.options.listReferences, 1u) << spelling;
+    EXPECT_TRUE(run.options.listReferences) << spelling;
     EXPECT_EQ(run.options.sourceMode, 1u) << spelling;
   }
 }
@@ -127,13 +127,13 @@ TEST(CommandLine, CrossReferenceOption) {
 TEST(CommandLine, TraceAndSymbolOptions) {
   const struct {
     std::vector<std::string> args;
-    std::uint32_t trace;
-    std::uint32_t symbols;
+    bool trace;
+    bool symbols;
   } cases[] = {
-      {{"a", "/t"}, 1, 0},
-      {{"a", "/T", "/nc"}, 1, 0},
-      {{"a", "/sym"}, 0, 1},
-      {{"a", "/SYM", "/t", "/s"}, 1, 1},
+      {{"a", "/t"}, true, false},
+      {{"a", "/T", "/nc"}, true, false},
+      {{"a", "/sym"}, false, true},
+      {{"a", "/SYM", "/t", "/s"}, true, true},
   };
   for (const auto& c : cases) {
     ::Run run;
@@ -164,8 +164,8 @@ TEST(CommandLine, ArgumentCount) {
   for (int i = 0; i < 1000; ++i) many.push_back(i % 2 == 0 ? "/c" : "/ntab");
   const Parsed parsed = parse(run, many);
   EXPECT_TRUE(parsed.accepted) << parsed.console;
-  EXPECT_EQ(run.options.comments, 1u);
-  EXPECT_EQ(run.options.useTabs, 0u);
+  EXPECT_TRUE(run.options.comments);
+  EXPECT_FALSE(run.options.useTabs);
   EXPECT_EQ(parse(run, {}).console, "Invalid Source File Name.\n");
 }
 
@@ -174,15 +174,15 @@ TEST(CommandLine, OutputAndSymbolFileChoices) {
     std::vector<std::string> args;
     const char* output;
     const char* symbols;
-    std::uint32_t readSymbols;
+    bool readSymbols;
   } cases[] = {
-      {{"a.bin", "-o", "b.lst"}, "b.lst", "", 1},
-      {{"a.bin", "--output", "-", "/c"}, "-", "", 1},
-      {{"a.bin", "--symbols", "my.h"}, "", "my.h", 1},
-      {{"a.bin", "--symbols", "my.h", "--no-symbols"}, "", "", 0},
-      {{"a.bin", "--no-symbols", "--symbols", "my.h"}, "", "my.h", 1},
+      {{"a.bin", "-o", "b.lst"}, "b.lst", "", true},
+      {{"a.bin", "--output", "-", "/c"}, "-", "", true},
+      {{"a.bin", "--symbols", "my.h"}, "", "my.h", true},
+      {{"a.bin", "--symbols", "my.h", "--no-symbols"}, "", "", false},
+      {{"a.bin", "--no-symbols", "--symbols", "my.h"}, "", "my.h", true},
       // The word after the option is the name, whatever it looks like.
-      {{"a.bin", "-o", "/c"}, "/c", "", 1},
+      {{"a.bin", "-o", "/c"}, "/c", "", true},
   };
   for (const auto& c : cases) {
     ::Run run;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/console.h"
-#include "common/pass_state.h"
 #include "image/memory_image.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
@@ -29,13 +28,14 @@ struct DecodeSetup {
   MemoryImage image;
   LabelTable labels;
   DataAreaList dataAreas;
-  PassState pass;
+  NamingMode mode = NAMING_NOTE;
+  std::uint32_t address = 0;  // where the next line is decoded
   LineRecord line;
   std::ostringstream out;
   Console console{out};
   struct {
-    std::uint32_t comments = 0;
-    std::uint32_t overlapAsData = 0;
+    bool comments = false;
+    bool overlapAsData = false;
   } options;
 };
 
@@ -43,12 +43,17 @@ class Decoder : public testing::Test {
  protected:
   DecodeSetup setup;
 
-  int decode() {
-    const Naming naming{setup.labels, setup.dataAreas, setup.image.start, setup.image.end, setup.pass,
-                        setup.console};
-    return decodeLine(LineDecoding{setup.image, naming, setup.line, setup.options.comments != 0,
-                                   setup.options.overlapAsData != 0});
+  // Decodes the line at setup.address and moves it on behind the line.
+  DecodedLine decode() {
+    const Naming naming{setup.labels, setup.dataAreas, setup.image.start, setup.image.end, setup.mode,
+                        setup.console, &setup.image.loaded};
+    const DecodedLine decoded = decodeLine(
+        LineDecoding{setup.image, naming, setup.line, setup.options.comments, setup.options.overlapAsData},
+        setup.address);
+    setup.address += decoded.length;
+    return decoded;
   }
+  bool atEnd() const { return setup.address > setup.image.end; }
 
   // Loads the bytes at `start` into an image of exactly that size.
   void load(std::uint32_t start, const std::string& hex) {
@@ -61,18 +66,13 @@ class Decoder : public testing::Test {
     at(start);
   }
 
-  void at(std::uint32_t address) {
-    setup.pass.currentAddress = address;
-    setup.pass.currentOffset = address - setup.image.start;
-  }
+  void at(std::uint32_t address) { setup.address = address; }
 
   // One analysis pass with label collection, as the pass driver runs it.
   void analyse() {
-    setup.pass.finalPass = 0;
-    setup.pass.collectLabels = 1;
+    setup.mode = NAMING_COLLECT;
     at(setup.image.start);
-    while (decode() == 0) {
-    }
+    while (!atEnd()) decode();
   }
 
   std::string labelAt(std::uint32_t address) {
@@ -140,9 +140,10 @@ TEST_F(Decoder, DecodesEachKindOfLine) {
     for (const LineCase& c : LINE_CASES) {
       SCOPED_TRACE(std::string(c.bytes) + (comments ? " with /c" : ""));
       load(0x8000, std::string(c.bytes) + " 00 00 00 00");
-      setup.pass.finalPass = 1;
-      setup.options.comments = static_cast<std::uint32_t>(comments);
-      EXPECT_EQ(decode(), 0);
+      setup.mode = NAMING_FINAL;
+      setup.options.comments = comments != 0;
+      const DecodedLine decoded = decode();
+      EXPECT_FALSE(atEnd());
       const LineRecord& line = setup.line;
       EXPECT_EQ(line.address, 0x8000u);
       EXPECT_EQ(line.length, c.length);
@@ -152,9 +153,10 @@ TEST_F(Decoder, DecodesEachKindOfLine) {
       EXPECT_EQ(line.operand3, "");
       EXPECT_EQ(line.comment, comments ? c.comment : "");
       EXPECT_EQ(line.kindMark, 0) << "no mark without /d";
-      EXPECT_EQ(setup.pass.inDataArea, 0u);
-      EXPECT_EQ(setup.pass.currentAddress, 0x8000 + c.length);
-      EXPECT_EQ(setup.pass.currentOffset, c.length);
+      EXPECT_EQ(decoded.kind, DECODED_INSTRUCTION);
+      EXPECT_EQ(decoded.length, c.length);
+      EXPECT_EQ(decoded.instruction.length, c.length);
+      EXPECT_EQ(setup.address, 0x8000 + c.length);
     }
   }
 }
@@ -167,20 +169,21 @@ TEST_F(Decoder, LinesFollowEachOtherToTheImageEnd) {
     std::uint32_t address;
     std::uint32_t length;
     std::string mnemonic;
-    int result;
+    bool last;
   };
   const std::vector<Expect> lines = {
-      {0x8000, 1, "", 0},     {0x8001, 1, "NOP", 0}, {0x8002, 2, "", 0},
-      {0x8004, 4, "LD\tIX,", 0}, {0x8008, 1, "RET", 1},
+      {0x8000, 1, "", false},        {0x8001, 1, "NOP", false}, {0x8002, 2, "", false},
+      {0x8004, 4, "LD\tIX,", false}, {0x8008, 1, "RET", true},
   };
-  setup.pass.finalPass = 1;
+  setup.mode = NAMING_FINAL;
   for (const Expect& e : lines) {
-    EXPECT_EQ(decode(), e.result);
+    decode();
+    EXPECT_EQ(atEnd(), e.last);
     EXPECT_EQ(setup.line.address, e.address);
     EXPECT_EQ(setup.line.length, e.length);
     EXPECT_EQ(setup.line.mnemonic, e.mnemonic);
   }
-  EXPECT_EQ(setup.pass.currentAddress, 0x8009u);
+  EXPECT_EQ(setup.address, 0x8009u);
 }
 
 // The image ends inside the instruction: memory past the buffer reads FFH
@@ -188,8 +191,9 @@ TEST_F(Decoder, LinesFollowEachOtherToTheImageEnd) {
 TEST_F(Decoder, InstructionRunningPastTheBufferReadsFf) {
   load(0x8000, "00 C3");
   at(0x8001);
-  setup.pass.finalPass = 1;
-  EXPECT_EQ(decode(), 1);
+  setup.mode = NAMING_FINAL;
+  decode();
+  EXPECT_TRUE(atEnd());
   EXPECT_EQ(setup.line.length, 3u);
   EXPECT_EQ(setup.line.mnemonic, "JP");
   EXPECT_EQ(setup.line.operand1, "0FFFFH");
@@ -197,7 +201,8 @@ TEST_F(Decoder, InstructionRunningPastTheBufferReadsFf) {
 
   load(0x8000, "00 00 DD CB");
   at(0x8002);
-  EXPECT_EQ(decode(), 1);
+  decode();
+  EXPECT_TRUE(atEnd());
   EXPECT_EQ(setup.line.length, 4u);
   EXPECT_EQ(setup.line.mnemonic, "SET\t7,");
   EXPECT_EQ(setup.line.operand1, "(IX+255)");
@@ -207,8 +212,8 @@ TEST_F(Decoder, InstructionRunningPastTheBufferReadsFf) {
 
 TEST_F(Decoder, RelativeTargetsWrapToSixteenBits) {
   load(0x0000, "18 80 00 00");
-  setup.pass.finalPass = 1;
-  setup.options.comments = 1;
+  setup.mode = NAMING_FINAL;
+  setup.options.comments = true;
   decode();
   EXPECT_EQ(setup.line.operand1, "0FF82H");
   EXPECT_EQ(setup.line.comment, "JUMP FF82h");
@@ -222,23 +227,23 @@ TEST_F(Decoder, RelativeTargetsWrapToSixteenBits) {
 TEST_F(Decoder, DataAreaLineCoversTheRestOfTheArea) {
   load(0x8000, "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
   ASSERT_EQ(addDataArea(setup.dataAreas, AREA_BYTES, 0x8000, 10, 0), 0);
-  setup.options.comments = 1;
-  setup.options.overlapAsData = 1;
+  setup.options.comments = true;
+  setup.options.overlapAsData = true;
   at(0x8002);
-  setup.pass.finalPass = 1;
-  EXPECT_EQ(decode(), 0);
-  EXPECT_EQ(setup.pass.inDataArea, 1u);
+  setup.mode = NAMING_FINAL;
+  const DecodedLine area = decode();
+  EXPECT_EQ(area.kind, DECODED_DATA);
+  EXPECT_EQ(area.length, 8u);
   EXPECT_EQ(setup.line.address, 0x8002u);
   EXPECT_EQ(setup.line.length, 8u);
   EXPECT_EQ(setup.line.mnemonic, "");
   EXPECT_EQ(setup.line.operand1, "");
   EXPECT_EQ(setup.line.comment, "");
   EXPECT_EQ(setup.line.kindMark, 0);
-  EXPECT_EQ(setup.pass.currentAddress, 0x800Au);
+  EXPECT_EQ(setup.address, 0x800Au);
 
   // The next line is code again.
-  EXPECT_EQ(decode(), 0);
-  EXPECT_EQ(setup.pass.inDataArea, 0u);
+  EXPECT_EQ(decode().kind, DECODED_INSTRUCTION);
   EXPECT_EQ(setup.line.mnemonic, "NOP");
 }
 
@@ -246,9 +251,9 @@ TEST_F(Decoder, DataAreaLineStopsAtTheImageEnd) {
   load(0x8000, "00 00 00 00");
   ASSERT_EQ(addDataArea(setup.dataAreas, AREA_BYTES, 0x8002, 0x100, 0), 0);
   at(0x8002);
-  EXPECT_EQ(decode(), 1);
+  EXPECT_EQ(decode().kind, DECODED_DATA);
+  EXPECT_TRUE(atEnd());
   EXPECT_EQ(setup.line.length, 2u);
-  EXPECT_EQ(setup.pass.inDataArea, 1u);
 }
 
 TEST_F(Decoder, AnalysisPassLabelsTargetsAndFinalPassNamesThem) {
@@ -267,7 +272,7 @@ TEST_F(Decoder, AnalysisPassLabelsTargetsAndFinalPassNamesThem) {
   EXPECT_EQ(setup.labels.labelCount, 6u);
   EXPECT_EQ(setup.line.label, "") << "analysis passes fill no line label";
 
-  setup.pass.finalPass = 1;
+  setup.mode = NAMING_FINAL;
   at(0x1200);
   struct Expect {
     std::string label;
@@ -301,7 +306,7 @@ TEST_F(Decoder, WordInsideALabelledDataAreaReadsRelativeToItsLabel) {
   ASSERT_EQ(addSymbolLabel(setup.labels, setup.line.label, setup.line.comment, 0x1230), 0);
 
   at(0x1200);
-  setup.pass.collectLabels = 1;
+  setup.mode = NAMING_COLLECT;
   decode();
   // An analysis pass makes no text; it marks the base label used and
   // requests no DAT label inside the area.
@@ -309,13 +314,13 @@ TEST_F(Decoder, WordInsideALabelledDataAreaReadsRelativeToItsLabel) {
   EXPECT_EQ(setup.labels.entries[static_cast<std::size_t>(setup.labels.firstNamed("TBL"))].used, 1u);
   EXPECT_EQ(labelAt(0x1234), "(none)");
 
-  setup.pass.finalPass = 1;
+  setup.mode = NAMING_FINAL;
   at(0x1200);
   decode();
   EXPECT_EQ(setup.line.operand1, "TBL+4");
   EXPECT_EQ(setup.line.comment, "lookup table") << "without /c the base label's comment";
 
-  setup.options.comments = 1;
+  setup.options.comments = true;
   at(0x1200);
   decode();
   EXPECT_EQ(setup.line.comment, "HL=1234h") << "with /c the row's comment";
@@ -330,7 +335,7 @@ TEST_F(Decoder, AddressOperandTakesTheLabelAndItsComment) {
   setup.line.label = "ROWS";
   setup.line.comment = "screen rows";
   ASSERT_EQ(addSymbolLabel(setup.labels, setup.line.label, setup.line.comment, 0x9200), 0);
-  setup.pass.finalPass = 1;
+  setup.mode = NAMING_FINAL;
 
   struct Expect {
     std::string mnemonic;
@@ -344,7 +349,7 @@ TEST_F(Decoder, AddressOperandTakesTheLabelAndItsComment) {
       {"LD\tA,(ROWS+16*3+4)", "", "screen rows", "A=(ROWS+16*3+4)"},
   };
   for (int comments = 0; comments <= 1; ++comments) {
-    setup.options.comments = static_cast<std::uint32_t>(comments);
+    setup.options.comments = comments != 0;
     at(0x8000);
     for (const Expect& e : lines) {
       decode();
@@ -368,8 +373,8 @@ TEST_F(Decoder, OverlapMarkIsTheRowKindExceptForRelativeJumps) {
   };
   for (const Case& c : cases) {
     load(0x8000, std::string(c.bytes) + " 00 00 00");
-    setup.pass.finalPass = 1;
-    setup.options.overlapAsData = 1;
+    setup.mode = NAMING_FINAL;
+    setup.options.overlapAsData = true;
     decode();
     EXPECT_EQ(setup.line.kindMark, c.mark) << c.bytes;
   }
@@ -381,9 +386,86 @@ TEST_F(Decoder, LineLabelOnlyInTheFinalPass) {
   decode();
   EXPECT_EQ(setup.line.label, "");
   at(0x8000);
-  setup.pass.finalPass = 1;
+  setup.mode = NAMING_FINAL;
   decode();
   EXPECT_EQ(setup.line.label, "START");
+}
+
+// What each line of an analysis pass does to the start of the code: a jump
+// or call target in the image lowers it, one in a data area sets it to the
+// area's last address; data references and targets outside do nothing.
+TEST_F(Decoder, EachAnalysisLineSaysWhatItDoesToTheCodeStart) {
+  std::string bytes =
+      "C3 10 80 "  // 8000: JP 8010H
+      "CD 00 90 "  // 8003: CALL 9000H, outside the image
+      "18 14 "     // 8006: JR 801CH, into the area
+      "21 0C 80 "  // 8008: LD HL,800CH, data
+      "3A 0C 80 "  // 800B: LD A,(800CH), data in the mnemonic
+      "DA 04 80";  // 800E: JP C,8004H
+  for (int i = 17; i < 0x30; ++i) bytes += " 00";
+  load(0x8000, bytes);
+  ASSERT_EQ(addDataArea(setup.dataAreas, AREA_BYTES, 0x801A, 4, 0), 0);
+  struct Expect {
+    std::uint32_t address;
+    CodeStartEffect effect;
+  };
+  const std::vector<Expect> lines = {
+      {0x8000, {false, 0x8010}}, {0x8003, {}}, {0x8006, {true, 0x801D}},
+      {0x8008, {}},              {0x800B, {}}, {0x800E, {false, 0x8004}},
+  };
+  for (NamingMode mode : {NAMING_NOTE, NAMING_COLLECT}) {
+    SCOPED_TRACE(mode);
+    setup.mode = mode;
+    at(0x8000);
+    for (const Expect& e : lines) {
+      ASSERT_EQ(setup.address, e.address);
+      const DecodedLine line = decode();
+      EXPECT_EQ(line.codeStart.assigns, e.effect.assigns) << std::hex << e.address;
+      EXPECT_EQ(line.codeStart.value, e.effect.value) << std::hex << e.address;
+    }
+  }
+  // Collecting made the labels.
+  EXPECT_EQ(labelAt(0x8010), "LBL8010");
+  EXPECT_EQ(labelAt(0x800C), "DAT800C");
+
+  setup.mode = NAMING_FINAL;
+  at(0x8000);
+  EXPECT_EQ(decode().codeStart.value, UINT32_MAX) << "the final pass looks for no start";
+}
+
+TEST_F(Decoder, SeekingTheCodeStartMakesNoLabel) {
+  load(0x8000, "C3 10 80 21 0C 80 00 00 00 00 00 00 00 00 00 00 00 00");
+  setup.mode = NAMING_NOTE;
+  at(0x8000);
+  while (!atEnd()) decode();
+  EXPECT_TRUE(setup.labels.entries.empty());
+}
+
+// Bytes never loaded are one gap line; an instruction that would run into
+// them is data, and has nothing to say about the code start.
+TEST_F(Decoder, GapsAndInstructionsCutByThemAreNoInstructions) {
+  load(0x8000, "00 C3 10 80 00 00 00 00 00 00");
+  // 8000H..8002H loaded, 8003H..8006H not, 8007H..8009H loaded.
+  setup.image.loaded = {1, 1, 1, 0, 0, 0, 0, 1, 1, 1};
+  setup.mode = NAMING_NOTE;
+  struct Expect {
+    DecodedKind kind;
+    std::uint32_t length;
+    bool gap;
+  };
+  const std::vector<Expect> lines = {
+      {DECODED_INSTRUCTION, 1, false}, {DECODED_DATA, 2, false}, {DECODED_GAP, 4, true},
+      {DECODED_INSTRUCTION, 1, false}, {DECODED_INSTRUCTION, 1, false}, {DECODED_INSTRUCTION, 1, false},
+  };
+  for (const Expect& e : lines) {
+    const std::uint32_t address = setup.address;
+    const DecodedLine line = decode();
+    EXPECT_EQ(line.kind, e.kind) << std::hex << address;
+    EXPECT_EQ(line.length, e.length) << std::hex << address;
+    EXPECT_EQ(setup.line.gap, e.gap) << std::hex << address;
+    EXPECT_EQ(line.codeStart.value, UINT32_MAX) << std::hex << address;
+  }
+  EXPECT_TRUE(atEnd());
 }
 
 }  // namespace

@@ -53,7 +53,6 @@ class FinalPassTest : public testing::Test {
     image.length = static_cast<std::uint32_t>(bytes.size());
     image.end = start + image.length - 1;
     run_.pass.currentAddress = start;
-    run_.pass.currentOffset = 0;
   }
   void walk(LineSink& sink) { walkFinalPass(finalPassInputOf(run_), sink); }
 
@@ -65,7 +64,7 @@ TEST_F(FinalPassTest, LabelledLinesComeAsLabelReferencesAndStatement) {
   // 8000: JP 8004H; NOP; 8004: RET
   load(0x8000, {0xC3, 0x04, 0x80, 0x00, 0xC9});
   ASSERT_EQ(addSymbolLabel(run_.labels, "DONE", "the end", 0x8004), 0);
-  run_.options.listReferences = 1;
+  run_.options.listReferences = true;
   RecordingSink sink;
   walk(sink);
   EXPECT_EQ(sink.calls, "begin end");
@@ -142,7 +141,7 @@ TEST_F(FinalPassTest, CollectorCountsEveryReferringLineOnce) {
   load(0x8000, {0xCD, 0x06, 0x80, 0x18, 0x01, 0x00, 0xC9, 0x06, 0x80});
   ASSERT_TRUE(addNamedLabel(run_.labels, "SUB", 0x8006));
   ASSERT_EQ(addDataArea(run_.dataAreas, AREA_WORDS, 0x8007, 2, 0), 0);
-  run_.options.listReferences = 1;
+  run_.options.listReferences = true;
   CrossReference references;
   references.add("STALE", 1, 'J');
   ReferenceCollector collector(references, run_.labels.entries.size());

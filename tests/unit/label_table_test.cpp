@@ -18,15 +18,14 @@ namespace {
 struct LabelRun {
   LabelTable labels;
   DataAreaList dataAreas;
-  PassState pass;
+  NamingMode mode = NAMING_COLLECT;
   std::uint32_t imageStart = 0x4000;
   std::uint32_t imageEnd = 0xBFFF;
   std::string comment;  // the comment of the line at hand
   std::ostringstream out;
   Console console{out};
 
-  LabelRun() { pass.collectLabels = 1; }
-  Naming naming() { return Naming{labels, dataAreas, imageStart, imageEnd, pass, console}; }
+  Naming naming() { return Naming{labels, dataAreas, imageStart, imageEnd, mode, console}; }
   int symbol(const std::string& name, std::uint32_t value, const std::string& labelComment = "") {
     return addSymbolLabel(labels, name, labelComment, value);
   }
@@ -121,7 +120,7 @@ TEST(LabelTable, AddressesOutsideTheImageGetNoAutomaticLabel) {
 
   // A symbol label out there is still used by name in the final pass.
   ASSERT_EQ(r.symbol("ROMCALL", 0x0038, "restart 38h"), STATUS_OK);
-  r.pass.finalPass = 1;
+  r.mode = NAMING_FINAL;
   r.comment = "before";
   EXPECT_EQ(r.operand(CALL_TARGET, 0x0038), "ROMCALL");
   EXPECT_EQ(r.comment, "restart 38h");
@@ -129,9 +128,8 @@ TEST(LabelTable, AddressesOutsideTheImageGetNoAutomaticLabel) {
   EXPECT_EQ(r.operand(CALL_TARGET, 0x0039), "0039H");
 }
 
-TEST(LabelTable, TargetsInAGapGetNoLabelAndMoveNoCodeStart) {
+TEST(LabelTable, TargetsInAGapGetNoLabel) {
   LabelRun r;
-  r.pass.codeStart = 0xFFFF;
   // 4000H..4FFFH and 6000H..BFFFH loaded; 5000H..5FFFH never was.
   std::vector<std::uint8_t> loaded(r.imageEnd - r.imageStart + 1, 1);
   std::fill(loaded.begin() + 0x1000, loaded.begin() + 0x2000, 0);
@@ -139,37 +137,23 @@ TEST(LabelTable, TargetsInAGapGetNoLabelAndMoveNoCodeStart) {
   naming.loaded = &loaded;
   EXPECT_FALSE(addAutoLabel(naming, JUMP_TARGET, 0x5000));
   EXPECT_FALSE(addAutoLabel(naming, DATA_REFERENCE, 0x5FFF));
-  EXPECT_EQ(r.pass.codeStart, 0xFFFFu);
   EXPECT_TRUE(r.labels.entries.empty());
   EXPECT_TRUE(addAutoLabel(naming, CALL_TARGET, 0x6000));
   EXPECT_TRUE(addAutoLabel(naming, DATA_REFERENCE, 0x4FFF));
   EXPECT_EQ(r.nameAt(0x6000), "MDL6000");
   EXPECT_EQ(r.nameAt(0x4FFF), "DAT4FFF");
-  EXPECT_EQ(r.pass.codeStart, 0x6000u);
 }
 
-TEST(LabelTable, CodeStartFollowsJumpTargetsEvenWithoutCollecting) {
-  LabelRun r;
-  r.pass.collectLabels = 0;
-  r.pass.codeStart = 0xFFFF;
-  EXPECT_FALSE(addAutoLabel(r.naming(), JUMP_TARGET, 0x5000));
-  EXPECT_EQ(r.pass.codeStart, 0x5000u);
-  EXPECT_FALSE(addAutoLabel(r.naming(), DATA_REFERENCE, 0x4800));
-  EXPECT_EQ(r.pass.codeStart, 0x5000u);
-  EXPECT_FALSE(addAutoLabel(r.naming(), CALL_TARGET, 0x3000));
-  EXPECT_EQ(r.pass.codeStart, 0x5000u);
-  EXPECT_TRUE(r.labels.entries.empty());
-
-  // A target inside a data area moves codeStart to the area's last address,
-  // upwards as well, unless the area runs past the image end.
-  ASSERT_EQ(addDataArea(r.dataAreas, AREA_BYTES, 0x4400, 0x20, 0), STATUS_OK);
-  ASSERT_EQ(addDataArea(r.dataAreas, AREA_BYTES, 0xBFF0, 0x20, 0), STATUS_OK);
-  addAutoLabel(r.naming(), JUMP_TARGET, 0x4405);
-  EXPECT_EQ(r.pass.codeStart, 0x441Fu);
-  addAutoLabel(r.naming(), JUMP_TARGET, 0xBFF5);
-  EXPECT_EQ(r.pass.codeStart, 0x441Fu);
-  addAutoLabel(r.naming(), JUMP_TARGET, 0x4100);
-  EXPECT_EQ(r.pass.codeStart, 0x4100u);
+// Only a pass that collects makes automatic labels: neither the passes that
+// seek the code start nor the final pass do.
+TEST(LabelTable, OnlyCollectingMakesAutomaticLabels) {
+  for (NamingMode mode : {NAMING_NOTE, NAMING_FINAL}) {
+    LabelRun r;
+    r.mode = mode;
+    EXPECT_FALSE(addAutoLabel(r.naming(), JUMP_TARGET, 0x5000));
+    EXPECT_FALSE(addAutoLabel(r.naming(), DATA_REFERENCE, 0x4800));
+    EXPECT_TRUE(r.labels.entries.empty());
+  }
 }
 
 TEST(LabelTable, SymbolLabelsWithTheSameValue) {
@@ -320,7 +304,7 @@ TEST(LabelTable, SetAddressOperandInTheFinalPass) {
   LabelRun r;
   ASSERT_EQ(addDataArea(r.dataAreas, AREA_BYTES, 0x8000, 0x100, 8), STATUS_OK);
   ASSERT_EQ(r.symbol("TBL", 0x8000, "table"), STATUS_OK);
-  r.pass.finalPass = 1;
+  r.mode = NAMING_FINAL;
   r.comment = "row comment";
   EXPECT_EQ(r.operand(JUMP_TARGET, 0x8013), "8013H");
   EXPECT_EQ(r.comment, "table");  // copied also for jumps
@@ -333,7 +317,7 @@ TEST(LabelTable, SetAddressOperandInTheFinalPass) {
   LabelRun empty;
   ASSERT_EQ(addDataArea(empty.dataAreas, AREA_BYTES, 0x8000, 0x100, 8), STATUS_OK);
   ASSERT_EQ(empty.symbol("TBL", 0x8000), STATUS_OK);
-  empty.pass.finalPass = 1;
+  empty.mode = NAMING_FINAL;
   empty.comment = "row comment";
   EXPECT_EQ(empty.operand(DATA_REFERENCE, 0x8001), "TBL+1");
   EXPECT_EQ(empty.comment, "");
@@ -382,7 +366,7 @@ TEST(LabelTable, IndexesAnswerAsAWalkFromTheHead) {
       if (i % 10 == 0) {
         r.symbol(std::string(names[random() % 7]) + (random() % 2 ? "" : "Z"), address);
       } else {
-        r.pass.finalPass = random() % 4 == 0;
+        r.mode = random() % 4 == 0 ? NAMING_FINAL : NAMING_COLLECT;
         r.operand(static_cast<ReferenceKind>(random() % 3), address);
       }
       const auto& labels = r.labels.entries;

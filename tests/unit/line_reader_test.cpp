@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "image/line_reader.h"
+#include "common/line_reader.h"
 #include "file_faults.h"
 #include "line_reads.h"
 

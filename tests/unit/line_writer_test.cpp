@@ -92,7 +92,7 @@ TEST_F(LineWriterTest, LoadLineInEveryLayout) {
 TEST_F(LineWriterTest, NopGetsItsOwnTabAndAFullGap) {
   fillNop();
   writeLine();
-  run_.options.useTabs = 0;
+  run_.options.useTabs = false;
   writeLine();
   EXPECT_EQ(written(), "8002: 00\t\" \"\t\tNOP\t\t\t\t; NO OPERATION\n"
                        "8002: 00        \"       \"\t          NOP" +
@@ -144,7 +144,7 @@ TEST_F(LineWriterTest, LineWithoutMnemonicOrLength) {
   run_.line.mnemonic = "INCBIN";
   run_.line.operand1 = "(Img8001.bmp)";
   writeLine();
-  run_.options.useTabs = 0;
+  run_.options.useTabs = false;
   writeLine();
   EXPECT_EQ(written(), "8000: ED\t\" \"\t\t\t\n"
                        "8001: \t\t\t\tINCBIN\t(Img8001.bmp)\n"

@@ -1,4 +1,4 @@
-#include "image/line_reader.h"
+#include "common/line_reader.h"
 
 namespace {
 constexpr int END_OF_TEXT = 0x1A;

@@ -1,0 +1,138 @@
+#include "front/trace_setup.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/hex_text.h"
+#include "common/text_format.h"
+#include "labels/data_runs.h"
+#include "labels/label_table.h"
+#include "z80/flow_trace.h"
+
+namespace {
+bool inImage(const Run& run, std::uint32_t address) { return run.image.isLoaded(address); }
+
+std::uint32_t imageSize(const Run& run) { return run.image.end - run.image.start + 1; }
+
+// Where the program can be entered: the execute address (else the first
+// loaded address), 0000H when the image holds it, and every label the user put on
+// code; automatic DAT names mark data, and areas hold no code.
+std::vector<std::uint32_t> traceEntries(const Run& run) {
+  const MemoryImage& image = run.image;
+  // Without an execute address the program is entered at its first loaded
+  // byte: the load address, unless records left a gap in front.
+  const std::uint32_t first = image.isLoaded(image.start) ? image.start : image.runEnd(image.start) + 1;
+  std::vector<std::uint32_t> entries{image.exec != 0 ? image.exec : first};
+  if (inImage(run, 0)) entries.push_back(0);
+  for (const Label& label : run.labels.entries) {
+    if (!inImage(run, label.address) || label.name.rfind("DAT", 0) == 0) continue;
+    if (run.dataAreas.ownerOf(label.address) >= 0) continue;
+    entries.push_back(label.address);
+  }
+  return entries;
+}
+
+// How each kind of entry beyond direct flow is told: in the count on the
+// console, and in the comment its label carries into the symbol file (with
+// the address it was found from), so that a user can check and correct it.
+struct EntryKindText {
+  EntryKind kind;
+  const char* name;     // "TRACE: entries found: 2 word table"
+  const char* comment;  // "entry: word table at 8123H"
+};
+constexpr EntryKindText ENTRY_KIND_TEXTS[] = {
+    {ENTRY_LOADED_ADDRESS, "address load", "entry: address loaded for a jump at %s"},
+    {ENTRY_WORD_TABLE, "word table", "entry: word table at %s"},
+    {ENTRY_PROCESSOR, "processor", "entry: processor (restart or interrupt) at %s"},
+    {ENTRY_JUMP_VECTOR, "jump vector", "entry: jump vector at %s"},
+    {ENTRY_ADDRESS_CONSTANT, "address constant", "entry: address constant at %s"},
+    {ENTRY_DATA_WORD, "data word", "entry: word in a table at %s"},
+    {ENTRY_JUMP_ROW, "jump table row", "entry: row of the jump table at %s"},
+    {ENTRY_INTERRUPT_VECTOR, "interrupt vector", "entry: IM 2 vector table at %s"},
+    {ENTRY_STORED_ADDRESS, "stored address", "entry: address stored in a variable at %s"},
+    {ENTRY_INLINE_CALL, "inline data after CALL", "entry: inline data after CALL %s"},
+    {ENTRY_INLINE_RESTART, "inline data after RST", "entry: inline data after RST %s"},
+    {ENTRY_PATCHED_ROW, "patched jump row", "entry: row behind the patched JR at %s"},
+};
+
+// The label of a found entry carries how it was found, unless the symbol
+// file gave it a comment of its own.
+void commentFoundEntry(Run& run, const FoundEntry& entry) {
+  const long index = run.labels.firstAt(entry.address);
+  if (index < 0 || !run.labels.entries[index].comment.empty()) return;
+  for (const EntryKindText& text : ENTRY_KIND_TEXTS) {
+    if (text.kind == entry.kind) {
+      run.labels.entries[index].comment = format(text.comment, hexAddress(entry.from).c_str());
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<FoundEntryMark> foundEntryMarks(const Run& run) {
+  std::vector<FoundEntryMark> marks;
+  for (const FoundEntry& entry : run.foundEntries) {
+    for (const EntryKindText& text : ENTRY_KIND_TEXTS) {
+      if (text.kind == entry.kind) {
+        marks.push_back({entry.address, text.name, format(text.comment, hexAddress(entry.from).c_str())});
+      }
+    }
+  }
+  return marks;
+}
+
+namespace {
+// "TRACE: entries found: 1 address load, 2 word table", when the trace
+// found entries beyond direct flow.
+void sayFoundEntries(Run& run, const FlowTrace& trace) {
+  std::string counts;
+  for (const EntryKindText& text : ENTRY_KIND_TEXTS) {
+    std::uint32_t n = 0;
+    for (const FoundEntry& entry : trace.found) n += entry.kind == text.kind ? 1 : 0;
+    if (n != 0) counts += format("%s%u %s", counts.empty() ? "" : ", ", n, text.name);
+  }
+  if (!counts.empty()) say(run, "TRACE: entries found: %s\n", counts.c_str());
+}
+
+}  // namespace
+
+void traceImage(Run& run) {
+  const MemoryImage& image = run.image;
+  const std::uint32_t size = std::min<std::uint32_t>(imageSize(run), static_cast<std::uint32_t>(image.data.size()));
+  const std::vector<std::uint8_t> bytes(image.data.begin(), image.data.begin() + size);
+  // Bytes that were never loaded are neither code nor data: the trace may
+  // not decode them, and no data area is made for them.
+  std::vector<bool> declared(size);
+  std::vector<bool> absent(size);
+  std::uint32_t absentBytes = 0;
+  for (std::uint32_t i = 0; i < size; ++i) {
+    absent[i] = !image.isLoaded(image.start + i);
+    absentBytes += absent[i] ? 1 : 0;
+    declared[i] = absent[i] || run.dataAreas.ownerOf(image.start + i) >= 0;
+  }
+  const FlowTrace trace = traceFlow(bytes, image.start, traceEntries(run), declared);
+  // Routines that only a table or a loaded address leads to get a jump
+  // label, and their tables print as DW lines naming them.
+  const Naming naming = namingOf(run, NAMING_COLLECT);
+  for (std::uint32_t address : trace.indirectEntries) addAutoLabel(naming, JUMP_TARGET, address);
+  for (const FoundEntry& entry : trace.found) commentFoundEntry(run, entry);
+  run.foundEntries = trace.found;
+  DataAreaList held = run.dataAreas;
+  std::vector<DataArea> found;
+  for (const RoutineTable& table : trace.tables) {
+    found.push_back(DataArea{AREA_WORDS, table.address, 2 * table.words, 0});
+    held.append(found.back());
+  }
+  std::vector<bool> notData = trace.codeMask();
+  for (std::uint32_t i = 0; i < size && i < notData.size(); ++i) notData[i] = notData[i] || absent[i];
+  for (const DataArea& area : dataRunAreas(bytes, image.start, notData, held)) found.push_back(area);
+  // In address order, so that a symbol file written from them puts each
+  // area's first label on the area's line where it can.
+  std::sort(found.begin(), found.end(), [](const DataArea& a, const DataArea& b) { return a.start < b.start; });
+  for (const DataArea& area : found) addDataArea(run.dataAreas, area.kind, area.start, area.length, area.elementSize);
+  say(run, "TRACE: %u code bytes, %u data bytes, %u entry points\n", trace.codeBytes,
+      size - trace.codeBytes - absentBytes, trace.entryPoints);
+  sayFoundEntries(run, trace);
+}
