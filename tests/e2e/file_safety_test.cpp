@@ -286,7 +286,13 @@ TEST(FileSafety, FailedBitmapWriteKeepsTheLink) {
 
 E2ECase refused(const std::string& name, std::vector<FileSpec> inputs, std::vector<FileSpec> links,
                 const std::string& console, std::vector<FileSpec> kept) {
-  return {name, std::move(inputs), {"p.bin", "/adr", "7000H"}, console, std::move(kept), 1, {}, std::move(links)};
+  return {.name = name,
+          .inputs = std::move(inputs),
+          .args = {"p.bin", "/adr", "7000H"},
+          .expectedStdout = console,
+          .expectedFiles = std::move(kept),
+          .exitStatus = 1,
+          .links = std::move(links)};
 }
 
 // The refusal names the file in the way and what it was to the run.
@@ -303,37 +309,35 @@ const E2ECase PROTECTED_INPUT_CASES[] = {
     refused("ListingLinksToTheSymbolFile", {{"p.bin", "\xC9"}, {"symbol.h", "A EQU 1\n"}}, {{"p.lst", "symbol.h"}},
             refusal("p.lst: the output would be the symbol file symbol.h"), {{"symbol.h", "A EQU 1\n"}}),
     // The symbol file that /sym writes is an output like any other.
-    {"SymbolOutputIsTheIncludedFile",
-     {{"p.bin", "\xC9"}, {"symbol.h", "#INCLUDE(p.sym)\n"}, {"p.sym", "A EQU 1 ; mine\n"}},
-     {"p.bin", "/adr", "7000H", "/sym"},
-     BANNER + "Read Symbol file.\n#INCLUDE(p.sym)\nInvalid Source File Name.\n"
-              "  p.sym: the output would be the included file p.sym\n",
-     {{"p.sym", "A EQU 1 ; mine\n"}},
-     1,
-     {"p.lst"}},
-    {"SymbolOutputLinksToTheSymbolFile",
-     {{"p.bin", "\xC9"}, {"symbol.h", "A EQU 1 ; mine\n"}},
-     {"p.bin", "/adr", "7000H", "/t", "/sym"},
-     refusal("p.sym: the output would be the symbol file symbol.h"),
-     {{"symbol.h", "A EQU 1 ; mine\n"}},
-     1,
-     {"p.lst"},
-     {{"p.sym", "symbol.h"}}},
-    {"SplitPieceLinksToTheSymbolFile",
-     {{"t.cmt", hexBytes("3A 70 00 90 3A 01 C9 37 3A 00 00")}, {"symbol.h", "A EQU 1\n"}},
-     {"t.cmt", "/spl"},
-     BANNER + "Read Symbol file.\nInput : t.cmt \nFile open error.\n  t.bin01.cmt: it is the symbol file symbol.h\nDone.\n",
-     {{"symbol.h", "A EQU 1\n"}},
-     1,
-     {},
-     {{"t.bin01.cmt", "symbol.h"}}},
-    {"ExtractedBitmapIsTheIncludedFile",
-     {{"p.bin", "\x01\xC9"}, {"symbol.h", "X SAB 7000H,7000H,1\n#INCLUDE(X.bmp)\n"}, {"X.bmp", "; pictures\n"}},
-     {"p.bin", "/adr", "7000H", "/img", "/nc"},
-     BANNER + "Read Symbol file.\n#INCLUDE(X.bmp)\nInput : p.bin \n PASS 1 END \nBitmap File [X.bmp] not crated.\n"
-              " PASS 2 END\nDISASSEMBLY COMPLETE\n",
-     {{"X.bmp", "; pictures\n"}},
-     0},
+    {.name = "SymbolOutputIsTheIncludedFile",
+     .inputs = {{"p.bin", "\xC9"}, {"symbol.h", "#INCLUDE(p.sym)\n"}, {"p.sym", "A EQU 1 ; mine\n"}},
+     .args = {"p.bin", "/adr", "7000H", "/sym"},
+     .expectedStdout = BANNER + "Read Symbol file.\n#INCLUDE(p.sym)\nInvalid Source File Name.\n"
+                                "  p.sym: the output would be the included file p.sym\n",
+     .expectedFiles = {{"p.sym", "A EQU 1 ; mine\n"}},
+     .exitStatus = 1,
+     .absentFiles = {"p.lst"}},
+    {.name = "SymbolOutputLinksToTheSymbolFile",
+     .inputs = {{"p.bin", "\xC9"}, {"symbol.h", "A EQU 1 ; mine\n"}},
+     .args = {"p.bin", "/adr", "7000H", "/t", "/sym"},
+     .expectedStdout = refusal("p.sym: the output would be the symbol file symbol.h"),
+     .expectedFiles = {{"symbol.h", "A EQU 1 ; mine\n"}},
+     .exitStatus = 1,
+     .absentFiles = {"p.lst"},
+     .links = {{"p.sym", "symbol.h"}}},
+    {.name = "SplitPieceLinksToTheSymbolFile",
+     .inputs = {{"t.cmt", hexBytes("3A 70 00 90 3A 01 C9 37 3A 00 00")}, {"symbol.h", "A EQU 1\n"}},
+     .args = {"t.cmt", "/spl"},
+     .expectedStdout = BANNER + "Read Symbol file.\nInput : t.cmt \nFile open error.\n  t.bin01.cmt: it is the symbol file symbol.h\nDone.\n",
+     .expectedFiles = {{"symbol.h", "A EQU 1\n"}},
+     .exitStatus = 1,
+     .links = {{"t.bin01.cmt", "symbol.h"}}},
+    {.name = "ExtractedBitmapIsTheIncludedFile",
+     .inputs = {{"p.bin", "\x01\xC9"}, {"symbol.h", "X SAB 7000H,7000H,1\n#INCLUDE(X.bmp)\n"}, {"X.bmp", "; pictures\n"}},
+     .args = {"p.bin", "/adr", "7000H", "/img", "/nc"},
+     .expectedStdout = BANNER + "Read Symbol file.\n#INCLUDE(X.bmp)\nInput : p.bin \n PASS 1 END \nBitmap File [X.bmp] not crated.\n"
+                                " PASS 2 END\nDISASSEMBLY COMPLETE\n",
+     .expectedFiles = {{"X.bmp", "; pictures\n"}}},
 };
 
 INSTANTIATE_E2E(ProtectedInputs, PROTECTED_INPUT_CASES);

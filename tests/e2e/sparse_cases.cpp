@@ -40,157 +40,143 @@ const std::string MAP_OF_MDL7010 =
     " MDL7010         :   07010h       \n";
 
 const std::vector<E2ECase> sparseCases = {
-    {"ListingSkipsGapsWithOneLineEach",
-     {{"p.ihx", SPARSE}},
-     {"p.ihx"},
-     console("p.ihx", PASSES),
-     {{"p.lst", "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n" + SPARSE_BODY +
-                    "7020: C9\t\"\xC9\"\t\tRET\t\n"
-                    "\nDISASSEMBLY COMPLETE\n" +
-                    MAP_OF_MDL7010 + SPARSE_SUMMARY + " EXECUTE ADDRESS = 0000h\n"}},
-     0},
-    {"SourceStartsEachBlockWithOrg",
-     {{"p.ihx", SPARSE}},
-     {"p.ihx", "/nc"},
-     console("p.ihx", PASSES),
-     {{"p.s",
-       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n\n"
-       "\nORG\t7000H\n;\n"
-       "\tLD\tHL,7008H\n"
-       "\tCALL\tMDL7010\n"
-       "\tRET\t\n"
-       "; 7007H-700FH not loaded (9 bytes)\n"
-       "ORG\t7010H\n"
-       "MDL7010:\n"
-       "\tLD\tA,005H\n"
-       "\tRET\t\n"
-       "\tDB\t0CDH\n"
-       "; 7014H-701FH not loaded (12 bytes)\n"
-       "ORG\t7020H\n"
-       "\tRET\t\n"}},
-     0},
-    {"LabelInAGapGetsAnEquate",
-     {{"p.ihx", SPARSE}, {"symbol.h", "HOLE\tEQU\t7008H\t; between the blocks\n"}},
-     {"p.ihx", "/nc"},
-     BANNER + "Read Symbol file.\nInput : p.ihx \n" + PASSES,
-     {{"p.s",
-       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n\n"
-       "HOLE\tEQU\t7008H\t; between the blocks\n"
-       "\nORG\t7000H\n;\n"
-       "\tLD\tHL,HOLE\t\t\t;  between the blocks\n"
-       "\tCALL\tMDL7010\n"
-       "\tRET\t\n"
-       "; 7007H-700FH not loaded (9 bytes)\n"
-       "ORG\t7010H\n"
-       "MDL7010:\n"
-       "\tLD\tA,005H\n"
-       "\tRET\t\n"
-       "\tDB\t0CDH\n"
-       "; 7014H-701FH not loaded (12 bytes)\n"
-       "ORG\t7020H\n"
-       "\tRET\t\n"}},
-     0},
-    {"LeadingDataStopsAtTheGap",
-     {{"p.ihx", SPARSE}},
-     {"p.ihx", "/adr", "7010H", "/s"},
-     console("p.ihx", " PASS 1 END \n PASS 2 END \n PASS 3 END\nDISASSEMBLY COMPLETE\n"),
-     {{"p.lst", "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n"
-                "7000: 210870CD\t\"! p\xCD\"\t\tDB\t021H,008H,070H,0CDH\n"
-                "7004: 1070C9\t\" p\xC9\"\t\tDB\t010H,070H,0C9H\n"
-                "; 7007H-700FH not loaded (9 bytes)\n"
-                "7010: \t\t\tSTART:\t\n"
-                "7010: 3E05\t\"> \"\t\tLD\tA,005H\n"
-                "7012: C9\t\"\xC9\"\t\tRET\t\n"
-                "7013: CD\t\"\xCD\"\t\tDB\t0CDH\n"
-                "; 7014H-701FH not loaded (12 bytes)\n"
-                "7020: C9\t\"\xC9\"\t\tRET\t\n"
-                "\nDISASSEMBLY COMPLETE\n" +
-                    SPARSE_SUMMARY + " EXECUTE ADDRESS = 7010h\n"}},
-     0},
-    {"ExecuteAddressInAGapIsDropped",
-     {{"p.ihx", SPARSE}},
-     {"p.ihx", "/adr", "7008H"},
-     console("p.ihx", PASSES),
-     {{"p.lst", "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n" + SPARSE_BODY +
-                    "7020: C9\t\"\xC9\"\t\tRET\t\n"
-                    "\nDISASSEMBLY COMPLETE\n" +
-                    MAP_OF_MDL7010 + SPARSE_SUMMARY + " EXECUTE ADDRESS = 0000h\n"}},
-     0},
-    {"TraceCountsNoGapAsData",
-     {{"p.ihx", SPARSE}},
-     {"p.ihx", "/t"},
-     console("p.ihx", "TRACE: 10 code bytes, 2 data bytes, 1 entry points\n" + PASSES),
-     {{"p.lst", "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n" + SPARSE_BODY +
-                    "7020: C9\t\"\xC9\"\t\tDB\t0C9H\n"
-                    "\nDISASSEMBLY COMPLETE\n" +
-                    MAP_OF_MDL7010 + SPARSE_SUMMARY + " EXECUTE ADDRESS = 0000h\n"}},
-     0},
-    {"IntelHexWritesOnlyTheLoadedBlocks",
-     {{"p.hex", SPARSE}},
-     {"p.hex", "/hex"},
-     console("p.hex", "INTEL HEX format File Created.\n"),
-     {{"p.ihx", SPARSE}},
-     0},
-    {"PjHexWritesOnlyTheLoadedBlocks",
-     {{"p.ihx", SPARSE}},
-     {"p.ihx", "/pj"},
-     console("p.ihx", "PJ HEX format File Created.\n"),
-     {{"p.hex", "7000 210870CD1070C9:AF\n7010 3E05C9CD:D9\n7020 C9:C9\n"}},
-     0},
-    {"PjHexWithGapsReadsBackAsTheSameBlocks",
-     {{"p.hex", "7000 210870CD1070C9:AF\n7010 3E05C9CD:D9\n7020 C9:C9\n"}},
-     {"p.hex", "/hex"},
-     console("p.hex", "INTEL HEX format File Created.\n"),
-     {{"p.ihx", SPARSE}},
-     0},
-    {"EmptyRecordsWidenTheRangeWithGaps",
-     {{"p.ihx", ":00600000A0\n:037000003E01C985\n:0080000080\n:00000001FF\n"}},
-     {"p.ihx", "/nc", "/t"},
-     console("p.ihx", "TRACE: 3 code bytes, 0 data bytes, 1 entry points\n" + PASSES),
-     {{"p.s",
-       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n\n"
-       "\nORG\t6000H\n;\n"
-       "; 6000H-6FFFH not loaded (4096 bytes)\n"
-       "ORG\t7000H\n"
-       "\tLD\tA,001H\n"
-       "\tRET\t\n"
-       "; 7003H-7FFFH not loaded (4093 bytes)\n"}},
-     0},
-    {"OnlyEmptyRecordsHoldNoData",
-     {{"p.ihx", ":00700000 90\n:00700500 8B\n:00000001FF\n"}},
-     {"p.ihx"},
-     console("p.ihx", "File no data.\n"),
-     {},
-     1,
-     {"p.lst"}},
-    {"PjLineWithoutDataLeavesNoGap",
-     {{"p.hex", "7000 3E01:3F\n7008 :00\n"}},
-     {"p.hex", "/b"},
-     console("p.hex", "Bin File Created.\n"),
-     {{"p.bin", hexBytes("3E 01")}},
-     0},
-    {"BinaryFillsTheGapsWithZeros",
-     {{"p.ihx", SPARSE}},
-     {"p.ihx", "/b"},
-     console("p.ihx", "Bin File Created.\n"),
-     {{"p.bin", hexBytes("21 08 70 CD 10 70 C9 00 00 00 00 00 00 00 00 00 "
-                         "3E 05 C9 CD 00 00 00 00 00 00 00 00 00 00 00 00 C9")}},
-     0},
-    {"DbFillsTheGapsWithZeros",
-     {{"p.ihx", SPARSE}},
-     {"p.ihx", "/db"},
-     console("p.ihx", "DB format File Created.\n"),
-     {{"p.lst", "ORG\t7000H\n"
-                "7000: 210870CD\t\"! p\xCD\"\t\tDB\t021H,008H,070H,0CDH\n"
-                "7004: 1070C900\t\" p\xC9 \"\t\tDB\t010H,070H,0C9H,000H\n"
-                "7008: 00000000\t\"    \"\t\tDB\t000H,000H,000H,000H\n"
-                "700C: 00000000\t\"    \"\t\tDB\t000H,000H,000H,000H\n"
-                "7010: 3E05C9CD\t\"> \xC9\xCD\"\t\tDB\t03EH,005H,0C9H,0CDH\n"
-                "7014: 00000000\t\"    \"\t\tDB\t000H,000H,000H,000H\n"
-                "7018: 00000000\t\"    \"\t\tDB\t000H,000H,000H,000H\n"
-                "701C: 00000000\t\"    \"\t\tDB\t000H,000H,000H,000H\n"
-                "7020: C9\t\"\xC9\"\t\tDB\t0C9H\n"}},
-     0},
+    {.name = "ListingSkipsGapsWithOneLineEach",
+     .inputs = {{"p.ihx", SPARSE}},
+     .args = {"p.ihx"},
+     .expectedStdout = console("p.ihx", PASSES),
+     .expectedFiles = {{"p.lst", "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n" + SPARSE_BODY +
+                                     "7020: C9\t\"\xC9\"\t\tRET\t\n"
+                                     "\nDISASSEMBLY COMPLETE\n" +
+                                     MAP_OF_MDL7010 + SPARSE_SUMMARY + " EXECUTE ADDRESS = 0000h\n"}}},
+    {.name = "SourceStartsEachBlockWithOrg",
+     .inputs = {{"p.ihx", SPARSE}},
+     .args = {"p.ihx", "/nc"},
+     .expectedStdout = console("p.ihx", PASSES),
+     .expectedFiles = {{"p.s",
+                        "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n\n"
+                        "\nORG\t7000H\n;\n"
+                        "\tLD\tHL,7008H\n"
+                        "\tCALL\tMDL7010\n"
+                        "\tRET\t\n"
+                        "; 7007H-700FH not loaded (9 bytes)\n"
+                        "ORG\t7010H\n"
+                        "MDL7010:\n"
+                        "\tLD\tA,005H\n"
+                        "\tRET\t\n"
+                        "\tDB\t0CDH\n"
+                        "; 7014H-701FH not loaded (12 bytes)\n"
+                        "ORG\t7020H\n"
+                        "\tRET\t\n"}}},
+    {.name = "LabelInAGapGetsAnEquate",
+     .inputs = {{"p.ihx", SPARSE}, {"symbol.h", "HOLE\tEQU\t7008H\t; between the blocks\n"}},
+     .args = {"p.ihx", "/nc"},
+     .expectedStdout = BANNER + "Read Symbol file.\nInput : p.ihx \n" + PASSES,
+     .expectedFiles = {{"p.s",
+                        "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n\n"
+                        "HOLE\tEQU\t7008H\t; between the blocks\n"
+                        "\nORG\t7000H\n;\n"
+                        "\tLD\tHL,HOLE\t\t\t;  between the blocks\n"
+                        "\tCALL\tMDL7010\n"
+                        "\tRET\t\n"
+                        "; 7007H-700FH not loaded (9 bytes)\n"
+                        "ORG\t7010H\n"
+                        "MDL7010:\n"
+                        "\tLD\tA,005H\n"
+                        "\tRET\t\n"
+                        "\tDB\t0CDH\n"
+                        "; 7014H-701FH not loaded (12 bytes)\n"
+                        "ORG\t7020H\n"
+                        "\tRET\t\n"}}},
+    {.name = "LeadingDataStopsAtTheGap",
+     .inputs = {{"p.ihx", SPARSE}},
+     .args = {"p.ihx", "/adr", "7010H", "/s"},
+     .expectedStdout = console("p.ihx", " PASS 1 END \n PASS 2 END \n PASS 3 END\nDISASSEMBLY COMPLETE\n"),
+     .expectedFiles = {{"p.lst", "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n"
+                                 "7000: 210870CD\t\"! p\xCD\"\t\tDB\t021H,008H,070H,0CDH\n"
+                                 "7004: 1070C9\t\" p\xC9\"\t\tDB\t010H,070H,0C9H\n"
+                                 "; 7007H-700FH not loaded (9 bytes)\n"
+                                 "7010: \t\t\tSTART:\t\n"
+                                 "7010: 3E05\t\"> \"\t\tLD\tA,005H\n"
+                                 "7012: C9\t\"\xC9\"\t\tRET\t\n"
+                                 "7013: CD\t\"\xCD\"\t\tDB\t0CDH\n"
+                                 "; 7014H-701FH not loaded (12 bytes)\n"
+                                 "7020: C9\t\"\xC9\"\t\tRET\t\n"
+                                 "\nDISASSEMBLY COMPLETE\n" +
+                                     SPARSE_SUMMARY + " EXECUTE ADDRESS = 7010h\n"}}},
+    {.name = "ExecuteAddressInAGapIsDropped",
+     .inputs = {{"p.ihx", SPARSE}},
+     .args = {"p.ihx", "/adr", "7008H"},
+     .expectedStdout = console("p.ihx", PASSES),
+     .expectedFiles = {{"p.lst", "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n" + SPARSE_BODY +
+                                     "7020: C9\t\"\xC9\"\t\tRET\t\n"
+                                     "\nDISASSEMBLY COMPLETE\n" +
+                                     MAP_OF_MDL7010 + SPARSE_SUMMARY + " EXECUTE ADDRESS = 0000h\n"}}},
+    {.name = "TraceCountsNoGapAsData",
+     .inputs = {{"p.ihx", SPARSE}},
+     .args = {"p.ihx", "/t"},
+     .expectedStdout = console("p.ihx", "TRACE: 10 code bytes, 2 data bytes, 1 entry points\n" + PASSES),
+     .expectedFiles = {{"p.lst", "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n" + SPARSE_BODY +
+                                     "7020: C9\t\"\xC9\"\t\tDB\t0C9H\n"
+                                     "\nDISASSEMBLY COMPLETE\n" +
+                                     MAP_OF_MDL7010 + SPARSE_SUMMARY + " EXECUTE ADDRESS = 0000h\n"}}},
+    {.name = "IntelHexWritesOnlyTheLoadedBlocks",
+     .inputs = {{"p.hex", SPARSE}},
+     .args = {"p.hex", "/hex"},
+     .expectedStdout = console("p.hex", "INTEL HEX format File Created.\n"),
+     .expectedFiles = {{"p.ihx", SPARSE}}},
+    {.name = "PjHexWritesOnlyTheLoadedBlocks",
+     .inputs = {{"p.ihx", SPARSE}},
+     .args = {"p.ihx", "/pj"},
+     .expectedStdout = console("p.ihx", "PJ HEX format File Created.\n"),
+     .expectedFiles = {{"p.hex", "7000 210870CD1070C9:AF\n7010 3E05C9CD:D9\n7020 C9:C9\n"}}},
+    {.name = "PjHexWithGapsReadsBackAsTheSameBlocks",
+     .inputs = {{"p.hex", "7000 210870CD1070C9:AF\n7010 3E05C9CD:D9\n7020 C9:C9\n"}},
+     .args = {"p.hex", "/hex"},
+     .expectedStdout = console("p.hex", "INTEL HEX format File Created.\n"),
+     .expectedFiles = {{"p.ihx", SPARSE}}},
+    {.name = "EmptyRecordsWidenTheRangeWithGaps",
+     .inputs = {{"p.ihx", ":00600000A0\n:037000003E01C985\n:0080000080\n:00000001FF\n"}},
+     .args = {"p.ihx", "/nc", "/t"},
+     .expectedStdout = console("p.ihx", "TRACE: 3 code bytes, 0 data bytes, 1 entry points\n" + PASSES),
+     .expectedFiles = {{"p.s",
+                        "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n\n"
+                        "\nORG\t6000H\n;\n"
+                        "; 6000H-6FFFH not loaded (4096 bytes)\n"
+                        "ORG\t7000H\n"
+                        "\tLD\tA,001H\n"
+                        "\tRET\t\n"
+                        "; 7003H-7FFFH not loaded (4093 bytes)\n"}}},
+    {.name = "OnlyEmptyRecordsHoldNoData",
+     .inputs = {{"p.ihx", ":00700000 90\n:00700500 8B\n:00000001FF\n"}},
+     .args = {"p.ihx"},
+     .expectedStdout = console("p.ihx", "File no data.\n"),
+     .exitStatus = 1,
+     .absentFiles = {"p.lst"}},
+    {.name = "PjLineWithoutDataLeavesNoGap",
+     .inputs = {{"p.hex", "7000 3E01:3F\n7008 :00\n"}},
+     .args = {"p.hex", "/b"},
+     .expectedStdout = console("p.hex", "Bin File Created.\n"),
+     .expectedFiles = {{"p.bin", hexBytes("3E 01")}}},
+    {.name = "BinaryFillsTheGapsWithZeros",
+     .inputs = {{"p.ihx", SPARSE}},
+     .args = {"p.ihx", "/b"},
+     .expectedStdout = console("p.ihx", "Bin File Created.\n"),
+     .expectedFiles = {{"p.bin", hexBytes("21 08 70 CD 10 70 C9 00 00 00 00 00 00 00 00 00 "
+                                          "3E 05 C9 CD 00 00 00 00 00 00 00 00 00 00 00 00 C9")}}},
+    {.name = "DbFillsTheGapsWithZeros",
+     .inputs = {{"p.ihx", SPARSE}},
+     .args = {"p.ihx", "/db"},
+     .expectedStdout = console("p.ihx", "DB format File Created.\n"),
+     .expectedFiles = {{"p.lst", "ORG\t7000H\n"
+                                 "7000: 210870CD\t\"! p\xCD\"\t\tDB\t021H,008H,070H,0CDH\n"
+                                 "7004: 1070C900\t\" p\xC9 \"\t\tDB\t010H,070H,0C9H,000H\n"
+                                 "7008: 00000000\t\"    \"\t\tDB\t000H,000H,000H,000H\n"
+                                 "700C: 00000000\t\"    \"\t\tDB\t000H,000H,000H,000H\n"
+                                 "7010: 3E05C9CD\t\"> \xC9\xCD\"\t\tDB\t03EH,005H,0C9H,0CDH\n"
+                                 "7014: 00000000\t\"    \"\t\tDB\t000H,000H,000H,000H\n"
+                                 "7018: 00000000\t\"    \"\t\tDB\t000H,000H,000H,000H\n"
+                                 "701C: 00000000\t\"    \"\t\tDB\t000H,000H,000H,000H\n"
+                                 "7020: C9\t\"\xC9\"\t\tDB\t0C9H\n"}}},
 };
 }  // namespace
 

@@ -24,7 +24,7 @@ E2ECase symbolCase(const std::string& name, const std::string& symbols, const st
   std::vector<FileSpec> inputs = {{"p.bin", PROG}, {"symbol.h", symbols}};
   for (auto& f : more) inputs.push_back(f);
   const bool stopped = console.find("ERROR CODE:") != std::string::npos;
-  return {name, inputs, CMT_RUN, console, {}, stopped ? 1 : 0};
+  return {.name = name, .inputs = inputs, .args = CMT_RUN, .expectedStdout = console, .exitStatus = stopped ? 1 : 0};
 }
 
 const std::string LONG_255 = "X EQU 1 ;" + std::string(246, 'c');
@@ -42,7 +42,10 @@ std::string includeEcho(int n) {
 }
 
 const std::vector<E2ECase> symbolConsoleCases = {
-    {"NoSymbolFileSaysNothing", {{"p.bin", PROG}}, CMT_RUN, BANNER + CMT_TAIL, {}, 0},
+    {.name = "NoSymbolFileSaysNothing",
+     .inputs = {{"p.bin", PROG}},
+     .args = CMT_RUN,
+     .expectedStdout = BANNER + CMT_TAIL},
     symbolCase("BothLabelFormsAreOneLabel", "ENTRY EQU 4000H ; main entry\nENTRY: EQU 4000H\n",
                readToEnd("WARNING CODE:008 LABEL Already Defined\n ENTRY: EQU 4000H\n  symbol.h line 2\n")),
     symbolCase("SameValueWarnsButModelDoesNot",
@@ -131,9 +134,12 @@ const std::vector<E2ECase> symbolConsoleCases = {
                {{"sub/a.h", "A EQU 5\n"}}),
     // A symbol file that is there but cannot be read is no missing one: the
     // run would go on without its labels.
-    {"SymbolFileThatIsADirectoryIsAnError",
-     {{"p.bin", PROG}, {"symbol.h/a.h", "A EQU 5\n"}}, CMT_RUN,
-     BANNER + "File open error.\n  symbol.h: Is a directory\n", {}, 1, {"p.cmt"}},
+    {.name = "SymbolFileThatIsADirectoryIsAnError",
+     .inputs = {{"p.bin", PROG}, {"symbol.h/a.h", "A EQU 5\n"}},
+     .args = CMT_RUN,
+     .expectedStdout = BANNER + "File open error.\n  symbol.h: Is a directory\n",
+     .exitStatus = 1,
+     .absentFiles = {"p.cmt"}},
     symbolCase("IncludeCycleStopsAtTheNestingLimit", "#INCLUDE(symbol.h)\n",
                stoppedAt(includeEcho(255) + "Could Not Nest Include.\n", "ERROR CODE:018 Could Not Nest Include",
                          "#INCLUDE(symbol.h)")),
@@ -152,12 +158,11 @@ const std::vector<E2ECase> symbolConsoleCases = {
     symbolCase("LineOf256IsTooLong", LONG_255 + "c\n",
                stoppedAt("", "ERROR CODE:002 Line Length is Too Long", LONG_255 + "c")),
     // Conversions that skip the symbol file do not even open it.
-    {"BinaryConversionSkipsTheSymbolFile",
-     {{"p.dat", PROG}, {"symbol.h", "X EQU NOPE\n"}},
-     {"p.dat", "/adr", "4000H", "/b"},
-     BANNER + "Input : p.dat \nBin File Created.\n",
-     {{"p.bin", PROG}},
-     0},
+    {.name = "BinaryConversionSkipsTheSymbolFile",
+     .inputs = {{"p.dat", PROG}, {"symbol.h", "X EQU NOPE\n"}},
+     .args = {"p.dat", "/adr", "4000H", "/b"},
+     .expectedStdout = BANNER + "Input : p.dat \nBin File Created.\n",
+     .expectedFiles = {{"p.bin", PROG}}},
 };
 INSTANTIATE_E2E(SymbolFileConsole, symbolConsoleCases);
 
@@ -223,137 +228,130 @@ const std::string COLLIDING_CONSOLE = BANNER +
 const std::vector<E2ECase> symbolListingCases = {
     // Operands by name and relative to the table's label, the label comments,
     // data statements by area kind, and the map list in symbol-file order.
-    {"DemoListing",
-     DEMO_INPUTS,
-     {"prog.bin", "/adr", "8000H", "8000H"},
-     DEMO_CONSOLE,
-     {{"prog.lst",
-       "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [prog.bin]\n"
-       "8000: \t\t\tENTRY:\t\t\t\t\t;  program entry\n"
-       "8000: 212380\t\"!# \"\t\tLD\tHL,TBL+8*2+3\t\t;  3 records of 8 bytes\n"
-       "8003: 3A1080\t\":  \"\t\tLD\tA,(TBL)\t\t\t;  3 records of 8 bytes\n"
-       "8006: CD0C80\t\"\xCD  \"\t\tCALL\tPUTS\t\t\t;  print (model 2)\n"
-       "8009: C30500\t\"\xC3  \"\t\tJP\tBDOS\t\t\t;  system call\n"
-       "800C: \t\t\tPUTS:\t\t\t\t\t;  print (model 2)\n"
-       "800C: C9\t\"\xC9\"\t\tRET\t\n"
-       "800D: 00\t\" \"\t\tNOP\t\n"
-       "800E: 00\t\" \"\t\tNOP\t\n"
-       "800F: 00\t\" \"\t\tNOP\t\n" +
-           DEMO_DATA_LINES + DEMO_TRAILER}},
-     0},
+    {.name = "DemoListing",
+     .inputs = DEMO_INPUTS,
+     .args = {"prog.bin", "/adr", "8000H", "8000H"},
+     .expectedStdout = DEMO_CONSOLE,
+     .expectedFiles = {{"prog.lst",
+                        "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [prog.bin]\n"
+                        "8000: \t\t\tENTRY:\t\t\t\t\t;  program entry\n"
+                        "8000: 212380\t\"!# \"\t\tLD\tHL,TBL+8*2+3\t\t;  3 records of 8 bytes\n"
+                        "8003: 3A1080\t\":  \"\t\tLD\tA,(TBL)\t\t\t;  3 records of 8 bytes\n"
+                        "8006: CD0C80\t\"\xCD  \"\t\tCALL\tPUTS\t\t\t;  print (model 2)\n"
+                        "8009: C30500\t\"\xC3  \"\t\tJP\tBDOS\t\t\t;  system call\n"
+                        "800C: \t\t\tPUTS:\t\t\t\t\t;  print (model 2)\n"
+                        "800C: C9\t\"\xC9\"\t\tRET\t\n"
+                        "800D: 00\t\" \"\t\tNOP\t\n"
+                        "800E: 00\t\" \"\t\tNOP\t\n"
+                        "800F: 00\t\" \"\t\tNOP\t\n" +
+                            DEMO_DATA_LINES + DEMO_TRAILER}}},
     // A label outside the image that an instruction uses gets its equate.
-    {"DemoSource",
-     DEMO_INPUTS,
-     {"prog.bin", "/adr", "8000H", "8000H", "/nc"},
-     DEMO_CONSOLE,
-     {{"prog.s",
-       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [prog.bin]\n\n"
-       "BDOS\tEQU\t0005H\t; system call\n\n"
-       "ORG\t8000H\n;\n;START\tSTART\n;\n"
-       "ENTRY:\t\t\t\t\t;  program entry\n"
-       "\tLD\tHL,TBL+8*2+3\t\t;  3 records of 8 bytes\n"
-       "\tLD\tA,(TBL)\t\t\t;  3 records of 8 bytes\n"
-       "\tCALL\tPUTS\t\t\t;  print (model 2)\n"
-       "\tJP\tBDOS\t\t\t;  system call\n"
-       "PUTS:\t\t\t\t\t;  print (model 2)\n"
-       "\tRET\t\n\tNOP\t\n\tNOP\t\n\tNOP\t\n"
-       "TBL:\t\t\t\t\t;  3 records of 8 bytes\n"
-       "\tDB\t001H,002H,003H,004H\n\tDB\t005H,006H,007H,008H\n"
-       "\tDB\t009H,00AH,00BH,00CH\n\tDB\t00DH,00EH,00FH,010H\n"
-       "\tDB\t011H,012H,013H,014H\n\tDB\t015H,016H,017H,018H\n"
-       "MSG:\t\t\t\t\t;  greeting\n"
-       "\tDB\t\"HELLO\"\n\tDB\t000H\n"
-       "WTAB:\t\t\t\t\t;  handlers\n"
-       "\tDW\tPUTS\t\t\t;  print (model 2)\n"
-       "\tDW\tBDOS\t\t\t;  system call\n"}},
-     0},
+    {.name = "DemoSource",
+     .inputs = DEMO_INPUTS,
+     .args = {"prog.bin", "/adr", "8000H", "8000H", "/nc"},
+     .expectedStdout = DEMO_CONSOLE,
+     .expectedFiles = {{"prog.s",
+                        "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [prog.bin]\n\n"
+                        "BDOS\tEQU\t0005H\t; system call\n\n"
+                        "ORG\t8000H\n;\n;START\tSTART\n;\n"
+                        "ENTRY:\t\t\t\t\t;  program entry\n"
+                        "\tLD\tHL,TBL+8*2+3\t\t;  3 records of 8 bytes\n"
+                        "\tLD\tA,(TBL)\t\t\t;  3 records of 8 bytes\n"
+                        "\tCALL\tPUTS\t\t\t;  print (model 2)\n"
+                        "\tJP\tBDOS\t\t\t;  system call\n"
+                        "PUTS:\t\t\t\t\t;  print (model 2)\n"
+                        "\tRET\t\n\tNOP\t\n\tNOP\t\n\tNOP\t\n"
+                        "TBL:\t\t\t\t\t;  3 records of 8 bytes\n"
+                        "\tDB\t001H,002H,003H,004H\n\tDB\t005H,006H,007H,008H\n"
+                        "\tDB\t009H,00AH,00BH,00CH\n\tDB\t00DH,00EH,00FH,010H\n"
+                        "\tDB\t011H,012H,013H,014H\n\tDB\t015H,016H,017H,018H\n"
+                        "MSG:\t\t\t\t\t;  greeting\n"
+                        "\tDB\t\"HELLO\"\n\tDB\t000H\n"
+                        "WTAB:\t\t\t\t\t;  handlers\n"
+                        "\tDW\tPUTS\t\t\t;  print (model 2)\n"
+                        "\tDW\tBDOS\t\t\t;  system call\n"}}},
     // A symbol-file name equal to an automatic name: the automatic label
     // takes the next free form, so CALL 9000H and the jump to 8009H name
     // two labels, and the map list says why.
-    {"AutomaticNameTakenByTheSymbolFile",
-     {{"p.bin", COLLIDING_PROG}, {"symbol.h", "LBL8009 EQU 9000H\n"}},
-     {"p.bin", "/adr", "8000H", "/nc"},
-     COLLIDING_CONSOLE,
-     {{"p.s",
-       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n\n"
-       "LBL8009\tEQU\t9000H\t;\n\n"
-       "ORG\t8000H\n;\n"
-       "\tJP\tLBL8009_1\n\tCALL\tLBL8009\n\tNOP\t\n\tNOP\t\n\tNOP\t\n"
-       "LBL8009_1:\n\tRET\t\n"}},
-     0},
-    {"AutomaticNameTakenNoteInTheMapList",
-     {{"p.bin", COLLIDING_PROG}, {"symbol.h", "LBL8009 EQU 9000H\n"}},
-     {"p.bin", "/adr", "8000H"},
-     COLLIDING_CONSOLE,
-     {{"p.lst",
-       "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n"
-       "8000: C30980\t\"\xC3  \"\t\tJP\tLBL8009_1\n"
-       "8003: CD0090\t\"\xCD  \"\t\tCALL\tLBL8009\n"
-       "8006: 00\t\" \"\t\tNOP\t\n8007: 00\t\" \"\t\tNOP\t\n8008: 00\t\" \"\t\tNOP\t\n"
-       "8009: \t\t\tLBL8009_1:\n"
-       "8009: C9\t\"\xC9\"\t\tRET\t\n"
-       "\nDISASSEMBLY COMPLETE\n\n"
-       "[TORV] Z80 DISASSEMBLER Rev 0.15 - MAP LIST OF [p.bin]\n"
-       " LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n"
-       "------------------------------------------------------------------\n"
-       " LBL8009         :   09000h        LBL8009_1       :   08009h\n"
-       "\n"
-       " LBL8009_1: LBL8009 names 09000h\n"
-       "\n"
-       " START ADDRESS   = 8000h\n"
-       " END ADDRESS     = 8009h\n"
-       " EXECUTE ADDRESS = 0000h\n"}},
-     0},
+    {.name = "AutomaticNameTakenByTheSymbolFile",
+     .inputs = {{"p.bin", COLLIDING_PROG}, {"symbol.h", "LBL8009 EQU 9000H\n"}},
+     .args = {"p.bin", "/adr", "8000H", "/nc"},
+     .expectedStdout = COLLIDING_CONSOLE,
+     .expectedFiles = {{"p.s",
+                        "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n\n"
+                        "LBL8009\tEQU\t9000H\t;\n\n"
+                        "ORG\t8000H\n;\n"
+                        "\tJP\tLBL8009_1\n\tCALL\tLBL8009\n\tNOP\t\n\tNOP\t\n\tNOP\t\n"
+                        "LBL8009_1:\n\tRET\t\n"}}},
+    {.name = "AutomaticNameTakenNoteInTheMapList",
+     .inputs = {{"p.bin", COLLIDING_PROG}, {"symbol.h", "LBL8009 EQU 9000H\n"}},
+     .args = {"p.bin", "/adr", "8000H"},
+     .expectedStdout = COLLIDING_CONSOLE,
+     .expectedFiles = {{"p.lst",
+                        "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n"
+                        "8000: C30980\t\"\xC3  \"\t\tJP\tLBL8009_1\n"
+                        "8003: CD0090\t\"\xCD  \"\t\tCALL\tLBL8009\n"
+                        "8006: 00\t\" \"\t\tNOP\t\n8007: 00\t\" \"\t\tNOP\t\n8008: 00\t\" \"\t\tNOP\t\n"
+                        "8009: \t\t\tLBL8009_1:\n"
+                        "8009: C9\t\"\xC9\"\t\tRET\t\n"
+                        "\nDISASSEMBLY COMPLETE\n\n"
+                        "[TORV] Z80 DISASSEMBLER Rev 0.15 - MAP LIST OF [p.bin]\n"
+                        " LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n"
+                        "------------------------------------------------------------------\n"
+                        " LBL8009         :   09000h        LBL8009_1       :   08009h\n"
+                        "\n"
+                        " LBL8009_1: LBL8009 names 09000h\n"
+                        "\n"
+                        " START ADDRESS   = 8000h\n"
+                        " END ADDRESS     = 8009h\n"
+                        " EXECUTE ADDRESS = 0000h\n"}}},
     // A jump label that a call turns into MDL... where the symbol file
     // already has that name: the next free form again.
-    {"CalledLabelRenamedToATakenName",
-     {{"p.bin", COLLIDING_PROG + hexBytes("CD 09 80")}, {"symbol.h", "MDL8009 EQU 8006H\n"}},
-     {"p.bin", "/adr", "8000H", "/nc"},
-     COLLIDING_CONSOLE,
-     {{"p.s",
-       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n\n\n"
-       "ORG\t8000H\n;\n"
-       "\tJP\tMDL8009_1\n\tCALL\t9000H\n"
-       "MDL8009:\n\tNOP\t\n\tNOP\t\n\tNOP\t\n"
-       "MDL8009_1:\n\tRET\t\n\tCALL\tMDL8009_1\n"}},
-     0},
+    {.name = "CalledLabelRenamedToATakenName",
+     .inputs = {{"p.bin", COLLIDING_PROG + hexBytes("CD 09 80")}, {"symbol.h", "MDL8009 EQU 8006H\n"}},
+     .args = {"p.bin", "/adr", "8000H", "/nc"},
+     .expectedStdout = COLLIDING_CONSOLE,
+     .expectedFiles = {{"p.s",
+                        "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n\n\n"
+                        "ORG\t8000H\n;\n"
+                        "\tJP\tMDL8009_1\n\tCALL\t9000H\n"
+                        "MDL8009:\n\tNOP\t\n\tNOP\t\n\tNOP\t\n"
+                        "MDL8009_1:\n\tRET\t\n\tCALL\tMDL8009_1\n"}}},
     // Names assemblers would refuse or misread: the listing shows them as
     // written, the source under a safe spelling with the name in the comment.
-    {"ReservedWordsRespelledInSource",
-     {{"p.bin", hexBytes("C3 09 80 CD 00 90 21 05 00 C9")},
-      {"symbol.h", "NZ EQU 9000H\nld EQU 8009H ; loop\nX@Y EQU 0005H\n"}},
-     {"p.bin", "/adr", "8000H", "/nc"},
-     COLLIDING_CONSOLE,
-     {{"p.s",
-       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n\n"
-       "_NZ\tEQU\t9000H\t;NZ\nX_Y\tEQU\t0005H\t;X@Y\n\n"
-       "ORG\t8000H\n;\n"
-       "\tJP\t_ld\t\t\t; ld: loop\n\tCALL\t_NZ\t\t\t; NZ\n\tLD\tHL,X_Y\t\t\t; X@Y\n"
-       "_ld:\t\t\t\t\t; ld: loop\n\tRET\t\n"}},
-     0},
-    {"ReservedWordsAsWrittenInTheListing",
-     {{"p.bin", hexBytes("C3 09 80 CD 00 90 21 05 00 C9")},
-      {"symbol.h", "NZ EQU 9000H\nld EQU 8009H ; loop\nX@Y EQU 0005H\n"}},
-     {"p.bin", "/adr", "8000H"},
-     COLLIDING_CONSOLE,
-     {{"p.lst",
-       "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n"
-       "8000: C30980\t\"\xC3  \"\t\tJP\tld\t\t\t;  loop\n"
-       "8003: CD0090\t\"\xCD  \"\t\tCALL\tNZ\n"
-       "8006: 210500\t\"!  \"\t\tLD\tHL,X@Y\n"
-       "8009: \t\t\tld:\t\t\t\t\t;  loop\n"
-       "8009: C9\t\"\xC9\"\t\tRET\t\n"
-       "\nDISASSEMBLY COMPLETE\n\n"
-       "[TORV] Z80 DISASSEMBLER Rev 0.15 - MAP LIST OF [p.bin]\n"
-       " LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n"
-       "------------------------------------------------------------------\n"
-       " NZ              :   09000h        ld              :   08009h\n"
-       " X@Y             :   00005h       \n"
-       "\n"
-       " START ADDRESS   = 8000h\n"
-       " END ADDRESS     = 8009h\n"
-       " EXECUTE ADDRESS = 0000h\n"}},
-     0},
+    {.name = "ReservedWordsRespelledInSource",
+     .inputs = {{"p.bin", hexBytes("C3 09 80 CD 00 90 21 05 00 C9")},
+                {"symbol.h", "NZ EQU 9000H\nld EQU 8009H ; loop\nX@Y EQU 0005H\n"}},
+     .args = {"p.bin", "/adr", "8000H", "/nc"},
+     .expectedStdout = COLLIDING_CONSOLE,
+     .expectedFiles = {{"p.s",
+                        "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n\n"
+                        "_NZ\tEQU\t9000H\t;NZ\nX_Y\tEQU\t0005H\t;X@Y\n\n"
+                        "ORG\t8000H\n;\n"
+                        "\tJP\t_ld\t\t\t; ld: loop\n\tCALL\t_NZ\t\t\t; NZ\n\tLD\tHL,X_Y\t\t\t; X@Y\n"
+                        "_ld:\t\t\t\t\t; ld: loop\n\tRET\t\n"}}},
+    {.name = "ReservedWordsAsWrittenInTheListing",
+     .inputs = {{"p.bin", hexBytes("C3 09 80 CD 00 90 21 05 00 C9")},
+                {"symbol.h", "NZ EQU 9000H\nld EQU 8009H ; loop\nX@Y EQU 0005H\n"}},
+     .args = {"p.bin", "/adr", "8000H"},
+     .expectedStdout = COLLIDING_CONSOLE,
+     .expectedFiles = {{"p.lst",
+                        "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n"
+                        "8000: C30980\t\"\xC3  \"\t\tJP\tld\t\t\t;  loop\n"
+                        "8003: CD0090\t\"\xCD  \"\t\tCALL\tNZ\n"
+                        "8006: 210500\t\"!  \"\t\tLD\tHL,X@Y\n"
+                        "8009: \t\t\tld:\t\t\t\t\t;  loop\n"
+                        "8009: C9\t\"\xC9\"\t\tRET\t\n"
+                        "\nDISASSEMBLY COMPLETE\n\n"
+                        "[TORV] Z80 DISASSEMBLER Rev 0.15 - MAP LIST OF [p.bin]\n"
+                        " LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n"
+                        "------------------------------------------------------------------\n"
+                        " NZ              :   09000h        ld              :   08009h\n"
+                        " X@Y             :   00005h       \n"
+                        "\n"
+                        " START ADDRESS   = 8000h\n"
+                        " END ADDRESS     = 8009h\n"
+                        " EXECUTE ADDRESS = 0000h\n"}}},
 };
 INSTANTIATE_E2E(SymbolFileListing, symbolListingCases);
 

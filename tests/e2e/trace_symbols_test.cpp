@@ -45,203 +45,191 @@ const std::vector<E2ECase> traceCases = {
     // Only traced instructions are decoded: the three bytes nobody reaches,
     // the message and the table are data; the table names the handlers it
     // leads to, and the areas keep their first labels.
-    {"TracedSourceAndSymbolFile",
-     {{"p.bin", PROGRAM}},
-     {"p.bin", "/adr", "8000H", "8000H", "/t", "/sym", "/nc"},
-     TRACE_CONSOLE + "Symbol File Created.\n" "DISASSEMBLY COMPLETE\n",
-     {{"p.s",
-       "\n"
-       ";[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n"
-       "\n"
-       "\n"
-       "ORG\t8000H\n"
-       ";\n"
-       ";START\tSTART\n"
-       ";\n"
-       "START:\t\n"
-       "\tLD\tHL,DAT8016\n"
-       "\tCALL\tMDL8010\n"
-       "\tLD\tA,001H\n"
-       "\tCALL\tMDL801C\n"
-       "\tJR\tSTART\n"
-       "\tDB\t012H,034H,0C3H\n"
-       "MDL8010:\n"
-       "\tLD\tA,(HL)\n"
-       "\tOR\tA\n"
-       "\tRET\tZ\n"
-       "\tINC\tHL\n"
-       "\tJR\tMDL8010\n"
-       "DAT8016:\n"
-       "\tDB\t\"HELLO\"\n"
-       "\tDB\t000H\n"
-       "MDL801C:\n"
-       "\tLD\tHL,DAT8029\n"
-       "\tADD\tA,A\n"
-       "\tLD\tE,A\n"
-       "\tLD\tD,000H\n"
-       "\tADD\tHL,DE\n"
-       "\tLD\tA,(HL)\n"
-       "\tINC\tHL\n"
-       "\tLD\tH,(HL)\n"
-       "\tLD\tL,A\n"
-       "\tJP\t(HL)\n"
-       "DAT8029:\n"
-       "\tDW\tLBL802D\t\t\t; entry: word table at 8029H\n"
-       "\tDW\tLBL802F\t\t\t; entry: word table at 8029H\n"
-       "LBL802D:\t\t\t\t; entry: word table at 8029H\n"
-       "\tXOR\tA\n"
-       "\tRET\t\n"
-       "LBL802F:\t\t\t\t; entry: word table at 8029H\n"
-       "\tLD\tA,002H\n"
-       "\tRET\t\n"},
-      {"p.sym",
-       ";[TORV] Z80 DISASSEMBLER Rev 0.15 - SYMBOLS OF [p.bin]\n"
-       "START\tEQU\t8000H\n"
-       "\tSA\t800DH,800FH\n"
-       "MDL8010\tEQU\t8010H\n"
-       "DAT8016:\tSAS\t8016H,801AH\n"
-       "\tSA\t801BH\n"
-       "MDL801C\tEQU\t801CH\n"
-       "DAT8029:\tSAW\t8029H,802CH\n"
-       "LBL802D\tEQU\t802DH\t;entry: word table at 8029H\n"
-       "LBL802F\tEQU\t802FH\t;entry: word table at 8029H\n"}},
-     0},
+    {.name = "TracedSourceAndSymbolFile",
+     .inputs = {{"p.bin", PROGRAM}},
+     .args = {"p.bin", "/adr", "8000H", "8000H", "/t", "/sym", "/nc"},
+     .expectedStdout = TRACE_CONSOLE + "Symbol File Created.\n" "DISASSEMBLY COMPLETE\n",
+     .expectedFiles = {{"p.s",
+                        "\n"
+                        ";[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n"
+                        "\n"
+                        "\n"
+                        "ORG\t8000H\n"
+                        ";\n"
+                        ";START\tSTART\n"
+                        ";\n"
+                        "START:\t\n"
+                        "\tLD\tHL,DAT8016\n"
+                        "\tCALL\tMDL8010\n"
+                        "\tLD\tA,001H\n"
+                        "\tCALL\tMDL801C\n"
+                        "\tJR\tSTART\n"
+                        "\tDB\t012H,034H,0C3H\n"
+                        "MDL8010:\n"
+                        "\tLD\tA,(HL)\n"
+                        "\tOR\tA\n"
+                        "\tRET\tZ\n"
+                        "\tINC\tHL\n"
+                        "\tJR\tMDL8010\n"
+                        "DAT8016:\n"
+                        "\tDB\t\"HELLO\"\n"
+                        "\tDB\t000H\n"
+                        "MDL801C:\n"
+                        "\tLD\tHL,DAT8029\n"
+                        "\tADD\tA,A\n"
+                        "\tLD\tE,A\n"
+                        "\tLD\tD,000H\n"
+                        "\tADD\tHL,DE\n"
+                        "\tLD\tA,(HL)\n"
+                        "\tINC\tHL\n"
+                        "\tLD\tH,(HL)\n"
+                        "\tLD\tL,A\n"
+                        "\tJP\t(HL)\n"
+                        "DAT8029:\n"
+                        "\tDW\tLBL802D\t\t\t; entry: word table at 8029H\n"
+                        "\tDW\tLBL802F\t\t\t; entry: word table at 8029H\n"
+                        "LBL802D:\t\t\t\t; entry: word table at 8029H\n"
+                        "\tXOR\tA\n"
+                        "\tRET\t\n"
+                        "LBL802F:\t\t\t\t; entry: word table at 8029H\n"
+                        "\tLD\tA,002H\n"
+                        "\tRET\t\n"},
+                       {"p.sym",
+                        ";[TORV] Z80 DISASSEMBLER Rev 0.15 - SYMBOLS OF [p.bin]\n"
+                        "START\tEQU\t8000H\n"
+                        "\tSA\t800DH,800FH\n"
+                        "MDL8010\tEQU\t8010H\n"
+                        "DAT8016:\tSAS\t8016H,801AH\n"
+                        "\tSA\t801BH\n"
+                        "MDL801C\tEQU\t801CH\n"
+                        "DAT8029:\tSAW\t8029H,802CH\n"
+                        "LBL802D\tEQU\t802DH\t;entry: word table at 8029H\n"
+                        "LBL802F\tEQU\t802FH\t;entry: word table at 8029H\n"}}},
     // A label of the symbol file is an entry point; an automatic data name
     // is not.
-    {"SymbolLabelsAreEntryPoints",
-     {{"e.bin", hexBytes("C9 3C C9 3C C9")}, {"symbol.h", "ROUTINE EQU 8001H ;called\nDAT8003 EQU 8003H\n"}},
-     {"e.bin", "/adr", "8000H", "8000H", "/t", "/nc"},
-     BANNER + "Read Symbol file.\n" "Input : e.bin \n"
-              "TRACE: 3 code bytes, 2 data bytes, 2 entry points\n"
-              " PASS 1 END \n" " PASS 2 END\n" "DISASSEMBLY COMPLETE\n",
-     {{"e.s",
-       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [e.bin]\n\n\n"
-       "ORG\t8000H\n;\n;START\tSTART\n;\n"
-       "START:\t\n"
-       "\tRET\t\n"
-       "ROUTINE:\t\t\t\t; called\n"
-       "\tINC\tA\n"
-       "\tRET\t\n"
-       "DAT8003:\n"
-       "\tDB\t03CH,0C9H\n"}},
-     0},
+    {.name = "SymbolLabelsAreEntryPoints",
+     .inputs = {{"e.bin", hexBytes("C9 3C C9 3C C9")}, {"symbol.h", "ROUTINE EQU 8001H ;called\nDAT8003 EQU 8003H\n"}},
+     .args = {"e.bin", "/adr", "8000H", "8000H", "/t", "/nc"},
+     .expectedStdout = BANNER + "Read Symbol file.\n" "Input : e.bin \n"
+                                "TRACE: 3 code bytes, 2 data bytes, 2 entry points\n"
+                                " PASS 1 END \n" " PASS 2 END\n" "DISASSEMBLY COMPLETE\n",
+     .expectedFiles = {{"e.s",
+                        "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [e.bin]\n\n\n"
+                        "ORG\t8000H\n;\n;START\tSTART\n;\n"
+                        "START:\t\n"
+                        "\tRET\t\n"
+                        "ROUTINE:\t\t\t\t; called\n"
+                        "\tINC\tA\n"
+                        "\tRET\t\n"
+                        "DAT8003:\n"
+                        "\tDB\t03CH,0C9H\n"}}},
     // Where the trace goes on behind the text that a called routine reads
     // after its CALL is a found entry: the symbol file says which routine
     // read the text.
     //   8000 CALL 8008 / "HI",0 / RET / DB FF
     //   8008 EX (SP),HL / LD A,(HL) / INC HL / OR A / JR NZ,8009 / EX (SP),HL / RET
-    {"InlineDataEntryInSymbolFile",
-     {{"i.bin", hexBytes("CD 08 80 48 49 00 C9 FF E3 7E 23 B7 20 FB E3 C9")}},
-     {"i.bin", "/adr", "8000H", "8000H", "/t", "/sym", "/nc"},
-     BANNER + "Input : i.bin \n"
-              "TRACE: 12 code bytes, 4 data bytes, 1 entry points\n"
-              "TRACE: entries found: 1 inline data after CALL\n"
-              " PASS 1 END \n" " PASS 2 END\n" "Symbol File Created.\n" "DISASSEMBLY COMPLETE\n",
-     {{"i.sym",
-       ";[TORV] Z80 DISASSEMBLER Rev 0.15 - SYMBOLS OF [i.bin]\n"
-       "START\tEQU\t8000H\n"
-       "\tSA\t8003H,8005H\n"
-       "LBL8006\tEQU\t8006H\t;entry: inline data after CALL 8008H\n"
-       "\tSA\t8007H\n"
-       "MDL8008\tEQU\t8008H\n"
-       "LBL8009\tEQU\t8009H\n"}},
-     0},
+    {.name = "InlineDataEntryInSymbolFile",
+     .inputs = {{"i.bin", hexBytes("CD 08 80 48 49 00 C9 FF E3 7E 23 B7 20 FB E3 C9")}},
+     .args = {"i.bin", "/adr", "8000H", "8000H", "/t", "/sym", "/nc"},
+     .expectedStdout = BANNER + "Input : i.bin \n"
+                                "TRACE: 12 code bytes, 4 data bytes, 1 entry points\n"
+                                "TRACE: entries found: 1 inline data after CALL\n"
+                                " PASS 1 END \n" " PASS 2 END\n" "Symbol File Created.\n" "DISASSEMBLY COMPLETE\n",
+     .expectedFiles = {{"i.sym",
+                        ";[TORV] Z80 DISASSEMBLER Rev 0.15 - SYMBOLS OF [i.bin]\n"
+                        "START\tEQU\t8000H\n"
+                        "\tSA\t8003H,8005H\n"
+                        "LBL8006\tEQU\t8006H\t;entry: inline data after CALL 8008H\n"
+                        "\tSA\t8007H\n"
+                        "MDL8008\tEQU\t8008H\n"
+                        "LBL8009\tEQU\t8009H\n"}}},
     // A cartridge header at the image start and no execute address: the
     // header is data ("AB", its four words, the reserved bytes), the trace
     // enters where its handler words point and not at its first byte, and
     // the handlers' labels say where they were found.
     //   4000 "AB" / DW 4010H (INIT), 4017H (STATEMENT), 0, 0 / DB 0 x6
     //   4010 CALL 4014 / RET / 4014 LD A,1 / RET / 4017 XOR A / RET
-    {"CartridgeHeaderEntries",
-     {{"c.bin", CARTRIDGE}},
-     {"c.bin", "/adr", "4000H", "/t", "/sym", "/nc"},
-     BANNER + "Input : c.bin \n"
-              "TRACE: 9 code bytes, 16 data bytes, 2 entry points\n"
-              "TRACE: entries found: 2 cartridge header\n"
-              " PASS 1 END \n" " PASS 2 END\n" "Symbol File Created.\n" "DISASSEMBLY COMPLETE\n",
-     {{"c.s",
-       "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [c.bin]\n\n\n"
-       "ORG\t4000H\n;\n"
-       "\tDB\t\"AB\"\n"
-       "\tDW\tLBL4010\t\t\t; entry: cartridge header at 4000H\n"
-       "\tDW\tLBL4017\t\t\t; entry: cartridge header at 4000H\n"
-       "\tDW\t00000H\n"
-       "\tDW\t00000H\n"
-       "\tDB\t000H,000H,000H,000H\n"
-       "\tDB\t000H,000H\n"
-       "LBL4010:\t\t\t\t; entry: cartridge header at 4000H\n"
-       "\tCALL\tMDL4014\n"
-       "\tRET\t\n"
-       "MDL4014:\n"
-       "\tLD\tA,001H\n"
-       "\tRET\t\n"
-       "LBL4017:\t\t\t\t; entry: cartridge header at 4000H\n"
-       "\tXOR\tA\n"
-       "\tRET\t\n"},
-      {"c.sym",
-       ";[TORV] Z80 DISASSEMBLER Rev 0.15 - SYMBOLS OF [c.bin]\n"
-       "\tSAS\t4000H,4001H\n"
-       "\tSAW\t4002H,4009H\n"
-       "\tSA\t400AH,400FH\n"
-       "LBL4010\tEQU\t4010H\t;entry: cartridge header at 4000H\n"
-       "MDL4014\tEQU\t4014H\n"
-       "LBL4017\tEQU\t4017H\t;entry: cartridge header at 4000H\n"}},
-     0},
+    {.name = "CartridgeHeaderEntries",
+     .inputs = {{"c.bin", CARTRIDGE}},
+     .args = {"c.bin", "/adr", "4000H", "/t", "/sym", "/nc"},
+     .expectedStdout = BANNER + "Input : c.bin \n"
+                                "TRACE: 9 code bytes, 16 data bytes, 2 entry points\n"
+                                "TRACE: entries found: 2 cartridge header\n"
+                                " PASS 1 END \n" " PASS 2 END\n" "Symbol File Created.\n" "DISASSEMBLY COMPLETE\n",
+     .expectedFiles = {{"c.s",
+                        "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [c.bin]\n\n\n"
+                        "ORG\t4000H\n;\n"
+                        "\tDB\t\"AB\"\n"
+                        "\tDW\tLBL4010\t\t\t; entry: cartridge header at 4000H\n"
+                        "\tDW\tLBL4017\t\t\t; entry: cartridge header at 4000H\n"
+                        "\tDW\t00000H\n"
+                        "\tDW\t00000H\n"
+                        "\tDB\t000H,000H,000H,000H\n"
+                        "\tDB\t000H,000H\n"
+                        "LBL4010:\t\t\t\t; entry: cartridge header at 4000H\n"
+                        "\tCALL\tMDL4014\n"
+                        "\tRET\t\n"
+                        "MDL4014:\n"
+                        "\tLD\tA,001H\n"
+                        "\tRET\t\n"
+                        "LBL4017:\t\t\t\t; entry: cartridge header at 4000H\n"
+                        "\tXOR\tA\n"
+                        "\tRET\t\n"},
+                       {"c.sym",
+                        ";[TORV] Z80 DISASSEMBLER Rev 0.15 - SYMBOLS OF [c.bin]\n"
+                        "\tSAS\t4000H,4001H\n"
+                        "\tSAW\t4002H,4009H\n"
+                        "\tSA\t400AH,400FH\n"
+                        "LBL4010\tEQU\t4010H\t;entry: cartridge header at 4000H\n"
+                        "MDL4014\tEQU\t4014H\n"
+                        "LBL4017\tEQU\t4017H\t;entry: cartridge header at 4000H\n"}}},
     // With an execute address the header is data all the same and its
     // handlers are entries beside it.
-    {"CartridgeHeaderBesideExecuteAddress",
-     {{"c.bin", CARTRIDGE}},
-     {"c.bin", "/adr", "4000H", "4014H", "/t", "/nc"},
-     BANNER + "Input : c.bin \n"
-              "TRACE: 9 code bytes, 16 data bytes, 3 entry points\n"
-              "TRACE: entries found: 2 cartridge header\n"
-              " PASS 1 END \n" " PASS 2 END\n" "DISASSEMBLY COMPLETE\n",
-     {},
-     0},
+    {.name = "CartridgeHeaderBesideExecuteAddress",
+     .inputs = {{"c.bin", CARTRIDGE}},
+     .args = {"c.bin", "/adr", "4000H", "4014H", "/t", "/nc"},
+     .expectedStdout = BANNER + "Input : c.bin \n"
+                                "TRACE: 9 code bytes, 16 data bytes, 3 entry points\n"
+                                "TRACE: entries found: 2 cartridge header\n"
+                                " PASS 1 END \n" " PASS 2 END\n" "DISASSEMBLY COMPLETE\n"},
     // "AB" whose word points outside the image is no header: the trace
     // enters at the first byte as before.
-    {"NoCartridgeHeaderWithoutItsWords",
-     {{"n.bin", hexBytes("41 42 00 90 00 00 00 00 00 00 00 00 00 00 00 00 C9")}},
-     {"n.bin", "/adr", "4000H", "/t", "/nc"},
-     BANNER + "Input : n.bin \n"
-              "TRACE: 17 code bytes, 0 data bytes, 1 entry points\n"
-              " PASS 1 END \n" " PASS 2 END\n" "DISASSEMBLY COMPLETE\n",
-     {},
-     0},
+    {.name = "NoCartridgeHeaderWithoutItsWords",
+     .inputs = {{"n.bin", hexBytes("41 42 00 90 00 00 00 00 00 00 00 00 00 00 00 00 C9")}},
+     .args = {"n.bin", "/adr", "4000H", "/t", "/nc"},
+     .expectedStdout = BANNER + "Input : n.bin \n"
+                                "TRACE: 17 code bytes, 0 data bytes, 1 entry points\n"
+                                " PASS 1 END \n" " PASS 2 END\n" "DISASSEMBLY COMPLETE\n"},
     // A conversion makes no passes: /t and /sym change nothing.
-    {"ConversionIgnoresTraceAndSymbols",
-     {{"p.bin", hexBytes("00 C9")}},
-     {"p.bin", "/adr", "8000H", "/t", "/sym", "/hex"},
-     BANNER + "Input : p.bin \n" "INTEL HEX format File Created.\n",
-     {{"p.ihx", ":0280000000C9B5\n:00000001FF\n"}},
-     0,
-     {"p.sym"}},
+    {.name = "ConversionIgnoresTraceAndSymbols",
+     .inputs = {{"p.bin", hexBytes("00 C9")}},
+     .args = {"p.bin", "/adr", "8000H", "/t", "/sym", "/hex"},
+     .expectedStdout = BANNER + "Input : p.bin \n" "INTEL HEX format File Created.\n",
+     .expectedFiles = {{"p.ihx", ":0280000000C9B5\n:00000001FF\n"}},
+     .absentFiles = {"p.sym"}},
     // The symbol file's name is no file: refused before any work.
-    {"SymbolFileCannotBeCreated",
-     {{"p.bin", PROGRAM}, {"p.sym/keep", ""}},
-     {"p.bin", "/adr", "8000H", "8000H", "/t", "/sym"},
-     BANNER + "File Create Error.\n" "  p.sym: Is a directory\n",
-     {},
-     1,
-     {"p.lst"}},
+    {.name = "SymbolFileCannotBeCreated",
+     .inputs = {{"p.bin", PROGRAM}, {"p.sym/keep", ""}},
+     .args = {"p.bin", "/adr", "8000H", "8000H", "/t", "/sym"},
+     .expectedStdout = BANNER + "File Create Error.\n" "  p.sym: Is a directory\n",
+     .exitStatus = 1,
+     .absentFiles = {"p.lst"}},
     // An input named NAME.sym is never overwritten by its own symbol file.
-    {"SymbolFileWouldBeTheInput",
-     {{"p.sym", PROGRAM}},
-     {"p.sym", "/adr", "8000H", "8000H", "/t", "/sym"},
-     BANNER + "Invalid Source File Name.\n"
-              "  p.sym: the output would be the input file\n",
-     {{"p.sym", PROGRAM}},
-     1,
-     {"p.lst"}},
+    {.name = "SymbolFileWouldBeTheInput",
+     .inputs = {{"p.sym", PROGRAM}},
+     .args = {"p.sym", "/adr", "8000H", "8000H", "/t", "/sym"},
+     .expectedStdout = BANNER + "Invalid Source File Name.\n"
+                                "  p.sym: the output would be the input file\n",
+     .expectedFiles = {{"p.sym", PROGRAM}},
+     .exitStatus = 1,
+     .absentFiles = {"p.lst"}},
     // Every write to the symbol file fails.
-    {"SymbolFileWriteFails",
-     {{"p.bin", PROGRAM}},
-     {"p.bin", "/adr", "8000H", "8000H", "/t", "/sym"},
-     TRACE_CONSOLE + "File Write Error.\n" "  p.sym: No space left on device\n",
-     {},
-     1,
-     {},
-     {{"p.sym", "/dev/full"}}},
+    {.name = "SymbolFileWriteFails",
+     .inputs = {{"p.bin", PROGRAM}},
+     .args = {"p.bin", "/adr", "8000H", "8000H", "/t", "/sym"},
+     .expectedStdout = TRACE_CONSOLE + "File Write Error.\n" "  p.sym: No space left on device\n",
+     .exitStatus = 1,
+     .links = {{"p.sym", "/dev/full"}}},
 };
 INSTANTIATE_E2E(Trace, traceCases);
 
