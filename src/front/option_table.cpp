@@ -82,7 +82,7 @@ const std::vector<OptionRow>& optionTable() {
        [](RunOptions& o, Args, std::size_t&) { o.outputFormat = OUTPUT_BIN; }},
       {"/mono", "/MONO", "[ADDRESS]", "as /bmp, light pixels in the display colour", true,
        [](RunOptions& o, Args args, std::size_t& next) {
-         o.monoBmp = 1;
+         o.monoBmp = true;
          takeBmpAddress(o, args, next);
        }},
       {"/pb", "/PB", "", "bitmap input: the top pixel of a band is bit 7", false,
@@ -97,29 +97,29 @@ const std::vector<OptionRow>& optionTable() {
       {"/ac", "/AC", "", "assembler source with an address comment on every line (.s)", false,
        [](RunOptions& o, Args, std::size_t&) { o.sourceMode = 2; }},
       {"/s", "/S", "", "bytes before the first code address are written as data", false,
-       [](RunOptions& o, Args, std::size_t&) { o.leadingData = 1; }},
+       [](RunOptions& o, Args, std::size_t&) { o.leadingData = true; }},
       {"/d", "/D", "", "an instruction something jumps into is written as data", false,
-       [](RunOptions& o, Args, std::size_t&) { o.overlapAsData = 1; }},
+       [](RunOptions& o, Args, std::size_t&) { o.overlapAsData = true; }},
       {"/ntab", "/NTAB", "", "blanks instead of tabs between the columns of a line", false,
-       [](RunOptions& o, Args, std::size_t&) { o.useTabs = 0; }},
+       [](RunOptions& o, Args, std::size_t&) { o.useTabs = false; }},
       {"/c", "/C", "", "a plain-language comment on every instruction", false,
-       [](RunOptions& o, Args, std::size_t&) { o.comments = 1; }},
+       [](RunOptions& o, Args, std::size_t&) { o.comments = true; }},
       {"/img", "/IMG", "", "bit-pattern data areas become bitmap files", false,
-       [](RunOptions& o, Args, std::size_t&) { o.extractImages = 1; }},
+       [](RunOptions& o, Args, std::size_t&) { o.extractImages = true; }},
       {"/t", "/T", "", "follow the program: only reached instructions are code, the rest data", false,
-       [](RunOptions& o, Args, std::size_t&) { o.traceFlow = 1; }},
+       [](RunOptions& o, Args, std::size_t&) { o.traceFlow = true; }},
       {"/sym", "/SYM", "", "also write the labels and data areas as a symbol file (.sym)", false,
-       [](RunOptions& o, Args, std::size_t&) { o.writeSymbols = 1; }},
+       [](RunOptions& o, Args, std::size_t&) { o.writeSymbols = true; }},
       {"/zasm", "/ZASM", "", "source for Debian's z80asm (NAME: EQU, undocumented forms as DB)", false,
        [](RunOptions& o, Args, std::size_t&) { o.sourceSyntax = SYNTAX_Z80ASM; }},
       {"/sdas", "/SDAS", "", "source for sdcc's sdasz80 (.org, .db, #immediates, 0x numbers, d(IX))", false,
        [](RunOptions& o, Args, std::size_t&) { o.sourceSyntax = SYNTAX_SDAS; }},
       {"/sd", "/SD", "", "index displacements as signed offsets: (IX-1) for the byte FFH", false,
-       [](RunOptions& o, Args, std::size_t&) { o.signedDisplacements = 1; }},
+       [](RunOptions& o, Args, std::size_t&) { o.signedDisplacements = true; }},
       {"/x", "/X", "", "list who refers to each label (listing and source)", false,
-       [](RunOptions& o, Args, std::size_t&) { o.listReferences = 1; }},
+       [](RunOptions& o, Args, std::size_t&) { o.listReferences = true; }},
       {"/html", "/HTML", "", "also write the listing as one browsable page (.html)", false,
-       [](RunOptions& o, Args, std::size_t&) { o.writeHtml = 1; }},
+       [](RunOptions& o, Args, std::size_t&) { o.writeHtml = true; }},
       {"--output", "-o", "FILE", "write the output to FILE (- for standard output) (also -o)", false,
        [](RunOptions& o, Args args, std::size_t& next) {
          takeFileName(o.outputChoice, "--output", args, next, o.refusal);
@@ -127,15 +127,15 @@ const std::vector<OptionRow>& optionTable() {
       {"--symbols", "--symbols", "FILE", "read the symbol file FILE instead of symbol.h", false,
        [](RunOptions& o, Args args, std::size_t& next) {
          takeFileName(o.symbolFileChoice, "--symbols", args, next, o.refusal);
-         o.readSymbols = 1;
+         o.readSymbols = true;
        }},
       {"--no-symbols", "--no-symbols", "", "read no symbol file", false,
        [](RunOptions& o, Args, std::size_t&) {
-         o.readSymbols = 0;
+         o.readSymbols = false;
          o.symbolFileChoice.clear();
        }},
       {"--utf8", "--utf8", "", "listing characters as UTF-8 (katakana U+FF61-U+FF9F)", false,
-       [](RunOptions& o, Args, std::size_t&) { o.utf8Listing = 1; }},
+       [](RunOptions& o, Args, std::size_t&) { o.utf8Listing = true; }},
   };
   return table;
 }

@@ -40,7 +40,7 @@ constexpr OutputFormatRow OUTPUT_FORMATS[] = {
      [](Run& run) { return writeDbFormat(finalPassInputOf(run), run.outputFile, textLayoutOf(run)); }},
     {OUTPUT_BMP, {"/bmp", "/mono"}, false, ".bmp", BYTES,
      [](Run& run) {
-       return writeBmp(run.image, run.outputFile, run.console, run.options.bmpAddress, run.options.monoBmp != 0);
+       return writeBmp(run.image, run.outputFile, run.console, run.options.bmpAddress, run.options.monoBmp);
      }},
 };
 

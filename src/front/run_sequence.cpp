@@ -116,7 +116,7 @@ SequenceResult runSequence(Run& run) {
   const RunOptions& o = run.options;
   resetRunState(run);
 
-  if (outputFormatRow(o.outputFormat).readsSymbolFile && o.readSymbols != 0) {
+  if (outputFormatRow(o.outputFormat).readsSymbolFile && o.readSymbols) {
     SymbolReading reading{run.symbols, run.labels, run.dataAreas, run.filesRead, run.console};
     reading.chosenFile = o.symbolFileChoice;
     const int symbols = readSymbolFile(reading);
@@ -140,10 +140,10 @@ SequenceResult runSequence(Run& run) {
   // a file the run read, nor anything but a regular file (or a device that
   // keeps nothing). The pieces of a split are named as they are found.
   if (!split && !toStandardOutput && !outputNameAllowed(run, run.outputName)) return SequenceResult::FAILED;
-  if (!conversion && o.writeSymbols != 0 && !outputNameAllowed(run, symbolOutputNameOf(run))) {
+  if (!conversion && o.writeSymbols && !outputNameAllowed(run, symbolOutputNameOf(run))) {
     return SequenceResult::FAILED;
   }
-  if (!conversion && o.writeHtml != 0 && !outputNameAllowed(run, htmlOutputNameOf(run))) {
+  if (!conversion && o.writeHtml && !outputNameAllowed(run, htmlOutputNameOf(run))) {
     return SequenceResult::FAILED;
   }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace {
-// Steps applied one by one, as the label table applies them to the start.
+// Steps applied one by one, as an analysis pass meets them line by line.
 std::uint32_t stepByStep(const std::vector<CodeStartEffect>& steps, std::uint32_t codeStart) {
   for (const CodeStartEffect& step : steps) codeStart = step.applyTo(codeStart);
   return codeStart;
