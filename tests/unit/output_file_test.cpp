@@ -1,8 +1,14 @@
 #include "common/output_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -86,6 +92,34 @@ TEST_F(OutputFileTest, FileThatMayNotBeWrittenIsNotReplaced) {
   OutputFile out;
   EXPECT_FALSE(out.open(name_));
   EXPECT_EQ(content(), "old");
+  EXPECT_EQ(names(), std::set<std::string>{"out.lst"});
+}
+
+// The same refusal for everyone, the superuser too: a program that is
+// running may not be written (ETXTBSY), whatever the permission bits say.
+TEST_F(OutputFileTest, FileThatIsARunningProgramIsNotReplaced) {
+  const char* program = "/bin/sleep";
+  fs::copy_file(program, name_);
+  fs::permissions(name_, fs::perms::owner_all);
+  const std::string old = content();
+  ASSERT_FALSE(old.empty());
+  char* const argv[] = {name_.data(), const_cast<char*>("30"), nullptr};
+  pid_t running = 0;
+  // posix_spawn returns once the program runs, so its file is busy from here on.
+  ASSERT_EQ(posix_spawn(&running, name_.c_str(), nullptr, nullptr, argv, environ), 0);
+  const int probe = ::open(name_.c_str(), O_WRONLY | O_APPEND);
+  if (probe >= 0) {
+    ::close(probe);
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
+    GTEST_SKIP() << "this kernel lets a running program be written";
+  }
+  OutputFile out;
+  EXPECT_FALSE(out.open(name_));
+  EXPECT_EQ(out.error(), ETXTBSY);
+  kill(running, SIGKILL);
+  waitpid(running, nullptr, 0);
+  EXPECT_EQ(content(), old);
   EXPECT_EQ(names(), std::set<std::string>{"out.lst"});
 }
 
