@@ -201,9 +201,10 @@ TEST(OpcodeTables, RowsReadAsTheInstructionSet) {
   }
 }
 
-// Comments say what the processor does: the stack pointer moves by two,
-// DJNZ counts B down, the carry takes part in ADC and SBC, the conditions
-// P, M, PO and PE test the sign and parity flags, JP (HL) jumps to HL.
+// Comments say what the processor does: DJNZ counts B down, the
+// conditional returns on P, M, PO and PE test the sign and parity flags,
+// JP (HL) jumps to HL. PUSH, POP, ADC, SBC and the conditional jumps and
+// calls are held by the rules over every row below.
 TEST(OpcodeTables, CommentsStateWhatTheProcessorDoes) {
   struct Case {
     const OpcodeTable* table;
@@ -214,53 +215,73 @@ TEST(OpcodeTables, CommentsStateWhatTheProcessorDoes) {
       {&MAIN_OPCODES, 0x10, "B=B-1,IF B<>0 JUMP %04Xh"},
       {&MAIN_OPCODES, 0x37, "CY=1"},
       {&MAIN_OPCODES, 0x3F, "CY=not CY"},
-      {&MAIN_OPCODES, 0x88, "A=A+B+CY"},
-      {&MAIN_OPCODES, 0x8E, "A=A+(HL)+CY"},
-      {&MAIN_OPCODES, 0x98, "A=A-B-CY"},
-      {&MAIN_OPCODES, 0xC1, "BC=(SP),SP=SP+2"},
-      {&MAIN_OPCODES, 0xC5, "SP=SP-2,(SP)=BC"},
-      {&MAIN_OPCODES, 0xCE, "A=A+%02Xh+CY"},
-      {&MAIN_OPCODES, 0xDE, "A=A-%02Xh-CY"},
       {&MAIN_OPCODES, 0xE0, "IF PV=0 Return"},
-      {&MAIN_OPCODES, 0xE1, "HL=(SP),SP=SP+2"},
-      {&MAIN_OPCODES, 0xE2, "IF PV=0 JUMP %04Xh"},
-      {&MAIN_OPCODES, 0xE4, "IF PV=0 CALL %04Xh"},
-      {&MAIN_OPCODES, 0xE5, "SP=SP-2,(SP)=HL"},
       {&MAIN_OPCODES, 0xE8, "IF PV=1 Return"},
       {&MAIN_OPCODES, 0xE9, "JUMP HL"},
-      {&MAIN_OPCODES, 0xEC, "IF PV=1 CALL %04Xh"},
       {&MAIN_OPCODES, 0xF0, "IF S=0 Return"},
-      {&MAIN_OPCODES, 0xF2, "IF S=0 JUMP %04Xh"},
-      {&MAIN_OPCODES, 0xF4, "IF S=0 CALL %04Xh"},
       {&MAIN_OPCODES, 0xF8, "IF S=1 Return"},
-      {&MAIN_OPCODES, 0xFA, "IF S=1 JUMP %04Xh"},
-      {&MAIN_OPCODES, 0xFC, "IF S=1 CALL %04Xh"},
       {&DD_OPCODES, 0x36, "(IX+%d)=%02Xh"},
       {&DD_OPCODES, 0x64, "IXh=IXh"},
       {&DD_OPCODES, 0x65, "IXh=IXl"},
       {&DD_OPCODES, 0x6C, "IXl=IXh"},
       {&DD_OPCODES, 0x6D, "IXl=IXl"},
-      {&DD_OPCODES, 0x8C, "A=A+IXh+CY"},
-      {&DD_OPCODES, 0x9E, "A=A-(IX+%d)-CY"},
-      {&DD_OPCODES, 0xE1, "IX=(SP),SP=SP+2"},
-      {&DD_OPCODES, 0xE5, "SP=SP-2,(SP)=IX"},
       {&DD_OPCODES, 0xE9, "JUMP IX"},
       {&FD_OPCODES, 0x65, "IYh=IYl"},
-      {&FD_OPCODES, 0x9D, "A=A-IYl-CY"},
-      {&FD_OPCODES, 0xE5, "SP=SP-2,(SP)=IY"},
-      {&ED_OPCODES, 0x42, "HL=HL-BC-CY"},
       {&ED_OPCODES, 0x44, "A=0-A"},
-      {&ED_OPCODES, 0x5A, "HL=HL+DE+CY"},
       {&ED_OPCODES, 0x67, "Rotate Right Decimal"},
       {&ED_OPCODES, 0x6F, "Rotate Left Decimal"},
       {&ED_OPCODES, 0x70, "Test Port(C)"},
-      {&ED_OPCODES, 0x72, "HL=HL-SP-CY"},
   };
   for (const Case& c : cases) {
     const OpcodeEntry* row = findOpcode(*c.table, static_cast<std::uint8_t>(c.opcode));
     ASSERT_NE(row, nullptr) << std::hex << c.opcode;
     EXPECT_EQ(row->comment, c.comment) << row->mnemonic;
   }
+}
+
+// What every row of a kind of instruction says, held over all rows rather
+// than typed row by row: PUSH and POP move SP by two, ADC and SBC name the
+// carry, a conditional jump or call names the flag and the value it tests
+// (conditional returns keep their own words: "Return NZ", "IF Z=1 Return").
+TEST(OpcodeTables, CommentRulesHoldForEveryRow) {
+  const std::map<std::string, std::string> FLAG_OF = {
+      {"NZ", "Z=0"}, {"Z", "Z=1"}, {"NC", "C=0"}, {"C", "C=1"},
+      {"PO", "PV=0"}, {"PE", "PV=1"}, {"P", "S=0"}, {"M", "S=1"},
+  };
+  const std::map<std::string, std::string> ACTION_OF = {{"JP", "JUMP %04Xh"}, {"CALL", "CALL %04Xh"}};
+  int pushes = 0, pops = 0, carries = 0, conditions = 0;
+  for (const TableShape& shape : shapes()) {
+    for (const OpcodeEntry& row : shape.table->rows) {
+      const std::string mnemonic = row.mnemonic;
+      SCOPED_TRACE(std::string(shape.name) + " " + mnemonic);
+      const std::size_t tab = mnemonic.find('\t');
+      const std::string operation = mnemonic.substr(0, tab);
+      const std::string operands = tab == std::string::npos ? "" : mnemonic.substr(tab + 1);
+      if (operation == "PUSH") {
+        EXPECT_EQ(row.comment, "SP=SP-2,(SP)=" + operands);
+        ++pushes;
+      } else if (operation == "POP") {
+        EXPECT_EQ(row.comment, operands + "=(SP),SP=SP+2");
+        ++pops;
+      } else if (operation == "ADC" || operation == "SBC") {
+        const std::string target = operands.substr(0, operands.find(','));
+        std::string source = operands.substr(operands.find(',') + 1);
+        if (source.empty()) source = "%02Xh";
+        const char sign = operation == "ADC" ? '+' : '-';
+        EXPECT_EQ(row.comment, target + "=" + target + sign + source + sign + "CY");
+        ++carries;
+      } else if (ACTION_OF.count(operation) != 0 && FLAG_OF.count(operands.substr(0, operands.find(','))) != 0) {
+        EXPECT_EQ(row.comment, "IF " + FLAG_OF.at(operands.substr(0, operands.find(','))) + " " + ACTION_OF.at(operation));
+        ++conditions;
+      }
+    }
+  }
+  // BC DE HL AF, IX, IY each way; eight registers and (HL), an immediate,
+  // four pairs and two index forms each for ADC and SBC; eight conditions each for JP and CALL.
+  EXPECT_EQ(pushes, 6);
+  EXPECT_EQ(pops, 6);
+  EXPECT_EQ(carries, 2 * (8 + 1 + 4) + 2 * 2 * 3);
+  EXPECT_EQ(conditions, 2 * 8);
 }
 
 // Loads between the halves of one index register.
