@@ -162,8 +162,9 @@ TEST_F(SymbolFileRoundTrip, ReadingTheTextRebuildsBothLists) {
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     EXPECT_EQ(read.labels.entries[i].name, sorted[i].first);
     EXPECT_EQ(read.labels.entries[i].address, sorted[i].second);
-    for (const Label& was : written.labels.entries)
+    for (const Label& was : written.labels.entries) {
       if (was.name == sorted[i].first) EXPECT_EQ(read.labels.entries[i].comment, was.comment) << was.name;
+    }
   }
   // The same areas own the same bytes, with the same kind and element size.
   ASSERT_EQ(read.dataAreas.entries.size(), written.dataAreas.entries.size());
