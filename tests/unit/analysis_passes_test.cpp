@@ -13,16 +13,9 @@
 #include "front/run.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
+#include "hex_bytes.h"
 
 namespace {
-
-std::vector<std::uint8_t> bytesOf(const std::string& hex) {
-  std::vector<std::uint8_t> out;
-  std::istringstream in(hex);
-  std::string item;
-  while (in >> item) out.push_back(static_cast<std::uint8_t>(std::stoul(item, nullptr, 16)));
-  return out;
-}
 
 // 8001: JP 8030H; 802F: JP 1800H (over the one-byte area at 8030H);
 // 8031: JR 8001H. Seeking the start from 8031H, the jump into the area

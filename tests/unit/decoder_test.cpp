@@ -12,16 +12,9 @@
 #include "labels/label_table.h"
 #include "z80/line_record.h"
 #include "z80/opcode_tables.h"
+#include "hex_bytes.h"
 
 namespace {
-
-std::vector<std::uint8_t> bytesOf(const std::string& hex) {
-  std::vector<std::uint8_t> out;
-  std::istringstream in(hex);
-  std::string item;
-  while (in >> item) out.push_back(static_cast<std::uint8_t>(std::stoul(item, nullptr, 16)));
-  return out;
-}
 
 // Everything the decoder works on, and the two options that reach it.
 struct DecodeSetup {

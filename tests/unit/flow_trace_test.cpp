@@ -8,17 +8,11 @@
 #include <vector>
 
 #include "z80/flow_trace.h"
+#include "hex_bytes.h"
 
 namespace {
 constexpr std::uint32_t ORIGIN = 0x8000;
 
-std::vector<std::uint8_t> bytesOf(const std::string& hex) {
-  std::vector<std::uint8_t> bytes;
-  std::istringstream in(hex);
-  std::string pair;
-  while (in >> pair) bytes.push_back(static_cast<std::uint8_t>(std::stoul(pair, nullptr, 16)));
-  return bytes;
-}
 
 // The roles as one character a byte: 's' start, 'i' inside, '.' data.
 std::string roleText(const FlowTrace& trace) {

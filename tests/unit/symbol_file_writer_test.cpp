@@ -143,17 +143,7 @@ TEST_F(SymbolFileRoundTrip, ReadingTheTextRebuildsBothLists) {
   ASSERT_EQ(addDataArea(written.dataAreas, AREA_BITS, 0x80F0, 0x40, 16), 0);
   ASSERT_EQ(addDataArea(written.dataAreas, AREA_WORDS, 0x9000, 6, 0), 0);
   ASSERT_EQ(addDataArea(written.dataAreas, AREA_STRING, 0x8300, 4, 0), 0);
-  {
-    std::ofstream out("symbol.h", std::ios::binary);
-    out << symbolFileText(written.labels, written.dataAreas, "T");
-  }
-  Symbols read;
-  SymbolReaderState state;
-  std::vector<FileRead> filesRead;
-  std::ostringstream console;
-  Console reportTo(console);
-  SymbolReading reading{state, read.labels, read.dataAreas, filesRead, reportTo};
-  EXPECT_EQ(readSymbolFile(reading), 1) << console.str();
+  const Symbols read = readBack(written);
 
   // The labels come back in address order.
   const std::vector<std::pair<std::string, std::uint32_t>> sorted = {
@@ -163,7 +153,8 @@ TEST_F(SymbolFileRoundTrip, ReadingTheTextRebuildsBothLists) {
     EXPECT_EQ(read.labels.entries[i].name, sorted[i].first);
     EXPECT_EQ(read.labels.entries[i].address, sorted[i].second);
     for (const Label& was : written.labels.entries) {
-      if (was.name == sorted[i].first) EXPECT_EQ(read.labels.entries[i].comment, was.comment) << was.name;
+      if (was.name != sorted[i].first) continue;
+      EXPECT_EQ(read.labels.entries[i].comment, was.comment) << was.name;
     }
   }
   // The same areas own the same bytes, with the same kind and element size.
