@@ -24,9 +24,8 @@ std::uint32_t imageSize(const Run& run) { return run.image.end - run.image.start
 std::vector<std::uint32_t> traceEntries(const Run& run, const CartridgeHeader& header) {
   const MemoryImage& image = run.image;
   std::vector<std::uint32_t> entries;
-  // Without an execute address the program is entered at its first loaded
-  // byte: the load address, unless records left a gap in front.
-  const std::uint32_t first = image.isLoaded(image.start) ? image.start : image.runEnd(image.start) + 1;
+  // Without an execute address the program is entered at its first loaded byte.
+  const std::uint32_t first = image.firstLoaded();
   if (image.exec != 0) {
     entries.push_back(image.exec);
   } else if (!header.found) {

@@ -11,7 +11,7 @@ std::uint32_t wordAt(const MemoryImage& image, std::uint32_t address) {
 CartridgeHeader findCartridgeHeader(const MemoryImage& image) {
   CartridgeHeader header;
   if (image.data.empty() || image.end < image.start) return header;
-  const std::uint32_t first = image.isLoaded(image.start) ? image.start : image.runEnd(image.start) + 1;
+  const std::uint32_t first = image.firstLoaded();
   const std::uint32_t last = first + CARTRIDGE_HEADER_SIZE - 1;
   if (last > image.end || last - image.start >= image.data.size()) return header;
   if (image.loadedThrough(first, last) != last) return header;

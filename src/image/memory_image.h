@@ -46,6 +46,9 @@ struct MemoryImage {
     if (address < start || address > end) return false;
     return loaded.empty() || (address - start < loaded.size() && loaded[address - start] != 0);
   }
+  // Where the image's bytes begin: the load address, unless records left a
+  // gap in front of the first one.
+  std::uint32_t firstLoaded() const { return isLoaded(start) ? start : runEnd(start) + 1; }
   // The last address of the run of loaded (or of unloaded) bytes that holds
   // the address, which lies in start..end.
   std::uint32_t runEnd(std::uint32_t address) const {
