@@ -73,6 +73,7 @@ constexpr std::size_t NAME_MINIMUM = 2;
 constexpr std::size_t NAME_LIMIT = 16;
 constexpr std::uint8_t LAST_LETTER_BIT = 0x80;
 constexpr std::size_t NO_WORD = SIZE_MAX;
+constexpr std::size_t NO_PAIR = SIZE_MAX;
 
 // The register pairs whose loaded value an indirect jump can use, with the
 // names by which an instruction touches them.
@@ -162,13 +163,105 @@ bool touches(const std::string& text, const PairRow& pair) {
   return namesWord(text, pair.names) || (&pair == &PAIRS[0] && movesHl(text));
 }
 
+// What the tracer asks of an instruction's text, one bit for each row of
+// PAIRS or STORED_PAIRS where the question is about a pair. Only the words
+// of the text matter, and they come from the opcode row (or the CB byte):
+// operand numbers always start with a digit, so they never read as a
+// register or a mnemonic. The facts are therefore worked out once for each
+// row, from the text of the first instruction seen with it.
+struct TextFacts {
+  std::uint8_t pairJump = 0;      // starts with JP (pair)
+  std::uint8_t pairPush = 0;      // starts with PUSH pair
+  std::uint8_t pairExchange = 0;  // is EX (SP),pair
+  std::uint8_t pairTouch = 0;     // reads or changes the pair (touches)
+  std::uint8_t pairLoad = 0;      // starts with LD pair,
+  std::uint8_t storedLoad = 0;    // starts with LD pair, (STORED_PAIRS)
+  std::uint8_t storedStore = 0;   // LD (...),pair
+  std::uint8_t storedNamed = 0;   // names the pair or one of its halves
+  std::uint8_t storedIndexes = 0;  // reads through the pair or adds it to HL
+  bool pushNotAf = false;         // PUSH of another pair than AF
+  bool movesHl = false;           // a block instruction that moves HL
+  bool constantLoad = false;      // a load of a pair whose constant may be a routine (CONSTANT_LOADS)
+  bool changesA = false;          // names A or AF, or changes A without naming it
+};
+
+TextFacts factsOfText(const std::string& text) {
+  TextFacts facts;
+  for (std::size_t i = 0; i < std::size(PAIRS); ++i) {
+    const PairRow& pair = PAIRS[i];
+    const auto bit = static_cast<std::uint8_t>(1u << i);
+    if (startsWith(text, pair.jump)) facts.pairJump |= bit;
+    if (startsWith(text, pair.push)) facts.pairPush |= bit;
+    if (text == pair.exchange) facts.pairExchange |= bit;
+    if (touches(text, pair)) facts.pairTouch |= bit;
+    if (startsWith(text, pair.load)) facts.pairLoad |= bit;
+  }
+  for (std::size_t i = 0; i < std::size(STORED_PAIRS); ++i) {
+    const StoredPair& pair = STORED_PAIRS[i];
+    const auto bit = static_cast<std::uint8_t>(1u << i);
+    if (startsWith(text, pair.load)) facts.storedLoad |= bit;
+    const std::string store = pair.store;
+    if (startsWith(text, "LD\t(") && text.size() > store.size() &&
+        text.compare(text.size() - store.size(), std::string::npos, store) == 0) {
+      facts.storedStore |= bit;
+    }
+    if (namesWord(text, pair.names)) facts.storedNamed |= bit;
+    const std::string name = pair.names[0];
+    if (text.find("(" + name + ")") != std::string::npos || startsWith(text, ("ADD\tHL," + name).c_str()) ||
+        (name == "HL" && startsWith(text, "ADD\tHL,"))) {
+      facts.storedIndexes |= bit;
+    }
+  }
+  facts.pushNotAf = startsWith(text, "PUSH\t") && !startsWith(text, "PUSH\tAF");
+  for (const char* prefix : CONSTANT_LOADS) facts.constantLoad = facts.constantLoad || startsWith(text, prefix);
+  facts.movesHl = movesHl(text);
+  const std::string mnemonic = text.substr(0, text.find('\t'));
+  facts.changesA = namesWord(text, ACCUMULATOR_NAMES);
+  for (const char* changes : ACCUMULATOR_MNEMONICS) facts.changesA = facts.changesA || mnemonic == changes;
+  return facts;
+}
+
+// Where the facts of an instruction are kept: a slot for each opcode row,
+// each CB operation byte (plain, behind DD, behind FD) and one for the
+// forms without text.
+constexpr const OpcodeTable* FACT_TABLES[] = {&MAIN_OPCODES, &DD_OPCODES, &FD_OPCODES, &ED_OPCODES};
+constexpr std::size_t FACT_ROWS = 256;
+constexpr std::size_t FACT_CB = std::size(FACT_TABLES) * FACT_ROWS;
+constexpr std::size_t FACT_INDEXED_CB = FACT_CB + 256;
+constexpr std::size_t FACT_NO_TEXT = FACT_INDEXED_CB + 2 * 256;
+constexpr std::size_t FACT_SLOTS = FACT_NO_TEXT + 1;
+constexpr std::size_t NO_SLOT = SIZE_MAX;
+
+std::size_t factSlot(const Instruction& in) {
+  switch (in.form) {
+    case FORM_ROW:
+      for (std::size_t t = 0; t < std::size(FACT_TABLES); ++t) {
+        const std::span<const OpcodeEntry> rows = FACT_TABLES[t]->rows;
+        if (in.row >= rows.data() && in.row < rows.data() + rows.size() &&
+            static_cast<std::size_t>(in.row - rows.data()) < FACT_ROWS) {
+          return t * FACT_ROWS + static_cast<std::size_t>(in.row - rows.data());
+        }
+      }
+      return NO_SLOT;
+    case FORM_CB:
+      return FACT_CB + in.bytes[1];
+    case FORM_INDEXED_CB:
+      return FACT_INDEXED_CB + (in.bytes[0] == INDEX_PREFIXES[1] ? 256 : 0) + in.bytes[3];
+    default:
+      return FACT_NO_TEXT;
+  }
+}
+
 class Tracer {
  public:
   Tracer(const std::vector<std::uint8_t>& bytes, std::uint32_t start, const std::vector<bool>& declared)
-      : bytes_(bytes), start_(start), declared_(declared), roles_(bytes.size(), ROLE_DATA),
-        referenced_(bytes.size(), false), read_(bytes.size(), false), tried_(bytes.size(), UNTRIED), walkOf_(bytes.size(), 0),
-        patched_(bytes.size(), false), rowsRead_(bytes.size(), false), tableWords_(bytes.size() + 1, false),
-        walkBudget_(WALK_BUDGET_BASE + WALK_BUDGET_PER_BYTE * bytes.size()) {}
+      : bytes_(bytes), start_(start), blocks_(bytes.size() + 1, 0), roles_(bytes.size(), ROLE_DATA),
+        referenced_(bytes.size(), 0), read_(bytes.size(), 0), tried_(bytes.size(), UNTRIED), walkOf_(bytes.size(), 0),
+        patched_(bytes.size(), false), rowsRead_(bytes.size(), false),
+        walkBudget_(WALK_BUDGET_BASE + WALK_BUDGET_PER_BYTE * bytes.size()), instructions_(bytes.size()),
+        decodedHere_(bytes.size(), 0), facts_(FACT_SLOTS), factsKnown_(FACT_SLOTS, 0) {
+    for (std::size_t i = 0; i < declared.size() && i < bytes.size(); ++i) blocks_[i] = declared[i] ? BLOCK_DECLARED : 0;
+  }
 
   FlowTrace run(const std::vector<std::uint32_t>& entries, const std::vector<FoundEntry>& named);
 
@@ -178,10 +271,16 @@ class Tracer {
   bool holds(std::uint32_t address) const { return address >= start_ && address - start_ < bytes_.size(); }
   // Declared data, and the words of a table of routine addresses the trace
   // has read: no instruction covers them.
-  bool declaredAt(std::size_t offset) const { return offset < declared_.size() && declared_[offset]; }
-  bool blocked(std::size_t offset) const { return declaredAt(offset) || tableWords_[offset]; }
-  void holdWord(std::size_t offset) { tableWords_[offset] = tableWords_[offset + 1] = true; }
-  Instruction decodeAt(std::size_t offset) const;
+  bool declaredAt(std::size_t offset) const { return (blocks_[offset] & BLOCK_DECLARED) != 0; }
+  bool blocked(std::size_t offset) const { return blocks_[offset] != 0; }
+  void holdWord(std::size_t offset) {
+    blocks_[offset] |= BLOCK_TABLE_WORD;
+    blocks_[offset + 1] |= BLOCK_TABLE_WORD;
+  }
+  // The instruction at the offset, decoded once and kept: the walks ask for
+  // the same instructions many times.
+  const Instruction& decodeAt(std::size_t offset) const;
+  TextFacts factsOf(const Instruction& in) const;
   // Whether the instruction at the offset can be placed: a row, all its bytes
   // inside the image, free and outside declared data.
   bool fits(std::size_t offset, const Instruction& in) const;
@@ -207,8 +306,8 @@ class Tracer {
     bool changed = false;
   };
   Dispatch dispatchAfter(std::size_t at, const PairRow& pair) const;
-  bool indexesOrReads(std::size_t at, const std::string& loadText) const;
-  void examineStoredConstant(std::size_t offset, const std::string& loadText, std::uint32_t value);
+  bool indexesOrReads(std::size_t at, const TextFacts& loadFacts) const;
+  void examineStoredConstant(std::size_t offset, const TextFacts& loadFacts, std::uint32_t value);
   void storeToVariable(std::uint32_t variable, std::uint32_t value, std::uint32_t from);
   void dispatchVariable(std::uint32_t variable);
   void examineInterruptBase(std::size_t offset);
@@ -230,10 +329,14 @@ class Tracer {
 
   const std::vector<std::uint8_t>& bytes_;
   std::uint32_t start_;
-  const std::vector<bool>& declared_;
+  // Declared data, and the words of a table of routine addresses the trace
+  // has read, a bit each (one byte more than the image, for a word at its end).
+  static constexpr std::uint8_t BLOCK_DECLARED = 1;
+  static constexpr std::uint8_t BLOCK_TABLE_WORD = 2;
+  std::vector<std::uint8_t> blocks_;
   std::vector<ByteRole> roles_;
-  std::vector<bool> referenced_;  // a traced instruction names the address
-  std::vector<bool> read_;        // ... as the address of a load or store
+  std::vector<std::uint8_t> referenced_;  // a traced instruction names the address
+  std::vector<std::uint8_t> read_;        // ... as the address of a load or store
   std::vector<Attempt> tried_;
   std::vector<std::size_t> claimed_;  // instruction starts in claim order
   // Which walk claimed each instruction start, so that a walk can tell code
@@ -248,8 +351,7 @@ class Tracer {
   std::map<std::uint32_t, Variable> variables_;
   std::vector<bool> patched_;  // a traced LD (nn),A writes the byte
   std::vector<bool> rowsRead_;  // a patched JR whose rows were read
-  std::vector<bool> tableWords_;
-  mutable std::uint64_t decoded_ = 0;
+  mutable std::uint64_t decoded_ = 0;  // instructions looked at, kept or not
   std::uint64_t walked_ = 0;  // instructions the candidate walks took
   std::uint64_t walkBudget_ = 0;
   std::uint32_t walk_ = 0;
@@ -260,7 +362,7 @@ class Tracer {
   // The instruction starts of a straight decoding of each unreached run of
   // bytes from its first byte, made when the first weak candidate is tried:
   // real routines there start on them, stray words mostly do not.
-  std::vector<bool> aligned_;
+  std::vector<std::uint8_t> aligned_;
   std::vector<std::uint16_t> printable_;
   void alignUnreached();
   bool isText(std::size_t offset) const;
@@ -272,14 +374,36 @@ class Tracer {
   int immediateByte(std::size_t offset, const Instruction& in) const;
   void examineBytePair(std::size_t offset, const Instruction& in);
   FlowTrace result_;
+  mutable std::vector<Instruction> instructions_;
+  mutable std::vector<std::uint8_t> decodedHere_;
+  mutable std::vector<TextFacts> facts_;
+  mutable std::vector<std::uint8_t> factsKnown_;
+  // Scratch of the walks, kept between them so that a walk allocates nothing.
+  std::vector<std::size_t> pending_;
+  std::vector<std::size_t> line_;
+  std::vector<std::size_t> rowWords_;
 };
 
-Instruction Tracer::decodeAt(std::size_t offset) const {
+const Instruction& Tracer::decodeAt(std::size_t offset) const {
   ++decoded_;
+  Instruction& kept = instructions_[offset];
+  if (decodedHere_[offset]) return kept;
   std::array<std::uint8_t, 4> window;
   window.fill(0xFF);
   for (std::size_t i = 0; i < window.size() && offset + i < bytes_.size(); ++i) window[i] = bytes_[offset + i];
-  return decodeInstruction(window, start_ + static_cast<std::uint32_t>(offset));
+  kept = decodeInstruction(window, start_ + static_cast<std::uint32_t>(offset));
+  decodedHere_[offset] = 1;
+  return kept;
+}
+
+TextFacts Tracer::factsOf(const Instruction& in) const {
+  const std::size_t slot = factSlot(in);
+  if (slot == NO_SLOT) return factsOfText(fullText(in));  // a row outside the tables
+  if (!factsKnown_[slot]) {
+    facts_[slot] = factsOfText(fullText(in));
+    factsKnown_[slot] = 1;
+  }
+  return facts_[slot];
 }
 
 bool Tracer::fits(std::size_t offset, const Instruction& in) const {
@@ -306,10 +430,12 @@ void Tracer::claim(std::size_t offset, const Instruction& in) {
 bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
   const std::size_t mark = claimed_.size();
   const std::uint32_t walk = ++walk_;
-  std::vector<std::size_t> pending{offset};
+  std::vector<std::size_t>& pending = pending_;
+  pending.assign(1, offset);
   // The straight line being walked; when it fails, every start on it is
   // refused, so that no later attempt walks it again (linear time).
-  std::vector<std::size_t> line;
+  std::vector<std::size_t>& line = line_;
+  line.clear();
   bool ok = true;
   while (ok && !pending.empty()) {
     std::size_t at = pending.back();
@@ -333,7 +459,7 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
         ok = !tentative;  // into an instruction or into declared data
         break;
       }
-      const Instruction in = decodeAt(at);
+      const Instruction& in = decodeAt(at);
       if (!fits(at, in) || (strict && (bytes_[at] == NOP_OPCODE || bytes_[at] == RST38_OPCODE))) {
         ok = !tentative;
         break;
@@ -424,10 +550,11 @@ void Tracer::readTable(std::uint32_t address, EntryKind kind, std::uint32_t limi
 
 Tracer::Dispatch Tracer::dispatchAfter(std::size_t at, const PairRow& pair) const {
   Dispatch dispatch;
+  const auto bit = static_cast<std::uint8_t>(1u << (&pair - PAIRS));
   for (int n = 0; n < DISPATCH_WINDOW && at < bytes_.size() && roles_[at] == ROLE_START; ++n) {
-    const Instruction in = decodeAt(at);
-    const std::string text = fullText(in);
-    if (startsWith(text, pair.jump)) {
+    const Instruction& in = decodeAt(at);
+    const TextFacts facts = factsOf(in);
+    if (facts.pairJump & bit) {
       dispatch.used = true;
       return dispatch;
     }
@@ -437,21 +564,21 @@ Tracer::Dispatch Tracer::dispatchAfter(std::size_t at, const PairRow& pair) cons
     // PUSH / RET jumps to the pushed address; another pair than the one
     // loaded was read from the table at the load. EX (SP),pair / RET jumps
     // to the pair and leaves its old value on the stack.
-    if (returnsNext && startsWith(text, "PUSH\t") && !startsWith(text, "PUSH\tAF")) {
+    if (returnsNext && facts.pushNotAf) {
       dispatch.used = true;
-      dispatch.changed = dispatch.changed || !startsWith(text, pair.push);
+      dispatch.changed = dispatch.changed || !(facts.pairPush & bit);
       return dispatch;
     }
-    if (returnsNext && text == pair.exchange) {
+    if (returnsNext && (facts.pairExchange & bit)) {
       dispatch.used = true;
       return dispatch;
     }
     if (in.flow.kind == FLOW_CALL && holds(in.flow.target) && roles_[in.flow.target - start_] == ROLE_START &&
-        startsWith(fullText(decodeAt(in.flow.target - start_)), pair.jump)) {
+        (factsOf(decodeAt(in.flow.target - start_)).pairJump & bit)) {
       dispatch.used = true;
       return dispatch;
     }
-    if (touches(text, pair)) dispatch.changed = true;
+    if (facts.pairTouch & bit) dispatch.changed = true;
     if (in.flow.kind == FLOW_JUMP && in.flow.hasTarget && holds(in.flow.target)) {
       at = in.flow.target - start_;
       continue;
@@ -468,14 +595,14 @@ Tracer::Dispatch Tracer::dispatchAfter(std::size_t at, const PairRow& pair) cons
 // LD HL,(nn) used the same way makes nn a variable holding routines; the
 // constants stored to it are routines.
 void Tracer::examineLoad(std::size_t offset) {
-  const Instruction load = decodeAt(offset);
+  const Instruction& load = decodeAt(offset);
   examineInterruptBase(offset);
   examinePatchedJump(offset, load);
   if (!load.hasReference) return;
-  const std::string loadText = fullText(load);
+  const TextFacts loadFacts = factsOf(load);
   const PairRow* pair = nullptr;
-  for (const PairRow& row : PAIRS) {
-    if (startsWith(loadText, row.load)) pair = &row;
+  for (std::size_t i = 0; i < std::size(PAIRS); ++i) {
+    if (loadFacts.pairLoad & (1u << i)) pair = &PAIRS[i];
   }
   if (load.referenceInMnemonic()) {
     if (pair == nullptr) return;
@@ -483,7 +610,7 @@ void Tracer::examineLoad(std::size_t offset) {
     if (dispatch.used && !dispatch.changed) dispatchVariable(load.reference.address);
     return;
   }
-  examineStoredConstant(offset, loadText, load.reference.address);
+  examineStoredConstant(offset, loadFacts, load.reference.address);
   if (pair == nullptr || !holds(load.reference.address)) return;
   const Dispatch dispatch = dispatchAfter(offset + load.length, *pair);
   if (!dispatch.used) return;
@@ -501,24 +628,23 @@ void Tracer::examineLoad(std::size_t offset) {
 
 // LD rr,nn followed, before rr changes, by LD (v),rr: the constant is kept
 // for the variable, and is a routine once the variable is jumped through.
-void Tracer::examineStoredConstant(std::size_t offset, const std::string& loadText, std::uint32_t value) {
-  const StoredPair* pair = nullptr;
-  for (const StoredPair& row : STORED_PAIRS) {
-    if (startsWith(loadText, row.load)) pair = &row;
+void Tracer::examineStoredConstant(std::size_t offset, const TextFacts& loadFacts, std::uint32_t value) {
+  std::size_t pair = NO_PAIR;
+  for (std::size_t i = 0; i < std::size(STORED_PAIRS); ++i) {
+    if (loadFacts.storedLoad & (1u << i)) pair = i;
   }
-  if (pair == nullptr || !holds(value)) return;
+  if (pair == NO_PAIR || !holds(value)) return;
+  const auto bit = static_cast<std::uint8_t>(1u << pair);
+  const bool hl = STORED_PAIRS[pair].names[0] == std::string("HL");
   std::size_t at = offset + decodeAt(offset).length;
   for (int n = 0; n < DISPATCH_WINDOW && at < bytes_.size() && roles_[at] == ROLE_START; ++n) {
-    const Instruction in = decodeAt(at);
-    const std::string text = fullText(in);
-    if (in.hasReference && in.referenceInMnemonic() && startsWith(text, "LD\t(") &&
-        text.size() > std::string(pair->store).size() &&
-        text.compare(text.size() - std::string(pair->store).size(), std::string::npos, pair->store) == 0) {
+    const Instruction& in = decodeAt(at);
+    const TextFacts facts = factsOf(in);
+    if (in.hasReference && in.referenceInMnemonic() && (facts.storedStore & bit)) {
       storeToVariable(in.reference.address, value, start_ + static_cast<std::uint32_t>(offset));
       return;
     }
-    if (namesWord(text, pair->names) || (pair->names[0] == std::string("HL") && movesHl(text)) ||
-        in.flow.kind != FLOW_PLAIN) {
+    if ((facts.storedNamed & bit) || (hl && facts.movesHl) || in.flow.kind != FLOW_PLAIN) {
       return;
     }
     at += in.length;
@@ -554,13 +680,8 @@ void Tracer::examineInterruptBase(std::size_t offset) {
       readTable(base, ENTRY_INTERRUPT_VECTOR, VECTOR_LIMIT);
       return;
     }
-    const Instruction in = decodeAt(at);
-    const std::string text = fullText(in);
-    const std::string mnemonic = text.substr(0, text.find('\t'));
-    if (namesWord(text, ACCUMULATOR_NAMES) || in.flow.kind != FLOW_PLAIN) return;
-    for (const char* changes : ACCUMULATOR_MNEMONICS) {
-      if (mnemonic == changes) return;
-    }
+    const Instruction& in = decodeAt(at);
+    if (factsOf(in).changesA || in.flow.kind != FLOW_PLAIN) return;
     at += in.length;
   }
 }
@@ -584,7 +705,7 @@ void Tracer::readPatchedRows(std::size_t jump) {
     return;
   }
   rowsRead_[jump] = true;
-  const Instruction in = decodeAt(jump);
+  const Instruction& in = decodeAt(jump);
   if (!in.flow.hasTarget || !holds(in.flow.target)) return;
   const std::size_t target = in.flow.target - start_;
   if (bytes_[target] == JR_OPCODE || bytes_[target] == JP_OPCODE) {
@@ -599,7 +720,7 @@ void Tracer::claimEpilogues() {
   const std::size_t known = claimed_.size();
   for (std::size_t i = 0; i < known; ++i) {
     const std::size_t offset = claimed_[i];
-    const Instruction loop = decodeAt(offset);
+    const Instruction& loop = decodeAt(offset);
     if ((bytes_[offset] != JR_OPCODE && bytes_[offset] != JP_OPCODE) || !loop.flow.hasTarget ||
         loop.flow.target != start_ + offset) {
       continue;
@@ -607,7 +728,7 @@ void Tracer::claimEpilogues() {
     std::size_t at = offset + loop.length;
     std::vector<std::pair<std::size_t, Instruction>> run;
     for (int n = 0; n <= EPILOGUE_LIMIT && at < bytes_.size(); ++n) {
-      const Instruction in = decodeAt(at);
+      const Instruction& in = decodeAt(at);
       if (!fits(at, in)) break;
       const std::uint8_t op = bytes_[at];
       const bool indexed = op == INDEX_PREFIXES[0] || op == INDEX_PREFIXES[1];
@@ -632,7 +753,7 @@ void Tracer::noteInlineEntries() {
   const std::size_t known = claimed_.size();
   for (std::size_t i = 0; i < known; ++i) {
     const std::size_t offset = claimed_[i];
-    const Instruction in = decodeAt(offset);
+    const Instruction& in = decodeAt(offset);
     if ((in.flow.kind != FLOW_CALL && in.flow.kind != FLOW_RESTART) || !holds(in.flow.target)) continue;
     const std::size_t after = offset + in.length;
     const std::size_t length = inlineLength(in.flow.target - start_, after);
@@ -665,7 +786,7 @@ Tracer::Consumer Tracer::consumerAt(std::size_t offset) {
   std::vector<std::size_t> walked;
   for (; steps < CONSUMER_WINDOW && at < bytes_.size(); ++steps) {
     walked.push_back(at);
-    const Instruction in = decodeAt(at);
+    const Instruction& in = decodeAt(at);
     if (in.form == FORM_NO_ROW || in.form == FORM_ED_NO_ROW) return known;
     const std::string text = fullText(in);
     if (!pair) {
@@ -744,7 +865,7 @@ bool Tracer::takesReturnAddress(std::size_t offset) const {
     const bool indexed = op == INDEX_PREFIXES[0] || op == INDEX_PREFIXES[1];
     const std::uint8_t code = indexed && at + 1 < bytes_.size() ? bytes_[at + 1] : op;
     if ((code & 0xCF) == 0xC1 || code == EX_SP_HL_OPCODE) return true;
-    const Instruction in = decodeAt(at);
+    const Instruction& in = decodeAt(at);
     if (in.flow.kind == FLOW_JUMP && in.flow.hasTarget && holds(in.flow.target)) {
       at = in.flow.target - start_;
       continue;
@@ -821,14 +942,12 @@ void Tracer::examineConstant(std::size_t offset, const Instruction& in) {
   examineBytePair(offset, in);
   if (!in.hasReference || in.referenceInMnemonic() || !holds(in.reference.address)) return;
   if (in.flow.hasTarget) return;
-  const std::string text = fullText(in);
+  const TextFacts facts = factsOf(in);
   // Index registers hold the bases of data; SP a stack.
-  bool pair = false;
-  for (const char* prefix : CONSTANT_LOADS) pair = pair || startsWith(text, prefix);
-  if (!pair) return;
+  if (!facts.constantLoad) return;
   const std::size_t target = in.reference.address - start_;
   if (roles_[target] != ROLE_DATA || blocked(target) || read_[target]) return;  // data the code reads
-  if (indexesOrReads(offset + in.length, text)) return;  // the base of an array
+  if (indexesOrReads(offset + in.length, facts)) return;  // the base of an array
   tryCandidate(in.reference.address, ENTRY_ADDRESS_CONSTANT, start_ + static_cast<std::uint32_t>(offset), true);
 }
 
@@ -851,7 +970,7 @@ void Tracer::alignUnreached() {
       continue;
     }
     aligned_[at] = true;
-    const Instruction in = decodeAt(at);
+    const Instruction& in = decodeAt(at);
     at += in.length;
   }
 }
@@ -886,21 +1005,18 @@ int Tracer::immediateByte(std::size_t offset, const Instruction& in) const {
 // `at` and before anything else names it, added to HL (ADD HL,DE: an index
 // into an array) or read through ((HL), (DE), (BC)): a data base, never a
 // routine.
-bool Tracer::indexesOrReads(std::size_t at, const std::string& loadText) const {
-  const StoredPair* pair = nullptr;
-  for (const StoredPair& row : STORED_PAIRS) {
-    if (startsWith(loadText, row.load)) pair = &row;
+bool Tracer::indexesOrReads(std::size_t at, const TextFacts& loadFacts) const {
+  std::size_t pair = NO_PAIR;
+  for (std::size_t i = 0; i < std::size(STORED_PAIRS); ++i) {
+    if (loadFacts.storedLoad & (1u << i)) pair = i;
   }
-  if (pair == nullptr) return false;
-  const std::string name = pair->names[0];
+  if (pair == NO_PAIR) return false;
+  const auto bit = static_cast<std::uint8_t>(1u << pair);
   for (int n = 0; n < DISPATCH_WINDOW && at < bytes_.size() && roles_[at] == ROLE_START; ++n) {
-    const Instruction in = decodeAt(at);
-    const std::string text = fullText(in);
-    if (text.find("(" + name + ")") != std::string::npos || startsWith(text, ("ADD\tHL," + name).c_str()) ||
-        (name == "HL" && startsWith(text, "ADD\tHL,"))) {
-      return true;
-    }
-    if (namesWord(text, pair->names) || in.flow.kind != FLOW_PLAIN) return false;
+    const Instruction& in = decodeAt(at);
+    const TextFacts facts = factsOf(in);
+    if (facts.storedIndexes & bit) return true;
+    if ((facts.storedNamed & bit) || in.flow.kind != FLOW_PLAIN) return false;
     at += in.length;
   }
   return false;
@@ -914,7 +1030,7 @@ void Tracer::examineBytePair(std::size_t offset, const Instruction& in) {
   if (low < 0) return;
   std::size_t at = offset + in.length;
   for (int n = 0; n < BYTE_PAIR_WINDOW && at < bytes_.size() && roles_[at] == ROLE_START; ++n) {
-    const Instruction next = decodeAt(at);
+    const Instruction& next = decodeAt(at);
     const int high = immediateByte(at, next);
     if (high >= 0) {
       const std::uint32_t word = static_cast<std::uint32_t>(low + 256 * high);
@@ -1095,7 +1211,7 @@ void Tracer::claimSandwichedCode() {
     bool ok = true;
     bool last = false;
     while (ok && pos < end) {
-      const Instruction in = decodeAt(pos);
+      const Instruction& in = decodeAt(pos);
       ok = fits(pos, in) && bytes_[pos] != NOP_OPCODE && bytes_[pos] != RST38_OPCODE && pos + in.length <= end;
       if (!ok) break;
       if (in.flow.hasTarget && holds(in.flow.target)) {
@@ -1152,7 +1268,7 @@ FlowTrace Tracer::run(const std::vector<std::uint32_t>& entries, const std::vect
   bool namesSwept = false;
   for (;;) {
     for (; noted < claimed_.size(); ++noted) {
-      const Instruction in = decodeAt(claimed_[noted]);
+      const Instruction& in = decodeAt(claimed_[noted]);
       if (in.hasReference && holds(in.reference.address)) {
         referenced_[in.reference.address - start_] = true;
         if (in.referenceInMnemonic()) read_[in.reference.address - start_] = true;
