@@ -128,16 +128,24 @@ constexpr const char* HL_BLOCK_MNEMONICS[] = {"LDI", "LDIR", "LDD", "LDDR", "CPI
 // Whether the text names one of the words as an operand (case apart).
 template <std::size_t N>
 bool namesWord(const std::string& text, const char* const (&names)[N]) {
-  std::string word;
-  for (char c : text + " ") {
-    if (std::isalnum(static_cast<unsigned char>(c))) {
-      word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (!letter(text[at])) {
+      ++at;
       continue;
     }
+    std::size_t end = at;
+    while (end < text.size() && letter(text[end])) ++end;
     for (const char* name : names) {
-      if (word == name) return true;
+      std::size_t k = 0;
+      while (at + k < end && name[k] != '\0' &&
+             std::toupper(static_cast<unsigned char>(text[at + k])) == static_cast<unsigned char>(name[k])) {
+        ++k;
+      }
+      if (at + k == end && name[k] == '\0') return true;
     }
-    word.clear();
+    at = end;
   }
   return false;
 }
@@ -366,7 +374,8 @@ class Tracer {
   std::vector<std::uint16_t> printable_;
   void alignUnreached();
   bool isText(std::size_t offset) const;
-  bool wordLeadsToRoutine(std::size_t at, bool textAllowed = false) const;
+  enum Lead : std::uint8_t { LEAD_NONE, LEAD_TEXT, LEAD_PLAIN };
+  Lead leadOf(std::size_t at) const;
   void undoClaims(std::size_t mark);
   bool tryRow(std::size_t first, std::size_t stride, int count);
   void claimSandwichedCode();
@@ -382,6 +391,8 @@ class Tracer {
   std::vector<std::size_t> pending_;
   std::vector<std::size_t> line_;
   std::vector<std::size_t> rowWords_;
+  std::vector<std::size_t> acceptedScratch_;
+  std::vector<std::pair<std::size_t, std::size_t>> passedScratch_;
 };
 
 const Instruction& Tracer::decodeAt(std::size_t offset) const {
@@ -389,8 +400,12 @@ const Instruction& Tracer::decodeAt(std::size_t offset) const {
   Instruction& kept = instructions_[offset];
   if (decodedHere_[offset]) return kept;
   std::array<std::uint8_t, 4> window;
-  window.fill(0xFF);
-  for (std::size_t i = 0; i < window.size() && offset + i < bytes_.size(); ++i) window[i] = bytes_[offset + i];
+  if (offset + window.size() <= bytes_.size()) {
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), window.size(), window.begin());
+  } else {
+    window.fill(0xFF);
+    for (std::size_t i = 0; i < window.size() && offset + i < bytes_.size(); ++i) window[i] = bytes_[offset + i];
+  }
   kept = decodeInstruction(window, start_ + static_cast<std::uint32_t>(offset));
   decodedHere_[offset] = 1;
   return kept;
@@ -1046,24 +1061,28 @@ void Tracer::examineBytePair(std::size_t offset, const Instruction& in) {
 
 // Whether the unreached word at the offset could name a routine: known
 // code, or an unreached address where a straight decoding starts that is
-// neither fill nor (unless allowed) text.
-bool Tracer::wordLeadsToRoutine(std::size_t at, bool textAllowed) const {
-  if (at + 1 >= bytes_.size()) return false;
+// neither fill nor text (LEAD_PLAIN), or that only reads as text
+// (LEAD_TEXT: a routine where text is allowed).
+Tracer::Lead Tracer::leadOf(std::size_t at) const {
+  if (at + 1 >= bytes_.size()) return LEAD_NONE;
   // A word of a table already read still counts, so that a row can grow
   // over it.
-  if (roles_[at] != ROLE_DATA || roles_[at + 1] != ROLE_DATA || declaredAt(at) || declaredAt(at + 1)) return false;
+  if (roles_[at] != ROLE_DATA || roles_[at + 1] != ROLE_DATA || declaredAt(at) || declaredAt(at + 1)) {
+    return LEAD_NONE;
+  }
   const std::uint32_t word = bytes_[at] + 256u * bytes_[at + 1];
-  if (!holds(word)) return false;
+  if (!holds(word)) return LEAD_NONE;
   const std::size_t target = word - start_;
-  if (roles_[target] == ROLE_START) return true;
+  if (roles_[target] == ROLE_START) return LEAD_PLAIN;
   // An unreached address that traced code names was already judged as that
   // name (an address constant refused, or data the code reads).
-  if (referenced_[target]) return false;
-  if (roles_[target] != ROLE_DATA || blocked(target) || !aligned_[target] || (!textAllowed && isText(target))) {
-    return false;
+  if (referenced_[target]) return LEAD_NONE;
+  if (roles_[target] != ROLE_DATA || blocked(target) || !aligned_[target]) return LEAD_NONE;
+  if (target + 1 < bytes_.size() && bytes_[target] == bytes_[target + 1] &&
+      (bytes_[target] == NOP_OPCODE || bytes_[target] == RST38_OPCODE)) {
+    return LEAD_NONE;
   }
-  return !(target + 1 < bytes_.size() && bytes_[target] == bytes_[target + 1] &&
-           (bytes_[target] == NOP_OPCODE || bytes_[target] == RST38_OPCODE));
+  return isText(target) ? LEAD_TEXT : LEAD_PLAIN;
 }
 
 // Words in unreached bytes that stand in a table: at least TABLE_ROW words
@@ -1078,15 +1097,15 @@ void Tracer::sweepDataWords() {
   // in the row of words around it (TABLE_ROW - 1 each way at most), so a
   // long table costs each word a bounded number of looks.
   for (std::size_t at = 0; at + 1 < bytes_.size(); ++at) {
-    if (!wordLeadsToRoutine(at)) continue;
+    if (leadOf(at) != LEAD_PLAIN) continue;
     const std::size_t target = bytes_[at] + 256u * bytes_[at + 1] - start_;
     if (roles_[target] == ROLE_START) continue;
     for (std::size_t stride = 2; stride <= STRIDE_LIMIT; ++stride) {
       int plain = 1;  // words of the row whose routine does not read as text
       auto member = [&](std::size_t word) {
-        if (!wordLeadsToRoutine(word, true)) return false;
-        plain += wordLeadsToRoutine(word) ? 1 : 0;
-        return true;
+        const Lead lead = leadOf(word);
+        plain += lead == LEAD_PLAIN ? 1 : 0;
+        return lead != LEAD_NONE;
       };
       int before = 0;
       while (before < TABLE_ROW - 1 && at >= (before + 1) * stride && member(at - (before + 1) * stride)) ++before;
@@ -1101,7 +1120,8 @@ void Tracer::sweepDataWords() {
 // A row of `count` words at one stride from `first`: all of them must lead
 // to routines that pass the strict walk, or none of them is kept.
 bool Tracer::tryRow(std::size_t first, std::size_t stride, int count) {
-  std::vector<std::size_t> words;
+  std::vector<std::size_t>& words = rowWords_;
+  words.clear();
   for (int n = 0; n < count; ++n) words.push_back(first + n * stride);
   return tryWords(words, ENTRY_DATA_WORD);
 }
@@ -1111,11 +1131,13 @@ bool Tracer::tryRow(std::size_t first, std::size_t stride, int count) {
 bool Tracer::tryWords(const std::vector<std::size_t>& words, EntryKind kind) {
   const std::size_t mark = claimed_.size();
   const std::size_t foundMark = result_.found.size();
-  std::vector<std::size_t> accepted;
+  std::vector<std::size_t>& accepted = acceptedScratch_;
+  accepted.clear();
   // Routines an earlier row found and took back: they passed, and are
   // walked again only when this row stands, so that no routine is walked
   // more than twice however many rows name it.
-  std::vector<std::pair<std::size_t, std::size_t>> passed;
+  std::vector<std::pair<std::size_t, std::size_t>>& passed = passedScratch_;
+  passed.clear();
   for (std::size_t at : words) {
     const std::uint32_t word = bytes_[at] + 256u * bytes_[at + 1];
     const std::size_t target = word - start_;
@@ -1166,12 +1188,13 @@ std::size_t Tracer::wordBehindName(std::size_t at) const {
 void Tracer::sweepNameTables() {
   if (aligned_.empty()) alignUnreached();
   std::size_t at = 0;
+  std::vector<std::size_t> words;
   while (at < bytes_.size()) {
-    std::vector<std::size_t> words;
+    words.clear();
     std::size_t pos = at;
     for (;;) {
       const std::size_t word = wordBehindName(pos);
-      if (word == NO_WORD || !wordLeadsToRoutine(word, true)) break;
+      if (word == NO_WORD || leadOf(word) == LEAD_NONE) break;
       words.push_back(word);
       pos = word + 2;
     }
