@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 #include <map>
+#include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -242,15 +244,17 @@ constexpr std::size_t NO_SLOT = SIZE_MAX;
 
 std::size_t factSlot(const Instruction& in) {
   switch (in.form) {
-    case FORM_ROW:
-      for (std::size_t t = 0; t < std::size(FACT_TABLES); ++t) {
-        const std::span<const OpcodeEntry> rows = FACT_TABLES[t]->rows;
-        if (in.row >= rows.data() && in.row < rows.data() + rows.size() &&
-            static_cast<std::size_t>(in.row - rows.data()) < FACT_ROWS) {
-          return t * FACT_ROWS + static_cast<std::size_t>(in.row - rows.data());
-        }
+    case FORM_ROW: {
+      // The prefix tells the table (the main one has no rows for them).
+      const std::uint8_t b0 = in.bytes[0];
+      const std::size_t t = b0 == INDEX_PREFIXES[0] ? 1 : b0 == INDEX_PREFIXES[1] ? 2 : b0 == ED_PREFIX ? 3 : 0;
+      const std::span<const OpcodeEntry> rows = FACT_TABLES[t]->rows;
+      if (in.row >= rows.data() && in.row < rows.data() + rows.size() &&
+          static_cast<std::size_t>(in.row - rows.data()) < FACT_ROWS) {
+        return t * FACT_ROWS + static_cast<std::size_t>(in.row - rows.data());
       }
       return NO_SLOT;
+    }
     case FORM_CB:
       return FACT_CB + in.bytes[1];
     case FORM_INDEXED_CB:
@@ -266,7 +270,7 @@ class Tracer {
       : bytes_(bytes), start_(start), blocks_(bytes.size() + 1, 0), roles_(bytes.size(), ROLE_DATA),
         referenced_(bytes.size(), 0), read_(bytes.size(), 0), tried_(bytes.size(), UNTRIED), walkOf_(bytes.size(), 0),
         patched_(bytes.size(), false), rowsRead_(bytes.size(), false),
-        walkBudget_(WALK_BUDGET_BASE + WALK_BUDGET_PER_BYTE * bytes.size()), instructions_(bytes.size()),
+        walkBudget_(WALK_BUDGET_BASE + WALK_BUDGET_PER_BYTE * bytes.size()), instructions_(new Kept[bytes.size()]),
         decodedHere_(bytes.size(), 0), facts_(FACT_SLOTS), factsKnown_(FACT_SLOTS, 0) {
     for (std::size_t i = 0; i < declared.size() && i < bytes.size(); ++i) blocks_[i] = declared[i] ? BLOCK_DECLARED : 0;
   }
@@ -287,7 +291,11 @@ class Tracer {
   }
   // The instruction at the offset, decoded once and kept: the walks ask for
   // the same instructions many times.
-  const Instruction& decodeAt(std::size_t offset) const;
+  const Instruction& decodeAt(std::size_t offset) const {
+    ++decoded_;
+    return decodedHere_[offset] ? instructions_[offset].in : decodeFresh(offset);
+  }
+  const Instruction& decodeFresh(std::size_t offset) const;
   TextFacts factsOf(const Instruction& in) const;
   // Whether the instruction at the offset can be placed: a row, all its bytes
   // inside the image, free and outside declared data.
@@ -383,7 +391,15 @@ class Tracer {
   int immediateByte(std::size_t offset, const Instruction& in) const;
   void examineBytePair(std::size_t offset, const Instruction& in);
   FlowTrace result_;
-  mutable std::vector<Instruction> instructions_;
+  // Room for an instruction at each offset, filled when it is first decoded
+  // (decodedHere_): most offsets never are, and none is built in advance.
+  struct Kept {
+    Kept() {}
+    union {
+      Instruction in;
+    };
+  };
+  mutable std::unique_ptr<Kept[]> instructions_;
   mutable std::vector<std::uint8_t> decodedHere_;
   mutable std::vector<TextFacts> facts_;
   mutable std::vector<std::uint8_t> factsKnown_;
@@ -395,10 +411,7 @@ class Tracer {
   std::vector<std::pair<std::size_t, std::size_t>> passedScratch_;
 };
 
-const Instruction& Tracer::decodeAt(std::size_t offset) const {
-  ++decoded_;
-  Instruction& kept = instructions_[offset];
-  if (decodedHere_[offset]) return kept;
+const Instruction& Tracer::decodeFresh(std::size_t offset) const {
   std::array<std::uint8_t, 4> window;
   if (offset + window.size() <= bytes_.size()) {
     std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), window.size(), window.begin());
@@ -406,9 +419,10 @@ const Instruction& Tracer::decodeAt(std::size_t offset) const {
     window.fill(0xFF);
     for (std::size_t i = 0; i < window.size() && offset + i < bytes_.size(); ++i) window[i] = bytes_[offset + i];
   }
-  kept = decodeInstruction(window, start_ + static_cast<std::uint32_t>(offset));
+  Instruction* kept =
+      ::new (static_cast<void*>(&instructions_[offset].in)) Instruction(decodeInstruction(window, start_ + static_cast<std::uint32_t>(offset)));
   decodedHere_[offset] = 1;
-  return kept;
+  return *kept;
 }
 
 TextFacts Tracer::factsOf(const Instruction& in) const {
