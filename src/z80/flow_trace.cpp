@@ -264,13 +264,31 @@ std::size_t factSlot(const Instruction& in) {
   }
 }
 
+// What the walks read of a decoded instruction, packed small: the tracer
+// keeps one for every offset it decodes.
+struct Step {
+  std::uint16_t target;            // the static target of a jump, call or restart
+  std::uint16_t referenceAddress;  // the address operand (16 bits, as decoded)
+  std::uint16_t slot;              // where the facts of its text are kept
+  std::uint16_t length : 3;
+  std::uint16_t kind : 4;          // FlowKind
+  std::uint16_t fallsThrough : 1;
+  std::uint16_t hasTarget : 1;
+  std::uint16_t hasReference : 1;
+  std::uint16_t placeable : 1;     // an instruction with a row, as the trace places them
+  std::uint16_t mnemonicReference : 1;
+  bool referenceInMnemonic() const { return mnemonicReference; }
+};
+constexpr std::uint16_t NO_FACT_SLOT = 0xFFFF;
+static_assert(FACT_SLOTS < NO_FACT_SLOT);
+
 class Tracer {
  public:
   Tracer(const std::vector<std::uint8_t>& bytes, std::uint32_t start, const std::vector<bool>& declared)
       : bytes_(bytes), start_(start), blocks_(bytes.size() + 1, 0), roles_(bytes.size(), ROLE_DATA),
         referenced_(bytes.size(), 0), read_(bytes.size(), 0), tried_(bytes.size(), UNTRIED), walkOf_(bytes.size(), 0),
         patched_(bytes.size(), false), rowsRead_(bytes.size(), false),
-        walkBudget_(WALK_BUDGET_BASE + WALK_BUDGET_PER_BYTE * bytes.size()), instructions_(new Kept[bytes.size()]),
+        walkBudget_(WALK_BUDGET_BASE + WALK_BUDGET_PER_BYTE * bytes.size()), steps_(new Step[bytes.size()]),
         decodedHere_(bytes.size(), 0), facts_(FACT_SLOTS), factsKnown_(FACT_SLOTS, 0) {
     for (std::size_t i = 0; i < declared.size() && i < bytes.size(); ++i) blocks_[i] = declared[i] ? BLOCK_DECLARED : 0;
   }
@@ -289,25 +307,27 @@ class Tracer {
     blocks_[offset] |= BLOCK_TABLE_WORD;
     blocks_[offset + 1] |= BLOCK_TABLE_WORD;
   }
-  // The instruction at the offset, decoded once and kept: the walks ask for
-  // the same instructions many times.
-  const Instruction& decodeAt(std::size_t offset) const {
+  // The instruction at the offset, decoded once and kept as a step: the
+  // walks ask for the same instructions many times.
+  const Step& decodeAt(std::size_t offset) const {
     ++decoded_;
-    return decodedHere_[offset] ? instructions_[offset].in : decodeFresh(offset);
+    return decodedHere_[offset] ? steps_[offset] : decodeFresh(offset);
   }
-  const Instruction& decodeFresh(std::size_t offset) const;
-  TextFacts factsOf(const Instruction& in) const;
+  const Step& decodeFresh(std::size_t offset) const;
+  // The whole instruction, for the few looks that need its text.
+  Instruction instructionAt(std::size_t offset) const;
+  TextFacts factsAt(std::size_t offset) const;
   // Whether the instruction at the offset can be placed: a row, all its bytes
   // inside the image, free and outside declared data.
-  bool fits(std::size_t offset, const Instruction& in) const;
-  void claim(std::size_t offset, const Instruction& in);
+  bool fits(std::size_t offset, const Step& in) const;
+  void claim(std::size_t offset, const Step& in);
   // Follows every path from the offset. A tentative walk fails on the first
   // implausible step and then undoes everything it claimed.
   bool follow(std::size_t offset, bool tentative, bool strict = false);
   bool tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t from, bool strict = false,
                     bool textAllowed = false);
-  void noteTransfer(const Instruction& in);
-  void examineConstant(std::size_t offset, const Instruction& in);
+  void noteTransfer(const Step& in);
+  void examineConstant(std::size_t offset, const Step& in);
   void sweepDataWords();
   void sweepNameTables();
   std::size_t wordBehindName(std::size_t at) const;
@@ -327,7 +347,7 @@ class Tracer {
   void storeToVariable(std::uint32_t variable, std::uint32_t value, std::uint32_t from);
   void dispatchVariable(std::uint32_t variable);
   void examineInterruptBase(std::size_t offset);
-  void examinePatchedJump(std::size_t offset, const Instruction& in);
+  void examinePatchedJump(std::size_t offset, const Step& in);
   void readPatchedRows(std::size_t jump);
   void claimEpilogues();
   void noteInlineEntries();
@@ -388,18 +408,13 @@ class Tracer {
   bool tryRow(std::size_t first, std::size_t stride, int count);
   void claimSandwichedCode();
   bool isTextAt(std::size_t offset) const;
-  int immediateByte(std::size_t offset, const Instruction& in) const;
-  void examineBytePair(std::size_t offset, const Instruction& in);
+  int immediateByte(std::size_t offset, const Step& in) const;
+  void examineBytePair(std::size_t offset, const Step& in);
   FlowTrace result_;
-  // Room for an instruction at each offset, filled when it is first decoded
-  // (decodedHere_): most offsets never are, and none is built in advance.
-  struct Kept {
-    Kept() {}
-    union {
-      Instruction in;
-    };
-  };
-  mutable std::unique_ptr<Kept[]> instructions_;
+  // Room for a step at each offset, filled when it is first decoded
+  // (decodedHere_) and left untouched before: the memory a run never looks
+  // at costs it nothing.
+  mutable std::unique_ptr<Step[]> steps_;
   mutable std::vector<std::uint8_t> decodedHere_;
   mutable std::vector<TextFacts> facts_;
   mutable std::vector<std::uint8_t> factsKnown_;
@@ -411,7 +426,8 @@ class Tracer {
   std::vector<std::pair<std::size_t, std::size_t>> passedScratch_;
 };
 
-const Instruction& Tracer::decodeFresh(std::size_t offset) const {
+Instruction Tracer::instructionAt(std::size_t offset) const {
+  ++decoded_;
   std::array<std::uint8_t, 4> window;
   if (offset + window.size() <= bytes_.size()) {
     std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), window.size(), window.begin());
@@ -419,25 +435,42 @@ const Instruction& Tracer::decodeFresh(std::size_t offset) const {
     window.fill(0xFF);
     for (std::size_t i = 0; i < window.size() && offset + i < bytes_.size(); ++i) window[i] = bytes_[offset + i];
   }
-  Instruction* kept =
-      ::new (static_cast<void*>(&instructions_[offset].in)) Instruction(decodeInstruction(window, start_ + static_cast<std::uint32_t>(offset)));
-  decodedHere_[offset] = 1;
-  return *kept;
+  return decodeInstruction(window, start_ + static_cast<std::uint32_t>(offset));
 }
 
-TextFacts Tracer::factsOf(const Instruction& in) const {
+const Step& Tracer::decodeFresh(std::size_t offset) const {
+  --decoded_;  // counted by the caller
+  const Instruction in = instructionAt(offset);
+  Step& step = steps_[offset];
+  step.target = in.flow.target;
+  step.referenceAddress = static_cast<std::uint16_t>(in.reference.address);
   const std::size_t slot = factSlot(in);
-  if (slot == NO_SLOT) return factsOfText(fullText(in));  // a row outside the tables
+  step.slot = static_cast<std::uint16_t>(slot == NO_SLOT ? NO_FACT_SLOT : slot);
+  step.length = in.length & 7;
+  step.kind = in.flow.kind & 15;
+  step.fallsThrough = in.flow.fallsThrough;
+  step.hasTarget = in.flow.hasTarget;
+  step.hasReference = in.hasReference;
+  step.placeable = in.form != FORM_NO_ROW && in.form != FORM_ED_NO_ROW && !(in.row != nullptr && in.row->kind == KIND_NO_ROW);
+  step.mnemonicReference = in.referenceInMnemonic();
+  decodedHere_[offset] = 1;
+  return step;
+}
+
+TextFacts Tracer::factsAt(std::size_t offset) const {
+  const std::size_t slot = decodeAt(offset).slot;
+  --decoded_;  // the look the caller already made
+  if (slot == NO_FACT_SLOT) return factsOfText(fullText(instructionAt(offset)));  // a row outside the tables
   if (!factsKnown_[slot]) {
-    facts_[slot] = factsOfText(fullText(in));
+    facts_[slot] = factsOfText(fullText(instructionAt(offset)));
+    --decoded_;
     factsKnown_[slot] = 1;
   }
   return facts_[slot];
 }
 
-bool Tracer::fits(std::size_t offset, const Instruction& in) const {
-  if (in.form == FORM_NO_ROW || in.form == FORM_ED_NO_ROW) return false;
-  if (in.row != nullptr && in.row->kind == KIND_NO_ROW) return false;
+bool Tracer::fits(std::size_t offset, const Step& in) const {
+  if (!in.placeable) return false;
   if (offset + in.length > bytes_.size()) return false;
   for (std::size_t i = offset; i < offset + in.length; ++i) {
     if (roles_[i] != ROLE_DATA || blocked(i)) return false;
@@ -445,7 +478,7 @@ bool Tracer::fits(std::size_t offset, const Instruction& in) const {
   return true;
 }
 
-void Tracer::claim(std::size_t offset, const Instruction& in) {
+void Tracer::claim(std::size_t offset, const Step& in) {
   roles_[offset] = ROLE_START;
   walkOf_[offset] = walk_;
   for (std::size_t i = 1; i < in.length; ++i) roles_[offset + i] = ROLE_INSIDE;
@@ -488,7 +521,7 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
         ok = !tentative;  // into an instruction or into declared data
         break;
       }
-      const Instruction& in = decodeAt(at);
+      const Step& in = decodeAt(at);
       if (!fits(at, in) || (strict && (bytes_[at] == NOP_OPCODE || bytes_[at] == RST38_OPCODE))) {
         ok = !tentative;
         break;
@@ -500,23 +533,23 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
       if (tentative) ++walked_;
       claim(at, in);
       line.push_back(at);
-      if (strict && in.flow.hasTarget && in.flow.kind != FLOW_RESTART && !holds(in.flow.target)) {
+      if (strict && in.hasTarget && in.kind != FLOW_RESTART && !holds(in.target)) {
         ok = false;  // a routine known only from a weak hint stays inside the image
         break;
       }
-      if (in.flow.hasTarget && holds(in.flow.target)) {
-        const std::size_t target = in.flow.target - start_;
+      if (in.hasTarget && holds(in.target)) {
+        const std::size_t target = in.target - start_;
         if (tentative && roles_[target] == ROLE_INSIDE) {
           ok = false;
           break;
         }
         pending.push_back(target);
       }
-      if (!in.flow.fallsThrough) break;
+      if (!in.fallsThrough) break;
       at += in.length;
       // A routine that reads what follows its call returns behind it.
-      if ((in.flow.kind == FLOW_CALL || in.flow.kind == FLOW_RESTART) && holds(in.flow.target)) {
-        at += inlineLength(in.flow.target - start_, at);
+      if ((in.kind == FLOW_CALL || in.kind == FLOW_RESTART) && holds(in.target)) {
+        at += inlineLength(in.target - start_, at);
       }
       fell = true;
     }
@@ -581,15 +614,15 @@ Tracer::Dispatch Tracer::dispatchAfter(std::size_t at, const PairRow& pair) cons
   Dispatch dispatch;
   const auto bit = static_cast<std::uint8_t>(1u << (&pair - PAIRS));
   for (int n = 0; n < DISPATCH_WINDOW && at < bytes_.size() && roles_[at] == ROLE_START; ++n) {
-    const Instruction& in = decodeAt(at);
-    const TextFacts facts = factsOf(in);
+    const Step& in = decodeAt(at);
+    const TextFacts facts = factsAt(at);
     if (facts.pairJump & bit) {
       dispatch.used = true;
       return dispatch;
     }
     const std::size_t next = at + in.length;
     const bool returnsNext =
-        next < bytes_.size() && roles_[next] == ROLE_START && decodeAt(next).flow.kind == FLOW_RETURN;
+        next < bytes_.size() && roles_[next] == ROLE_START && decodeAt(next).kind == FLOW_RETURN;
     // PUSH / RET jumps to the pushed address; another pair than the one
     // loaded was read from the table at the load. EX (SP),pair / RET jumps
     // to the pair and leaves its old value on the stack.
@@ -602,17 +635,17 @@ Tracer::Dispatch Tracer::dispatchAfter(std::size_t at, const PairRow& pair) cons
       dispatch.used = true;
       return dispatch;
     }
-    if (in.flow.kind == FLOW_CALL && holds(in.flow.target) && roles_[in.flow.target - start_] == ROLE_START &&
-        (factsOf(decodeAt(in.flow.target - start_)).pairJump & bit)) {
+    if (in.kind == FLOW_CALL && holds(in.target) && roles_[in.target - start_] == ROLE_START &&
+        (factsAt(in.target - start_).pairJump & bit)) {
       dispatch.used = true;
       return dispatch;
     }
     if (facts.pairTouch & bit) dispatch.changed = true;
-    if (in.flow.kind == FLOW_JUMP && in.flow.hasTarget && holds(in.flow.target)) {
-      at = in.flow.target - start_;
+    if (in.kind == FLOW_JUMP && in.hasTarget && holds(in.target)) {
+      at = in.target - start_;
       continue;
     }
-    if (!in.flow.fallsThrough) break;
+    if (!in.fallsThrough) break;
     at = next;
   }
   return dispatch;
@@ -624,11 +657,11 @@ Tracer::Dispatch Tracer::dispatchAfter(std::size_t at, const PairRow& pair) cons
 // LD HL,(nn) used the same way makes nn a variable holding routines; the
 // constants stored to it are routines.
 void Tracer::examineLoad(std::size_t offset) {
-  const Instruction& load = decodeAt(offset);
+  const Step& load = decodeAt(offset);
   examineInterruptBase(offset);
   examinePatchedJump(offset, load);
   if (!load.hasReference) return;
-  const TextFacts loadFacts = factsOf(load);
+  const TextFacts loadFacts = factsAt(offset);
   const PairRow* pair = nullptr;
   for (std::size_t i = 0; i < std::size(PAIRS); ++i) {
     if (loadFacts.pairLoad & (1u << i)) pair = &PAIRS[i];
@@ -636,22 +669,22 @@ void Tracer::examineLoad(std::size_t offset) {
   if (load.referenceInMnemonic()) {
     if (pair == nullptr) return;
     const Dispatch dispatch = dispatchAfter(offset + load.length, *pair);
-    if (dispatch.used && !dispatch.changed) dispatchVariable(load.reference.address);
+    if (dispatch.used && !dispatch.changed) dispatchVariable(load.referenceAddress);
     return;
   }
-  examineStoredConstant(offset, loadFacts, load.reference.address);
-  if (pair == nullptr || !holds(load.reference.address)) return;
+  examineStoredConstant(offset, loadFacts, load.referenceAddress);
+  if (pair == nullptr || !holds(load.referenceAddress)) return;
   const Dispatch dispatch = dispatchAfter(offset + load.length, *pair);
   if (!dispatch.used) return;
   if (dispatch.changed) {
-    const std::size_t base = load.reference.address - start_;
+    const std::size_t base = load.referenceAddress - start_;
     if (bytes_[base] == JR_OPCODE || bytes_[base] == JP_OPCODE) {
-      readJumpRows(load.reference.address, load.reference.address);
+      readJumpRows(load.referenceAddress, load.referenceAddress);
     } else {
-      readTable(load.reference.address);
+      readTable(load.referenceAddress);
     }
   } else {
-    tryCandidate(load.reference.address, ENTRY_LOADED_ADDRESS, load.address);
+    tryCandidate(load.referenceAddress, ENTRY_LOADED_ADDRESS, start_ + static_cast<std::uint32_t>(offset));
   }
 }
 
@@ -667,13 +700,13 @@ void Tracer::examineStoredConstant(std::size_t offset, const TextFacts& loadFact
   const bool hl = STORED_PAIRS[pair].names[0] == std::string("HL");
   std::size_t at = offset + decodeAt(offset).length;
   for (int n = 0; n < DISPATCH_WINDOW && at < bytes_.size() && roles_[at] == ROLE_START; ++n) {
-    const Instruction& in = decodeAt(at);
-    const TextFacts facts = factsOf(in);
+    const Step& in = decodeAt(at);
+    const TextFacts facts = factsAt(at);
     if (in.hasReference && in.referenceInMnemonic() && (facts.storedStore & bit)) {
-      storeToVariable(in.reference.address, value, start_ + static_cast<std::uint32_t>(offset));
+      storeToVariable(in.referenceAddress, value, start_ + static_cast<std::uint32_t>(offset));
       return;
     }
-    if ((facts.storedNamed & bit) || (hl && facts.movesHl) || in.flow.kind != FLOW_PLAIN) {
+    if ((facts.storedNamed & bit) || (hl && facts.movesHl) || in.kind != FLOW_PLAIN) {
       return;
     }
     at += in.length;
@@ -709,18 +742,18 @@ void Tracer::examineInterruptBase(std::size_t offset) {
       readTable(base, ENTRY_INTERRUPT_VECTOR, VECTOR_LIMIT);
       return;
     }
-    const Instruction& in = decodeAt(at);
-    if (factsOf(in).changesA || in.flow.kind != FLOW_PLAIN) return;
+    const Step& in = decodeAt(at);
+    if (factsAt(at).changesA || in.kind != FLOW_PLAIN) return;
     at += in.length;
   }
 }
 
 // A JR whose offset byte a traced LD (nn),A rewrites jumps to a row the
 // program computes: the JR or JP rows at its written target are a table.
-void Tracer::examinePatchedJump(std::size_t offset, const Instruction& in) {
+void Tracer::examinePatchedJump(std::size_t offset, const Step& in) {
   const std::uint8_t op = bytes_[offset];
-  if (op == STORE_A_OPCODE && in.hasReference && holds(in.reference.address)) {
-    const std::size_t written = in.reference.address - start_;
+  if (op == STORE_A_OPCODE && in.hasReference && holds(in.referenceAddress)) {
+    const std::size_t written = in.referenceAddress - start_;
     patched_[written] = true;
     if (written > 0 && roles_[written - 1] == ROLE_START) readPatchedRows(written - 1);
     return;
@@ -734,11 +767,11 @@ void Tracer::readPatchedRows(std::size_t jump) {
     return;
   }
   rowsRead_[jump] = true;
-  const Instruction& in = decodeAt(jump);
-  if (!in.flow.hasTarget || !holds(in.flow.target)) return;
-  const std::size_t target = in.flow.target - start_;
+  const Step& in = decodeAt(jump);
+  if (!in.hasTarget || !holds(in.target)) return;
+  const std::size_t target = in.target - start_;
   if (bytes_[target] == JR_OPCODE || bytes_[target] == JP_OPCODE) {
-    readJumpRows(in.flow.target, start_ + static_cast<std::uint32_t>(jump), ENTRY_PATCHED_ROW);
+    readJumpRows(in.target, start_ + static_cast<std::uint32_t>(jump), ENTRY_PATCHED_ROW);
   }
 }
 
@@ -749,15 +782,15 @@ void Tracer::claimEpilogues() {
   const std::size_t known = claimed_.size();
   for (std::size_t i = 0; i < known; ++i) {
     const std::size_t offset = claimed_[i];
-    const Instruction& loop = decodeAt(offset);
-    if ((bytes_[offset] != JR_OPCODE && bytes_[offset] != JP_OPCODE) || !loop.flow.hasTarget ||
-        loop.flow.target != start_ + offset) {
+    const Step& loop = decodeAt(offset);
+    if ((bytes_[offset] != JR_OPCODE && bytes_[offset] != JP_OPCODE) || !loop.hasTarget ||
+        loop.target != start_ + offset) {
       continue;
     }
     std::size_t at = offset + loop.length;
-    std::vector<std::pair<std::size_t, Instruction>> run;
+    std::vector<std::pair<std::size_t, Step>> run;
     for (int n = 0; n <= EPILOGUE_LIMIT && at < bytes_.size(); ++n) {
-      const Instruction& in = decodeAt(at);
+      const Step& in = decodeAt(at);
       if (!fits(at, in)) break;
       const std::uint8_t op = bytes_[at];
       const bool indexed = op == INDEX_PREFIXES[0] || op == INDEX_PREFIXES[1];
@@ -782,15 +815,15 @@ void Tracer::noteInlineEntries() {
   const std::size_t known = claimed_.size();
   for (std::size_t i = 0; i < known; ++i) {
     const std::size_t offset = claimed_[i];
-    const Instruction& in = decodeAt(offset);
-    if ((in.flow.kind != FLOW_CALL && in.flow.kind != FLOW_RESTART) || !holds(in.flow.target)) continue;
+    const Step& in = decodeAt(offset);
+    if ((in.kind != FLOW_CALL && in.kind != FLOW_RESTART) || !holds(in.target)) continue;
     const std::size_t after = offset + in.length;
-    const std::size_t length = inlineLength(in.flow.target - start_, after);
+    const std::size_t length = inlineLength(in.target - start_, after);
     if (length == 0 || after + length >= bytes_.size() || roles_[after + length] != ROLE_START) continue;
     const std::uint32_t address = start_ + static_cast<std::uint32_t>(after + length);
     result_.indirectEntries.push_back(address);
     result_.found.push_back(FoundEntry{
-        address, in.flow.kind == FLOW_CALL ? ENTRY_INLINE_CALL : ENTRY_INLINE_RESTART, in.flow.target});
+        address, in.kind == FLOW_CALL ? ENTRY_INLINE_CALL : ENTRY_INLINE_RESTART, in.target});
   }
 }
 
@@ -815,7 +848,7 @@ Tracer::Consumer Tracer::consumerAt(std::size_t offset) {
   std::vector<std::size_t> walked;
   for (; steps < CONSUMER_WINDOW && at < bytes_.size(); ++steps) {
     walked.push_back(at);
-    const Instruction& in = decodeAt(at);
+    const Instruction in = instructionAt(at);
     if (in.form == FORM_NO_ROW || in.form == FORM_ED_NO_ROW) return known;
     const std::string text = fullText(in);
     if (!pair) {
@@ -894,12 +927,12 @@ bool Tracer::takesReturnAddress(std::size_t offset) const {
     const bool indexed = op == INDEX_PREFIXES[0] || op == INDEX_PREFIXES[1];
     const std::uint8_t code = indexed && at + 1 < bytes_.size() ? bytes_[at + 1] : op;
     if ((code & 0xCF) == 0xC1 || code == EX_SP_HL_OPCODE) return true;
-    const Instruction& in = decodeAt(at);
-    if (in.flow.kind == FLOW_JUMP && in.flow.hasTarget && holds(in.flow.target)) {
-      at = in.flow.target - start_;
+    const Step& in = decodeAt(at);
+    if (in.kind == FLOW_JUMP && in.hasTarget && holds(in.target)) {
+      at = in.target - start_;
       continue;
     }
-    if (!in.flow.fallsThrough || in.length == 0) return false;
+    if (!in.fallsThrough || in.length == 0) return false;
     at += in.length;
   }
   return false;
@@ -961,23 +994,23 @@ void Tracer::findJumpVectors() {
   }
 }
 
-void Tracer::noteTransfer(const Instruction& in) {
-  if (in.flow.kind == FLOW_INDIRECT_JUMP) indirect_ = true;
+void Tracer::noteTransfer(const Step& in) {
+  if (in.kind == FLOW_INDIRECT_JUMP) indirect_ = true;
 }
 
 // LD rr,nn whose value is an unreached address in the image: a routine
 // when the code there is plausible under the strict walk.
-void Tracer::examineConstant(std::size_t offset, const Instruction& in) {
+void Tracer::examineConstant(std::size_t offset, const Step& in) {
   examineBytePair(offset, in);
-  if (!in.hasReference || in.referenceInMnemonic() || !holds(in.reference.address)) return;
-  if (in.flow.hasTarget) return;
-  const TextFacts facts = factsOf(in);
+  if (!in.hasReference || in.referenceInMnemonic() || !holds(in.referenceAddress)) return;
+  if (in.hasTarget) return;
+  const TextFacts facts = factsAt(offset);
   // Index registers hold the bases of data; SP a stack.
   if (!facts.constantLoad) return;
-  const std::size_t target = in.reference.address - start_;
+  const std::size_t target = in.referenceAddress - start_;
   if (roles_[target] != ROLE_DATA || blocked(target) || read_[target]) return;  // data the code reads
   if (indexesOrReads(offset + in.length, facts)) return;  // the base of an array
-  tryCandidate(in.reference.address, ENTRY_ADDRESS_CONSTANT, start_ + static_cast<std::uint32_t>(offset), true);
+  tryCandidate(in.referenceAddress, ENTRY_ADDRESS_CONSTANT, start_ + static_cast<std::uint32_t>(offset), true);
 }
 
 void Tracer::alignUnreached() {
@@ -999,7 +1032,7 @@ void Tracer::alignUnreached() {
       continue;
     }
     aligned_[at] = true;
-    const Instruction& in = decodeAt(at);
+    const Step& in = decodeAt(at);
     at += in.length;
   }
 }
@@ -1020,7 +1053,7 @@ bool Tracer::isText(std::size_t offset) const {
 
 // The byte a load of an immediate byte (LD r,n, LD (HL),n, LD (IX+d),n)
 // loads, or -1.
-int Tracer::immediateByte(std::size_t offset, const Instruction& in) const {
+int Tracer::immediateByte(std::size_t offset, const Step& in) const {
   const std::uint8_t op = bytes_[offset];
   if ((op & 0xC7) == 0x06 && in.length == 2) return bytes_[offset + 1];
   if (op != INDEX_PREFIXES[0] && op != INDEX_PREFIXES[1]) return -1;
@@ -1042,10 +1075,10 @@ bool Tracer::indexesOrReads(std::size_t at, const TextFacts& loadFacts) const {
   if (pair == NO_PAIR) return false;
   const auto bit = static_cast<std::uint8_t>(1u << pair);
   for (int n = 0; n < DISPATCH_WINDOW && at < bytes_.size() && roles_[at] == ROLE_START; ++n) {
-    const Instruction& in = decodeAt(at);
-    const TextFacts facts = factsOf(in);
+    const Step& in = decodeAt(at);
+    const TextFacts facts = factsAt(at);
     if (facts.storedIndexes & bit) return true;
-    if ((facts.storedNamed & bit) || in.flow.kind != FLOW_PLAIN) return false;
+    if ((facts.storedNamed & bit) || in.kind != FLOW_PLAIN) return false;
     at += in.length;
   }
   return false;
@@ -1054,12 +1087,12 @@ bool Tracer::indexesOrReads(std::size_t at, const TextFacts& loadFacts) const {
 // A routine address stored a byte at a time (LD (IY+0),low / LD (IY+1),high,
 // or LD (HL),low / INC HL / LD (HL),high): the two immediate bytes within
 // BYTE_PAIR_WINDOW instructions make an address constant.
-void Tracer::examineBytePair(std::size_t offset, const Instruction& in) {
+void Tracer::examineBytePair(std::size_t offset, const Step& in) {
   const int low = immediateByte(offset, in);
   if (low < 0) return;
   std::size_t at = offset + in.length;
   for (int n = 0; n < BYTE_PAIR_WINDOW && at < bytes_.size() && roles_[at] == ROLE_START; ++n) {
-    const Instruction& next = decodeAt(at);
+    const Step& next = decodeAt(at);
     const int high = immediateByte(at, next);
     if (high >= 0) {
       const std::uint32_t word = static_cast<std::uint32_t>(low + 256 * high);
@@ -1068,7 +1101,7 @@ void Tracer::examineBytePair(std::size_t offset, const Instruction& in) {
       }
       return;
     }
-    if (!next.flow.fallsThrough || next.flow.kind != FLOW_PLAIN) return;
+    if (!next.fallsThrough || next.kind != FLOW_PLAIN) return;
     at += next.length;
   }
 }
@@ -1243,22 +1276,22 @@ void Tracer::claimSandwichedCode() {
       at = end;
       continue;
     }
-    std::vector<std::pair<std::size_t, Instruction>> run;
+    std::vector<std::pair<std::size_t, Step>> run;
     std::size_t pos = first;
     bool ok = true;
     bool last = false;
     while (ok && pos < end) {
-      const Instruction& in = decodeAt(pos);
+      const Step& in = decodeAt(pos);
       ok = fits(pos, in) && bytes_[pos] != NOP_OPCODE && bytes_[pos] != RST38_OPCODE && pos + in.length <= end;
       if (!ok) break;
-      if (in.flow.hasTarget && holds(in.flow.target)) {
-        const std::size_t target = in.flow.target - start_;
+      if (in.hasTarget && holds(in.target)) {
+        const std::size_t target = in.target - start_;
         ok = target >= first && target < end ? true : roles_[target] == ROLE_START;
-      } else if (in.flow.hasTarget && in.flow.kind != FLOW_RESTART) {
+      } else if (in.hasTarget && in.kind != FLOW_RESTART) {
         ok = false;
       }
       run.emplace_back(pos, in);
-      last = !in.flow.fallsThrough;
+      last = !in.fallsThrough;
       pos += in.length;
     }
     if (ok && pos == end && last) {
@@ -1305,10 +1338,10 @@ FlowTrace Tracer::run(const std::vector<std::uint32_t>& entries, const std::vect
   bool namesSwept = false;
   for (;;) {
     for (; noted < claimed_.size(); ++noted) {
-      const Instruction& in = decodeAt(claimed_[noted]);
-      if (in.hasReference && holds(in.reference.address)) {
-        referenced_[in.reference.address - start_] = true;
-        if (in.referenceInMnemonic()) read_[in.reference.address - start_] = true;
+      const Step& in = decodeAt(claimed_[noted]);
+      if (in.hasReference && holds(in.referenceAddress)) {
+        referenced_[in.referenceAddress - start_] = true;
+        if (in.referenceInMnemonic()) read_[in.referenceAddress - start_] = true;
       }
       noteTransfer(in);
     }
