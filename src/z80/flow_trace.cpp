@@ -285,12 +285,12 @@ static_assert(FACT_SLOTS < NO_FACT_SLOT);
 class Tracer {
  public:
   Tracer(const std::vector<std::uint8_t>& bytes, std::uint32_t start, const std::vector<bool>& declared)
-      : bytes_(bytes), start_(start), blocks_(bytes.size() + 1, 0), roles_(bytes.size(), ROLE_DATA),
-        referenced_(bytes.size(), 0), read_(bytes.size(), 0), tried_(bytes.size(), UNTRIED), walkOf_(bytes.size(), 0),
+      : bytes_(bytes), start_(start), marks_(bytes.size() + 1, 0), roles_(bytes.size(), ROLE_DATA),
+        tried_(bytes.size(), UNTRIED),
         patched_(bytes.size(), false), rowsRead_(bytes.size(), false),
         walkBudget_(WALK_BUDGET_BASE + WALK_BUDGET_PER_BYTE * bytes.size()), steps_(new Step[bytes.size()]),
         decodedHere_(bytes.size(), 0), facts_(FACT_SLOTS), factsKnown_(FACT_SLOTS, 0) {
-    for (std::size_t i = 0; i < declared.size() && i < bytes.size(); ++i) blocks_[i] = declared[i] ? BLOCK_DECLARED : 0;
+    for (std::size_t i = 0; i < declared.size() && i < bytes.size(); ++i) marks_[i] = declared[i] ? MARK_DECLARED : 0;
   }
 
   FlowTrace run(const std::vector<std::uint32_t>& entries, const std::vector<FoundEntry>& named);
@@ -301,11 +301,12 @@ class Tracer {
   bool holds(std::uint32_t address) const { return address >= start_ && address - start_ < bytes_.size(); }
   // Declared data, and the words of a table of routine addresses the trace
   // has read: no instruction covers them.
-  bool declaredAt(std::size_t offset) const { return (blocks_[offset] & BLOCK_DECLARED) != 0; }
-  bool blocked(std::size_t offset) const { return blocks_[offset] != 0; }
+  bool declaredAt(std::size_t offset) const { return (marks_[offset] & MARK_DECLARED) != 0; }
+  bool blocked(std::size_t offset) const { return (marks_[offset] & (MARK_DECLARED | MARK_TABLE_WORD)) != 0; }
+  bool marked(std::size_t offset, std::uint8_t mark) const { return (marks_[offset] & mark) != 0; }
   void holdWord(std::size_t offset) {
-    blocks_[offset] |= BLOCK_TABLE_WORD;
-    blocks_[offset + 1] |= BLOCK_TABLE_WORD;
+    marks_[offset] |= MARK_TABLE_WORD;
+    marks_[offset + 1] |= MARK_TABLE_WORD;
   }
   // The instruction at the offset, decoded once and kept as a step: the
   // walks ask for the same instructions many times.
@@ -354,7 +355,7 @@ class Tracer {
   struct Consumer {
     bool worked = false;
     bool terminated = false;
-    std::uint16_t count = 0;
+    std::uint8_t count = 0;  // at most one a step of CONSUMER_WINDOW
   };
   bool takesReturnAddress(std::size_t offset) const;
   Consumer consumerAt(std::size_t offset);
@@ -365,19 +366,18 @@ class Tracer {
 
   const std::vector<std::uint8_t>& bytes_;
   std::uint32_t start_;
-  // Declared data, and the words of a table of routine addresses the trace
-  // has read, a bit each (one byte more than the image, for a word at its end).
-  static constexpr std::uint8_t BLOCK_DECLARED = 1;
-  static constexpr std::uint8_t BLOCK_TABLE_WORD = 2;
-  std::vector<std::uint8_t> blocks_;
+  // What the trace knows of each byte besides its role, a bit each (one byte
+  // more than the image, for a table word at its end).
+  static constexpr std::uint8_t MARK_DECLARED = 1;    // declared data
+  static constexpr std::uint8_t MARK_TABLE_WORD = 2;  // a word of a table of routine addresses read
+  static constexpr std::uint8_t MARK_REFERENCED = 4;  // a traced instruction names the address
+  static constexpr std::uint8_t MARK_READ = 8;        // ... as the address of a load or store
+  static constexpr std::uint8_t MARK_ALIGNED = 16;    // see aligned_
+  static constexpr std::uint8_t MARK_THIS_WALK = 32;  // claimed by the walk under way
+  std::vector<std::uint8_t> marks_;
   std::vector<ByteRole> roles_;
-  std::vector<std::uint8_t> referenced_;  // a traced instruction names the address
-  std::vector<std::uint8_t> read_;        // ... as the address of a load or store
   std::vector<Attempt> tried_;
-  std::vector<std::size_t> claimed_;  // instruction starts in claim order
-  // Which walk claimed each instruction start, so that a walk can tell code
-  // it found itself from code that was known before it.
-  std::vector<std::uint32_t> walkOf_;
+  std::vector<std::uint32_t> claimed_;  // instruction starts in claim order
   // Variables (in the image or not) that traced code loads a pair from and
   // jumps through unchanged, and the constants stored to them.
   struct Variable {
@@ -390,7 +390,6 @@ class Tracer {
   mutable std::uint64_t decoded_ = 0;  // instructions looked at, kept or not
   std::uint64_t walked_ = 0;  // instructions the candidate walks took
   std::uint64_t walkBudget_ = 0;
-  std::uint32_t walk_ = 0;
   // Whether the traced code jumps through an address it holds (JP (HL),
   // JP (IX), JP (IY), as compilers call routine pointers): only then are
   // address constants and words in data taken for routines.
@@ -398,7 +397,7 @@ class Tracer {
   // The instruction starts of a straight decoding of each unreached run of
   // bytes from its first byte, made when the first weak candidate is tried:
   // real routines there start on them, stray words mostly do not.
-  std::vector<std::uint8_t> aligned_;
+  bool aligned_ = false;
   std::vector<std::uint16_t> printable_;
   void alignUnreached();
   bool isText(std::size_t offset) const;
@@ -441,7 +440,7 @@ Instruction Tracer::instructionAt(std::size_t offset) const {
 const Step& Tracer::decodeFresh(std::size_t offset) const {
   --decoded_;  // counted by the caller
   const Instruction in = instructionAt(offset);
-  Step& step = steps_[offset];
+  Step step;
   step.target = in.flow.target;
   step.referenceAddress = static_cast<std::uint16_t>(in.reference.address);
   const std::size_t slot = factSlot(in);
@@ -453,8 +452,9 @@ const Step& Tracer::decodeFresh(std::size_t offset) const {
   step.hasReference = in.hasReference;
   step.placeable = in.form != FORM_NO_ROW && in.form != FORM_ED_NO_ROW && !(in.row != nullptr && in.row->kind == KIND_NO_ROW);
   step.mnemonicReference = in.referenceInMnemonic();
+  steps_[offset] = step;
   decodedHere_[offset] = 1;
-  return step;
+  return steps_[offset];
 }
 
 TextFacts Tracer::factsAt(std::size_t offset) const {
@@ -480,9 +480,8 @@ bool Tracer::fits(std::size_t offset, const Step& in) const {
 
 void Tracer::claim(std::size_t offset, const Step& in) {
   roles_[offset] = ROLE_START;
-  walkOf_[offset] = walk_;
   for (std::size_t i = 1; i < in.length; ++i) roles_[offset + i] = ROLE_INSIDE;
-  claimed_.push_back(offset);
+  claimed_.push_back(static_cast<std::uint32_t>(offset));
 }
 
 // A strict walk (a candidate with weak evidence: an address constant, a
@@ -491,7 +490,6 @@ void Tracer::claim(std::size_t offset, const Step& in) {
 // bytes of data, and on a jump or call out of the image.
 bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
   const std::size_t mark = claimed_.size();
-  const std::uint32_t walk = ++walk_;
   std::vector<std::size_t>& pending = pending_;
   pending.assign(1, offset);
   // The straight line being walked; when it fails, every start on it is
@@ -514,7 +512,7 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
         break;
       }
       if (roles_[at] == ROLE_START) {  // joins known code
-        if (strict && fell && walkOf_[at] != walk) ok = false;
+        if (strict && fell && !marked(at, MARK_THIS_WALK)) ok = false;
         break;
       }
       if (roles_[at] == ROLE_INSIDE || blocked(at)) {
@@ -532,6 +530,8 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
       }
       if (tentative) ++walked_;
       claim(at, in);
+      // So that the walk can tell code it found itself from code known before it.
+      marks_[at] |= MARK_THIS_WALK;
       line.push_back(at);
       if (strict && in.hasTarget && in.kind != FLOW_RESTART && !holds(in.target)) {
         ok = false;  // a routine known only from a weak hint stays inside the image
@@ -554,6 +554,7 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
       fell = true;
     }
   }
+  for (std::size_t i = mark; i < claimed_.size(); ++i) marks_[claimed_[i]] &= static_cast<std::uint8_t>(~MARK_THIS_WALK);
   if (ok) return true;
   for (std::size_t at : line) tried_[at] = REFUSED;
   undoClaims(mark);
@@ -579,8 +580,8 @@ bool Tracer::tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t f
     return false;  // a run of fill bytes never starts a routine
   }
   if (strict) {
-    if (aligned_.empty()) alignUnreached();
-    if (!aligned_[offset] || (!textAllowed && isText(offset))) return false;
+    if (!aligned_) alignUnreached();
+    if (!marked(offset, MARK_ALIGNED) || (!textAllowed && isText(offset))) return false;
   }
   const bool accepted = follow(offset, true, strict);
   tried_[offset] = accepted ? ACCEPTED : REFUSED;
@@ -600,7 +601,7 @@ void Tracer::readTable(std::uint32_t address, EntryKind kind, std::uint32_t limi
   std::uint32_t words = 0;
   for (std::size_t at = first; at + 1 < bytes_.size() && words < limit; at += 2) {
     if (roles_[at] != ROLE_DATA || roles_[at + 1] != ROLE_DATA || blocked(at) || blocked(at + 1)) break;
-    if (at != first && (referenced_[at] || referenced_[at + 1])) break;
+    if (at != first && (marked(at, MARK_REFERENCED) || marked(at + 1, MARK_REFERENCED))) break;
     const std::uint32_t target = bytes_[at] + 256u * bytes_[at + 1];
     if (!holds(target) || (target - start_ >= first && target - start_ <= at + 1)) break;
     if (!tryCandidate(target, kind, address)) break;
@@ -887,7 +888,7 @@ Tracer::Consumer Tracer::consumerAt(std::size_t offset) {
         if (loops) {
           known.terminated = true;
         } else {
-          known.count = static_cast<std::uint16_t>(advances);
+          known.count = static_cast<std::uint8_t>(advances);
         }
         return known;
       }
@@ -1008,7 +1009,7 @@ void Tracer::examineConstant(std::size_t offset, const Step& in) {
   // Index registers hold the bases of data; SP a stack.
   if (!facts.constantLoad) return;
   const std::size_t target = in.referenceAddress - start_;
-  if (roles_[target] != ROLE_DATA || blocked(target) || read_[target]) return;  // data the code reads
+  if (roles_[target] != ROLE_DATA || blocked(target) || marked(target, MARK_READ)) return;  // data the code reads
   if (indexesOrReads(offset + in.length, facts)) return;  // the base of an array
   tryCandidate(in.referenceAddress, ENTRY_ADDRESS_CONSTANT, start_ + static_cast<std::uint32_t>(offset), true);
 }
@@ -1024,14 +1025,14 @@ void Tracer::alignUnreached() {
       printable_[i] = static_cast<std::uint16_t>(std::min<std::size_t>(next + 1, TEXT_SCAN));
     }
   }
-  aligned_.assign(bytes_.size(), false);
+  aligned_ = true;
   std::size_t at = 0;
   while (at < bytes_.size()) {
     if (roles_[at] != ROLE_DATA || blocked(at)) {
       ++at;
       continue;
     }
-    aligned_[at] = true;
+    marks_[at] |= MARK_ALIGNED;
     const Step& in = decodeAt(at);
     at += in.length;
   }
@@ -1123,8 +1124,8 @@ Tracer::Lead Tracer::leadOf(std::size_t at) const {
   if (roles_[target] == ROLE_START) return LEAD_PLAIN;
   // An unreached address that traced code names was already judged as that
   // name (an address constant refused, or data the code reads).
-  if (referenced_[target]) return LEAD_NONE;
-  if (roles_[target] != ROLE_DATA || blocked(target) || !aligned_[target]) return LEAD_NONE;
+  if (marked(target, MARK_REFERENCED)) return LEAD_NONE;
+  if (roles_[target] != ROLE_DATA || blocked(target) || !marked(target, MARK_ALIGNED)) return LEAD_NONE;
   if (target + 1 < bytes_.size() && bytes_[target] == bytes_[target + 1] &&
       (bytes_[target] == NOP_OPCODE || bytes_[target] == RST38_OPCODE)) {
     return LEAD_NONE;
@@ -1139,7 +1140,7 @@ Tracer::Lead Tracer::leadOf(std::size_t at) const {
 // LD HL,0 is "MD!" and a zero) may stand in a row whose other words lead
 // to at least TABLE_ROW routines that do not.
 void Tracer::sweepDataWords() {
-  if (aligned_.empty()) alignUnreached();
+  if (!aligned_) alignUnreached();
   // Each word that leads to an unreached address is tried once a stride,
   // in the row of words around it (TABLE_ROW - 1 each way at most), so a
   // long table costs each word a bounded number of looks.
@@ -1233,7 +1234,7 @@ std::size_t Tracer::wordBehindName(std::size_t at) const {
 // routines are kept. A failed table is passed over whole, so every byte
 // starts a bounded look.
 void Tracer::sweepNameTables() {
-  if (aligned_.empty()) alignUnreached();
+  if (!aligned_) alignUnreached();
   std::size_t at = 0;
   std::vector<std::size_t> words;
   while (at < bytes_.size()) {
@@ -1340,8 +1341,8 @@ FlowTrace Tracer::run(const std::vector<std::uint32_t>& entries, const std::vect
     for (; noted < claimed_.size(); ++noted) {
       const Step& in = decodeAt(claimed_[noted]);
       if (in.hasReference && holds(in.referenceAddress)) {
-        referenced_[in.referenceAddress - start_] = true;
-        if (in.referenceInMnemonic()) read_[in.referenceAddress - start_] = true;
+        marks_[in.referenceAddress - start_] |= MARK_REFERENCED;
+        if (in.referenceInMnemonic()) marks_[in.referenceAddress - start_] |= MARK_READ;
       }
       noteTransfer(in);
     }
