@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "z80/instruction.h"
@@ -195,6 +196,20 @@ struct TextFacts {
   bool changesA = false;          // names A or AF, or changes A without naming it
 };
 
+// Whether the text holds "(name)": a read or write through the pair.
+bool readsThrough(std::string_view text, std::string_view name) {
+  for (std::size_t at = text.find('('); at != std::string_view::npos; at = text.find('(', at + 1)) {
+    if (text.substr(at + 1).starts_with(name) && text.substr(at + 1 + name.size()).starts_with(')')) return true;
+  }
+  return false;
+}
+
+// Whether the text is ADD HL,name (any ADD HL, when the pair is HL).
+bool addsToHl(std::string_view text, std::string_view name) {
+  constexpr std::string_view ADD_HL = "ADD\tHL,";
+  return text.starts_with(ADD_HL) && (name == "HL" || text.substr(ADD_HL.size()).starts_with(name));
+}
+
 TextFacts factsOfText(const std::string& text) {
   TextFacts facts;
   for (std::size_t i = 0; i < std::size(PAIRS); ++i) {
@@ -210,17 +225,12 @@ TextFacts factsOfText(const std::string& text) {
     const StoredPair& pair = STORED_PAIRS[i];
     const auto bit = static_cast<std::uint8_t>(1u << i);
     if (startsWith(text, pair.load)) facts.storedLoad |= bit;
-    const std::string store = pair.store;
-    if (startsWith(text, "LD\t(") && text.size() > store.size() &&
-        text.compare(text.size() - store.size(), std::string::npos, store) == 0) {
+    const std::string_view store = pair.store;
+    if (startsWith(text, "LD\t(") && text.size() > store.size() && std::string_view(text).ends_with(store)) {
       facts.storedStore |= bit;
     }
     if (namesWord(text, pair.names)) facts.storedNamed |= bit;
-    const std::string name = pair.names[0];
-    if (text.find("(" + name + ")") != std::string::npos || startsWith(text, ("ADD\tHL," + name).c_str()) ||
-        (name == "HL" && startsWith(text, "ADD\tHL,"))) {
-      facts.storedIndexes |= bit;
-    }
+    if (readsThrough(text, pair.names[0]) || addsToHl(text, pair.names[0])) facts.storedIndexes |= bit;
   }
   facts.pushNotAf = startsWith(text, "PUSH\t") && !startsWith(text, "PUSH\tAF");
   for (const char* prefix : CONSTANT_LOADS) facts.constantLoad = facts.constantLoad || startsWith(text, prefix);
@@ -280,7 +290,8 @@ struct Step {
   bool referenceInMnemonic() const { return mnemonicReference; }
 };
 constexpr std::uint16_t NO_FACT_SLOT = 0xFFFF;
-static_assert(FACT_SLOTS < NO_FACT_SLOT);
+constexpr std::uint16_t UNKNOWN_FACT_SLOT = 0xFFFE;
+static_assert(FACT_SLOTS < UNKNOWN_FACT_SLOT);
 
 class Tracer {
  public:
@@ -443,8 +454,7 @@ const Step& Tracer::decodeFresh(std::size_t offset) const {
   Step step;
   step.target = in.flow.target;
   step.referenceAddress = static_cast<std::uint16_t>(in.reference.address);
-  const std::size_t slot = factSlot(in);
-  step.slot = static_cast<std::uint16_t>(slot == NO_SLOT ? NO_FACT_SLOT : slot);
+  step.slot = UNKNOWN_FACT_SLOT;  // worked out when first asked for
   step.length = in.length & 7;
   step.kind = in.flow.kind & 15;
   step.fallsThrough = in.flow.fallsThrough;
@@ -458,8 +468,14 @@ const Step& Tracer::decodeFresh(std::size_t offset) const {
 }
 
 TextFacts Tracer::factsAt(std::size_t offset) const {
-  const std::size_t slot = decodeAt(offset).slot;
+  decodeAt(offset);
   --decoded_;  // the look the caller already made
+  if (steps_[offset].slot == UNKNOWN_FACT_SLOT) {
+    const std::size_t slot = factSlot(instructionAt(offset));
+    --decoded_;
+    steps_[offset].slot = static_cast<std::uint16_t>(slot == NO_SLOT ? NO_FACT_SLOT : slot);
+  }
+  const std::size_t slot = steps_[offset].slot;
   if (slot == NO_FACT_SLOT) return factsOfText(fullText(instructionAt(offset)));  // a row outside the tables
   if (!factsKnown_[slot]) {
     facts_[slot] = factsOfText(fullText(instructionAt(offset)));
