@@ -277,21 +277,111 @@ std::size_t factSlot(const Instruction& in) {
 // What the walks read of a decoded instruction, packed small: the tracer
 // keeps one for every offset it decodes.
 struct Step {
+  static constexpr std::uint8_t FALLS_THROUGH = 1;
+  static constexpr std::uint8_t HAS_TARGET = 2;
+  static constexpr std::uint8_t HAS_REFERENCE = 4;
+  static constexpr std::uint8_t PLACEABLE = 8;  // an instruction with a row, as the trace places them
+  static constexpr std::uint8_t MNEMONIC_REFERENCE = 16;
   std::uint16_t target;            // the static target of a jump, call or restart
   std::uint16_t referenceAddress;  // the address operand (16 bits, as decoded)
-  std::uint16_t slot;              // where the facts of its text are kept
-  std::uint16_t length : 3;
-  std::uint16_t kind : 4;          // FlowKind
-  std::uint16_t fallsThrough : 1;
-  std::uint16_t hasTarget : 1;
-  std::uint16_t hasReference : 1;
-  std::uint16_t placeable : 1;     // an instruction with a row, as the trace places them
-  std::uint16_t mnemonicReference : 1;
-  bool referenceInMnemonic() const { return mnemonicReference; }
+  std::uint8_t length;
+  std::uint8_t kind;               // FlowKind
+  std::uint8_t flags;
+  bool fallsThrough() const { return (flags & FALLS_THROUGH) != 0; }
+  bool hasTarget() const { return (flags & HAS_TARGET) != 0; }
+  bool hasReference() const { return (flags & HAS_REFERENCE) != 0; }
+  bool placeable() const { return (flags & PLACEABLE) != 0; }
+  bool referenceInMnemonic() const { return (flags & MNEMONIC_REFERENCE) != 0; }
 };
+// A step as the decoder would make it from the whole instruction.
+Step stepOf(const Instruction& in) {
+  Step step;
+  step.target = in.flow.target;
+  step.referenceAddress = static_cast<std::uint16_t>(in.reference.address);
+  step.length = in.length;
+  step.kind = in.flow.kind;
+  const bool placeable =
+      in.form != FORM_NO_ROW && in.form != FORM_ED_NO_ROW && !(in.row != nullptr && in.row->kind == KIND_NO_ROW);
+  step.flags = static_cast<std::uint8_t>((in.flow.fallsThrough ? Step::FALLS_THROUGH : 0) |
+                                         (in.flow.hasTarget ? Step::HAS_TARGET : 0) |
+                                         (in.hasReference ? Step::HAS_REFERENCE : 0) | (placeable ? Step::PLACEABLE : 0) |
+                                         (in.referenceInMnemonic() ? Step::MNEMONIC_REFERENCE : 0));
+  return step;
+}
+
+// What decoding tells a step of an opcode whatever its operand bytes: all
+// but the address operand and the target, and how those two are formed.
+// It is taken from the decoder the first time the opcode is met, so that
+// the opcodes met again cost a table look-up.
+struct StepShape {
+  enum Address : std::uint8_t { NO_ADDRESS, WORD_ADDRESS, RELATIVE_ADDRESS };
+  enum Target : std::uint8_t { NO_TARGET, TARGET_REFERENCE, TARGET_RESTART };
+  Step step;                    // target and address operand zero
+  bool known = false;
+  std::uint8_t operand = 1;     // the first operand byte: 1, or 2 behind a prefix
+  Address address = NO_ADDRESS;
+  Target target = NO_TARGET;
+};
+
+// One shape for each unprefixed opcode with a row, for CB, for DD CB and
+// FD CB, and for each second byte behind DD, FD and ED.
+constexpr std::size_t SHAPE_CB = 256;
+constexpr std::size_t SHAPE_INDEXED_CB = SHAPE_CB + 1;
+constexpr std::size_t SHAPE_PREFIXED = SHAPE_INDEXED_CB + 2;
+constexpr std::size_t SHAPES = SHAPE_PREFIXED + 3 * 256;
+constexpr std::size_t NO_SHAPE = SIZE_MAX;
+constexpr std::uint8_t CB_PREFIX = 0xCB;
+
+// The shape a window falls under, the way the decoder picks its table.
+std::size_t shapeKey(const std::array<std::uint8_t, 4>& window) {
+  const std::uint8_t b0 = window[0];
+  const std::uint8_t b1 = window[1];
+  if (findOpcode(MAIN_OPCODES, b0) != nullptr) return b0;
+  if (b0 == CB_PREFIX) return SHAPE_CB;
+  const bool indexed = b0 == INDEX_PREFIXES[0] || b0 == INDEX_PREFIXES[1];
+  if (indexed && b1 == CB_PREFIX) return SHAPE_INDEXED_CB + (b0 == INDEX_PREFIXES[1] ? 1 : 0);
+  if (b0 == INDEX_PREFIXES[0]) return SHAPE_PREFIXED + b1;
+  if (b0 == INDEX_PREFIXES[1]) return SHAPE_PREFIXED + 256 + b1;
+  if (b0 == ED_PREFIX) return SHAPE_PREFIXED + 512 + b1;
+  return NO_SHAPE;
+}
+
+StepShape shapeOf(const Instruction& in) {
+  StepShape shape;
+  shape.known = true;
+  shape.step = stepOf(in);
+  shape.step.target = 0;
+  shape.step.referenceAddress = 0;
+  const bool prefixed = findOpcode(MAIN_OPCODES, in.bytes[0]) == nullptr;
+  shape.operand = prefixed ? 2 : 1;
+  if (in.form == FORM_ROW && in.hasReference) {
+    shape.address = in.row->kind == KIND_RELATIVE ? StepShape::RELATIVE_ADDRESS : StepShape::WORD_ADDRESS;
+  }
+  if (in.flow.hasTarget) {
+    shape.target = in.flow.kind == FLOW_RESTART ? StepShape::TARGET_RESTART : StepShape::TARGET_REFERENCE;
+  }
+  return shape;
+}
+
+// The step of the window at the address under its shape.
+Step stepFrom(const StepShape& shape, const std::array<std::uint8_t, 4>& window, std::uint32_t address) {
+  Step step = shape.step;
+  const std::uint8_t first = window[shape.operand];
+  const std::uint8_t second = window[shape.operand + 1];
+  if (shape.address == StepShape::WORD_ADDRESS) {
+    step.referenceAddress = static_cast<std::uint16_t>(first + 256u * second);
+  } else if (shape.address == StepShape::RELATIVE_ADDRESS) {
+    step.referenceAddress =
+        static_cast<std::uint16_t>((address + 2 + static_cast<std::uint32_t>(static_cast<std::int8_t>(first))) & 0xFFFFu);
+  }
+  if (shape.target == StepShape::TARGET_REFERENCE) step.target = step.referenceAddress;
+  if (shape.target == StepShape::TARGET_RESTART) step.target = static_cast<std::uint16_t>(window[0] & 0x38);
+  return step;
+}
+
 constexpr std::uint16_t NO_FACT_SLOT = 0xFFFF;
-constexpr std::uint16_t UNKNOWN_FACT_SLOT = 0xFFFE;
-static_assert(FACT_SLOTS < UNKNOWN_FACT_SLOT);
+
+static_assert(FACT_SLOTS < NO_FACT_SLOT);
 
 class Tracer {
  public:
@@ -300,8 +390,11 @@ class Tracer {
         tried_(bytes.size(), UNTRIED),
         patched_(bytes.size(), false), rowsRead_(bytes.size(), false),
         walkBudget_(WALK_BUDGET_BASE + WALK_BUDGET_PER_BYTE * bytes.size()), steps_(new Step[bytes.size()]),
-        decodedHere_(bytes.size(), 0), facts_(FACT_SLOTS), factsKnown_(FACT_SLOTS, 0) {
+        decodedHere_(bytes.size(), 0), slots_(new std::uint16_t[bytes.size()]), facts_(FACT_SLOTS), factsKnown_(FACT_SLOTS, 0) {
     for (std::size_t i = 0; i < declared.size() && i < bytes.size(); ++i) marks_[i] = declared[i] ? MARK_DECLARED : 0;
+    // At most one claim a byte: reserved once, the list never moves (and
+    // touches only the memory it fills).
+    claimed_.reserve(bytes.size());
   }
 
   FlowTrace run(const std::vector<std::uint32_t>& entries, const std::vector<FoundEntry>& named);
@@ -328,6 +421,8 @@ class Tracer {
   const Step& decodeFresh(std::size_t offset) const;
   // The whole instruction, for the few looks that need its text.
   Instruction instructionAt(std::size_t offset) const;
+  // The four bytes from the offset, FFH past the end.
+  std::array<std::uint8_t, 4> windowAt(std::size_t offset) const;
   TextFacts factsAt(std::size_t offset) const;
   // Whether the instruction at the offset can be placed: a row, all its bytes
   // inside the image, free and outside declared data.
@@ -364,9 +459,9 @@ class Tracer {
   void claimEpilogues();
   void noteInlineEntries();
   struct Consumer {
-    bool worked = false;
-    bool terminated = false;
-    std::uint8_t count = 0;  // at most one a step of CONSUMER_WINDOW
+    std::uint8_t worked : 1 = 0;
+    std::uint8_t terminated : 1 = 0;
+    std::uint8_t count : 6 = 0;  // at most one a step of CONSUMER_WINDOW
   };
   bool takesReturnAddress(std::size_t offset) const;
   Consumer consumerAt(std::size_t offset);
@@ -425,7 +520,13 @@ class Tracer {
   // (decodedHere_) and left untouched before: the memory a run never looks
   // at costs it nothing.
   mutable std::unique_ptr<Step[]> steps_;
+  // 0 for an offset not decoded yet, else DECODED or, once its facts slot
+  // is known (slots_), SLOT_KNOWN.
+  static constexpr std::uint8_t DECODED = 1;
+  static constexpr std::uint8_t SLOT_KNOWN = 2;
   mutable std::vector<std::uint8_t> decodedHere_;
+  mutable std::unique_ptr<std::uint16_t[]> slots_;
+  mutable std::vector<StepShape> shapes_ = std::vector<StepShape>(SHAPES);
   mutable std::vector<TextFacts> facts_;
   mutable std::vector<std::uint8_t> factsKnown_;
   // Scratch of the walks, kept between them so that a walk allocates nothing.
@@ -436,8 +537,7 @@ class Tracer {
   std::vector<std::pair<std::size_t, std::size_t>> passedScratch_;
 };
 
-Instruction Tracer::instructionAt(std::size_t offset) const {
-  ++decoded_;
+std::array<std::uint8_t, 4> Tracer::windowAt(std::size_t offset) const {
   std::array<std::uint8_t, 4> window;
   if (offset + window.size() <= bytes_.size()) {
     std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), window.size(), window.begin());
@@ -445,37 +545,41 @@ Instruction Tracer::instructionAt(std::size_t offset) const {
     window.fill(0xFF);
     for (std::size_t i = 0; i < window.size() && offset + i < bytes_.size(); ++i) window[i] = bytes_[offset + i];
   }
-  return decodeInstruction(window, start_ + static_cast<std::uint32_t>(offset));
+  return window;
+}
+
+Instruction Tracer::instructionAt(std::size_t offset) const {
+  ++decoded_;
+  return decodeInstruction(windowAt(offset), start_ + static_cast<std::uint32_t>(offset));
 }
 
 const Step& Tracer::decodeFresh(std::size_t offset) const {
-  --decoded_;  // counted by the caller
-  const Instruction in = instructionAt(offset);
+  const std::array<std::uint8_t, 4> window = windowAt(offset);
+  const std::uint32_t address = start_ + static_cast<std::uint32_t>(offset);
+  const std::size_t key = shapeKey(window);
   Step step;
-  step.target = in.flow.target;
-  step.referenceAddress = static_cast<std::uint16_t>(in.reference.address);
-  step.slot = UNKNOWN_FACT_SLOT;  // worked out when first asked for
-  step.length = in.length & 7;
-  step.kind = in.flow.kind & 15;
-  step.fallsThrough = in.flow.fallsThrough;
-  step.hasTarget = in.flow.hasTarget;
-  step.hasReference = in.hasReference;
-  step.placeable = in.form != FORM_NO_ROW && in.form != FORM_ED_NO_ROW && !(in.row != nullptr && in.row->kind == KIND_NO_ROW);
-  step.mnemonicReference = in.referenceInMnemonic();
+  if (key == NO_SHAPE) {
+    step = stepOf(decodeInstruction(window, address));
+  } else {
+    StepShape& shape = shapes_[key];
+    if (!shape.known) shape = shapeOf(decodeInstruction(window, address));
+    step = stepFrom(shape, window, address);
+  }
   steps_[offset] = step;
-  decodedHere_[offset] = 1;
+  decodedHere_[offset] = DECODED;
   return steps_[offset];
 }
 
 TextFacts Tracer::factsAt(std::size_t offset) const {
   decodeAt(offset);
   --decoded_;  // the look the caller already made
-  if (steps_[offset].slot == UNKNOWN_FACT_SLOT) {
+  if (decodedHere_[offset] != SLOT_KNOWN) {
     const std::size_t slot = factSlot(instructionAt(offset));
     --decoded_;
-    steps_[offset].slot = static_cast<std::uint16_t>(slot == NO_SLOT ? NO_FACT_SLOT : slot);
+    slots_[offset] = static_cast<std::uint16_t>(slot == NO_SLOT ? NO_FACT_SLOT : slot);
+    decodedHere_[offset] = SLOT_KNOWN;
   }
-  const std::size_t slot = steps_[offset].slot;
+  const std::size_t slot = slots_[offset];
   if (slot == NO_FACT_SLOT) return factsOfText(fullText(instructionAt(offset)));  // a row outside the tables
   if (!factsKnown_[slot]) {
     facts_[slot] = factsOfText(fullText(instructionAt(offset)));
@@ -486,7 +590,7 @@ TextFacts Tracer::factsAt(std::size_t offset) const {
 }
 
 bool Tracer::fits(std::size_t offset, const Step& in) const {
-  if (!in.placeable) return false;
+  if (!in.placeable()) return false;
   if (offset + in.length > bytes_.size()) return false;
   for (std::size_t i = offset; i < offset + in.length; ++i) {
     if (roles_[i] != ROLE_DATA || blocked(i)) return false;
@@ -549,11 +653,11 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
       // So that the walk can tell code it found itself from code known before it.
       marks_[at] |= MARK_THIS_WALK;
       line.push_back(at);
-      if (strict && in.hasTarget && in.kind != FLOW_RESTART && !holds(in.target)) {
+      if (strict && in.hasTarget() && in.kind != FLOW_RESTART && !holds(in.target)) {
         ok = false;  // a routine known only from a weak hint stays inside the image
         break;
       }
-      if (in.hasTarget && holds(in.target)) {
+      if (in.hasTarget() && holds(in.target)) {
         const std::size_t target = in.target - start_;
         if (tentative && roles_[target] == ROLE_INSIDE) {
           ok = false;
@@ -561,7 +665,7 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
         }
         pending.push_back(target);
       }
-      if (!in.fallsThrough) break;
+      if (!in.fallsThrough()) break;
       at += in.length;
       // A routine that reads what follows its call returns behind it.
       if ((in.kind == FLOW_CALL || in.kind == FLOW_RESTART) && holds(in.target)) {
@@ -658,11 +762,11 @@ Tracer::Dispatch Tracer::dispatchAfter(std::size_t at, const PairRow& pair) cons
       return dispatch;
     }
     if (facts.pairTouch & bit) dispatch.changed = true;
-    if (in.kind == FLOW_JUMP && in.hasTarget && holds(in.target)) {
+    if (in.kind == FLOW_JUMP && in.hasTarget() && holds(in.target)) {
       at = in.target - start_;
       continue;
     }
-    if (!in.fallsThrough) break;
+    if (!in.fallsThrough()) break;
     at = next;
   }
   return dispatch;
@@ -677,7 +781,7 @@ void Tracer::examineLoad(std::size_t offset) {
   const Step& load = decodeAt(offset);
   examineInterruptBase(offset);
   examinePatchedJump(offset, load);
-  if (!load.hasReference) return;
+  if (!load.hasReference()) return;
   const TextFacts loadFacts = factsAt(offset);
   const PairRow* pair = nullptr;
   for (std::size_t i = 0; i < std::size(PAIRS); ++i) {
@@ -719,7 +823,7 @@ void Tracer::examineStoredConstant(std::size_t offset, const TextFacts& loadFact
   for (int n = 0; n < DISPATCH_WINDOW && at < bytes_.size() && roles_[at] == ROLE_START; ++n) {
     const Step& in = decodeAt(at);
     const TextFacts facts = factsAt(at);
-    if (in.hasReference && in.referenceInMnemonic() && (facts.storedStore & bit)) {
+    if (in.hasReference() && in.referenceInMnemonic() && (facts.storedStore & bit)) {
       storeToVariable(in.referenceAddress, value, start_ + static_cast<std::uint32_t>(offset));
       return;
     }
@@ -769,7 +873,7 @@ void Tracer::examineInterruptBase(std::size_t offset) {
 // program computes: the JR or JP rows at its written target are a table.
 void Tracer::examinePatchedJump(std::size_t offset, const Step& in) {
   const std::uint8_t op = bytes_[offset];
-  if (op == STORE_A_OPCODE && in.hasReference && holds(in.referenceAddress)) {
+  if (op == STORE_A_OPCODE && in.hasReference() && holds(in.referenceAddress)) {
     const std::size_t written = in.referenceAddress - start_;
     patched_[written] = true;
     if (written > 0 && roles_[written - 1] == ROLE_START) readPatchedRows(written - 1);
@@ -785,7 +889,7 @@ void Tracer::readPatchedRows(std::size_t jump) {
   }
   rowsRead_[jump] = true;
   const Step& in = decodeAt(jump);
-  if (!in.hasTarget || !holds(in.target)) return;
+  if (!in.hasTarget() || !holds(in.target)) return;
   const std::size_t target = in.target - start_;
   if (bytes_[target] == JR_OPCODE || bytes_[target] == JP_OPCODE) {
     readJumpRows(in.target, start_ + static_cast<std::uint32_t>(jump), ENTRY_PATCHED_ROW);
@@ -800,7 +904,7 @@ void Tracer::claimEpilogues() {
   for (std::size_t i = 0; i < known; ++i) {
     const std::size_t offset = claimed_[i];
     const Step& loop = decodeAt(offset);
-    if ((bytes_[offset] != JR_OPCODE && bytes_[offset] != JP_OPCODE) || !loop.hasTarget ||
+    if ((bytes_[offset] != JR_OPCODE && bytes_[offset] != JP_OPCODE) || !loop.hasTarget() ||
         loop.target != start_ + offset) {
       continue;
     }
@@ -945,11 +1049,11 @@ bool Tracer::takesReturnAddress(std::size_t offset) const {
     const std::uint8_t code = indexed && at + 1 < bytes_.size() ? bytes_[at + 1] : op;
     if ((code & 0xCF) == 0xC1 || code == EX_SP_HL_OPCODE) return true;
     const Step& in = decodeAt(at);
-    if (in.kind == FLOW_JUMP && in.hasTarget && holds(in.target)) {
+    if (in.kind == FLOW_JUMP && in.hasTarget() && holds(in.target)) {
       at = in.target - start_;
       continue;
     }
-    if (!in.fallsThrough || in.length == 0) return false;
+    if (!in.fallsThrough() || in.length == 0) return false;
     at += in.length;
   }
   return false;
@@ -1019,8 +1123,8 @@ void Tracer::noteTransfer(const Step& in) {
 // when the code there is plausible under the strict walk.
 void Tracer::examineConstant(std::size_t offset, const Step& in) {
   examineBytePair(offset, in);
-  if (!in.hasReference || in.referenceInMnemonic() || !holds(in.referenceAddress)) return;
-  if (in.hasTarget) return;
+  if (!in.hasReference() || in.referenceInMnemonic() || !holds(in.referenceAddress)) return;
+  if (in.hasTarget()) return;
   const TextFacts facts = factsAt(offset);
   // Index registers hold the bases of data; SP a stack.
   if (!facts.constantLoad) return;
@@ -1118,7 +1222,7 @@ void Tracer::examineBytePair(std::size_t offset, const Step& in) {
       }
       return;
     }
-    if (!next.fallsThrough || next.kind != FLOW_PLAIN) return;
+    if (!next.fallsThrough() || next.kind != FLOW_PLAIN) return;
     at += next.length;
   }
 }
@@ -1301,14 +1405,14 @@ void Tracer::claimSandwichedCode() {
       const Step& in = decodeAt(pos);
       ok = fits(pos, in) && bytes_[pos] != NOP_OPCODE && bytes_[pos] != RST38_OPCODE && pos + in.length <= end;
       if (!ok) break;
-      if (in.hasTarget && holds(in.target)) {
+      if (in.hasTarget() && holds(in.target)) {
         const std::size_t target = in.target - start_;
         ok = target >= first && target < end ? true : roles_[target] == ROLE_START;
-      } else if (in.hasTarget && in.kind != FLOW_RESTART) {
+      } else if (in.hasTarget() && in.kind != FLOW_RESTART) {
         ok = false;
       }
       run.emplace_back(pos, in);
-      last = !in.fallsThrough;
+      last = !in.fallsThrough();
       pos += in.length;
     }
     if (ok && pos == end && last) {
@@ -1356,7 +1460,7 @@ FlowTrace Tracer::run(const std::vector<std::uint32_t>& entries, const std::vect
   for (;;) {
     for (; noted < claimed_.size(); ++noted) {
       const Step& in = decodeAt(claimed_[noted]);
-      if (in.hasReference && holds(in.referenceAddress)) {
+      if (in.hasReference() && holds(in.referenceAddress)) {
         marks_[in.referenceAddress - start_] |= MARK_REFERENCED;
         if (in.referenceInMnemonic()) marks_[in.referenceAddress - start_] |= MARK_READ;
       }
