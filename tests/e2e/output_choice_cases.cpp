@@ -83,7 +83,8 @@ const std::vector<E2ECase> outputChoiceCases = {
      .inputs = {{"p.bin", PROG}, {"my.h", "\nX EQU NOPE\n"}},
      .args = {"p.bin", "/adr", "7000H", "--symbols", "my.h"},
      .expectedStdout = passConsole("p.bin", 2,
-                                   {.beforeInput = "Read Symbol file.\nERROR CODE:010 Undefined LABEL\n X EQU NOPE\n  my.h line 2\n"}) +
+                                   {.beforeInput = "Read Symbol file.\nERROR CODE:010 Undefined LABEL\n"
+                                                   " X EQU NOPE\n  my.h line 2\n"}) +
                        "Symbol file had errors.\n",
      .exitStatus = 1},
     {.name = "NoSymbolsIgnoresSymbolH",

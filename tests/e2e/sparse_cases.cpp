@@ -58,7 +58,8 @@ const std::vector<E2ECase> sparseCases = {
      .inputs = {{"p.ihx", SPARSE}, {"symbol.h", "HOLE\tEQU\t7008H\t; between the blocks\n"}},
      .args = {"p.ihx", "/nc"},
      .expectedStdout = passConsole("p.ihx", 2, {.beforeInput = "Read Symbol file.\n"}),
-     .expectedFiles = {{"p.s", sourceFile("p.ihx", {.org = 0x7000, .equates = "HOLE\tEQU\t7008H\t; between the blocks\n"},
+     .expectedFiles = {{"p.s", sourceFile("p.ihx",
+                                          {.org = 0x7000, .equates = "HOLE\tEQU\t7008H\t; between the blocks\n"},
                                           "\tLD\tHL,HOLE\t\t\t;  between the blocks\n"
                                           "\tCALL\tMDL7010\n"
                                           "\tRET\t\n"

@@ -240,7 +240,8 @@ const std::vector<E2ECase> symbolListingCases = {
      .args = {"prog.bin", "/adr", "8000H", "8000H", "/nc"},
      .expectedStdout = DEMO_CONSOLE,
      .expectedFiles = {{"prog.s", sourceFile("prog.bin",
-                                             {.org = 0x8000, .start = true, .equates = "BDOS\tEQU\t0005H\t; system call\n"},
+                                             {.org = 0x8000, .start = true,
+                                              .equates = "BDOS\tEQU\t0005H\t; system call\n"},
                                              "ENTRY:\t\t\t\t\t;  program entry\n"
                                              "\tLD\tHL,TBL+8*2+3\t\t;  3 records of 8 bytes\n"
                                              "\tLD\tA,(TBL)\t\t\t;  3 records of 8 bytes\n"
@@ -298,7 +299,8 @@ const std::vector<E2ECase> symbolListingCases = {
                 {"symbol.h", "NZ EQU 9000H\nld EQU 8009H ; loop\nX@Y EQU 0005H\n"}},
      .args = {"p.bin", "/adr", "8000H", "/nc"},
      .expectedStdout = COLLIDING_CONSOLE,
-     .expectedFiles = {{"p.s", sourceFile("p.bin", {.org = 0x8000, .equates = "_NZ\tEQU\t9000H\t;NZ\nX_Y\tEQU\t0005H\t;X@Y\n"},
+     .expectedFiles = {{"p.s", sourceFile("p.bin",
+                                          {.org = 0x8000, .equates = "_NZ\tEQU\t9000H\t;NZ\nX_Y\tEQU\t0005H\t;X@Y\n"},
                                           "\tJP\t_ld\t\t\t; ld: loop\n\tCALL\t_NZ\t\t\t; NZ\n\tLD\tHL,X_Y\t\t\t; X@Y\n"
                                           "_ld:\t\t\t\t\t; ld: loop\n\tRET\t\n")}}},
     {.name = "ReservedWordsAsWrittenInTheListing",
