@@ -62,7 +62,7 @@ void walkInto(Run& run, LineSink& sink, LineSink* page) {
     walkFinalPass(finalPassInputOf(run), sink);
     return;
   }
-  ReferenceCollector collector(run.references, run.labels.entries.size());
+  ReferenceCollector collector(run.references, run.labels);
   std::vector<LineSink*> sinks{&collector, &sink};
   if (page != nullptr) sinks.push_back(page);
   SinkList all(sinks);

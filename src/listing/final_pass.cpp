@@ -98,8 +98,9 @@ void handDecodedLine(const FinalPassInput& input, const LineRecord& line, const 
 void LineEmitter::emit(ListingLineKind kind, DataLineKind data, const LineRecord& record) {
   if (!record.label.empty()) {
     const Label* named = labelNamed(labels_, record.label);
-    sink_.line(ListingLine{LINE_LABEL, DATA_NONE, record, named ? std::string_view(named->comment) : ""});
-    if (references_) sink_.line(ListingLine{LINE_REFERENCES, DATA_NONE, record, {}});
+    const long entry = named != nullptr ? named - labels_.entries.data() : -1;
+    sink_.line(ListingLine{LINE_LABEL, DATA_NONE, record, named ? std::string_view(named->comment) : "", entry});
+    if (references_) sink_.line(ListingLine{LINE_REFERENCES, DATA_NONE, record, {}, entry});
   }
   sink_.line(ListingLine{kind, data, record, {}});
 }

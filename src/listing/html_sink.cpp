@@ -298,7 +298,7 @@ std::string HtmlSink::labelTarget(const std::string& name) const {
 }
 
 std::string HtmlSink::referencesHtml(const std::string& name) const {
-  const std::vector<LabelReference> list = references_->of(name);
+  const std::span<const LabelReference> list = references_->of(name);
   std::string html = "<tr class=\"refs\"><td><td><td><td colspan=\"4\">";
   if (list.empty()) return html + "not referenced\n";
   html += "referenced by:";
@@ -334,7 +334,7 @@ std::string HtmlSink::indexHtml() const {
         if (address == label.address) target = id;
       }
     }
-    const long count = references_ != nullptr ? static_cast<long>(references_->countOf(label.name)) : -1;
+    const long count = references_ != nullptr ? static_cast<long>(references_->countOf(label.name, label.address)) : -1;
     labels.push_back({label.name, label.address, target, count});
   }
   const auto lineOf = [&](std::uint32_t address) {

@@ -52,6 +52,10 @@ struct ListingLine {
   const LineRecord& record;   // address, bytes, label, mnemonic, operands, comment, target
   // LINE_LABEL: the label's comment; empty when it has none, and on other lines.
   std::string_view labelComment;
+  // LINE_LABEL and LINE_REFERENCES: the entry in the pass's label table of
+  // the first label of record.label's name (the one names lead to); -1 when
+  // there is none, and on other lines.
+  long labelEntry = -1;
 };
 
 // The character column of a byte: bytes the target's display shows as

@@ -275,7 +275,8 @@ void writeGapLine(LineText& out, std::uint32_t first, std::uint32_t last, const 
 void TextLineSink::line(const ListingLine& line) {
   const LineRecord& record = line.record;
   if (line.kind == LINE_REFERENCES && references_ != nullptr) {
-    places_.push_back({held_.size(), text_.size(), record.label});
+    places_.push_back(
+        {held_.size(), text_.size(), record.label, references_->keyOfEntry(line.labelEntry, record.label)});
     return;
   }
   {
@@ -316,7 +317,8 @@ void TextLineSink::end() {
     for (; place != places_.end() && place->block == block; ++place) {
       out_.write(text.substr(from, place->offset - from));
       comment.clear();
-      appendReferenceComment(comment, references_->of(place->label));
+      const std::uint32_t key = place->key;
+      appendReferenceComment(comment, key != CrossReference::NO_KEY ? references_->ofKey(key) : references_->of(place->label));
       out_.write(comment);
       from = place->offset;
     }

@@ -70,6 +70,7 @@ class TextLineSink : public LineSink {
     std::size_t block;   // index in held_; held_.size() for text_
     std::size_t offset;  // in that block
     std::string label;
+    std::uint32_t key;   // the label's key in the cross-reference, or NO_KEY
   };
   const CrossReference* references_;
   std::string text_;

@@ -62,7 +62,8 @@ void ListingSink::writeMapList() {
       // "%8zu"
       char digits[24];
       std::size_t n = sizeof digits;
-      std::size_t count = counts_->countOf(name);
+      const long first = labels_.namesUnique() ? static_cast<long>(i) : labels_.firstNamed(name);
+      std::size_t count = counts_->ofKey(counts_->keyOfEntry(first, name)).size();
       do {
         digits[--n] = static_cast<char>('0' + count % 10);
         count /= 10;

@@ -10,7 +10,7 @@ constexpr const char* LEAD = "; referenced by:";
 constexpr const char* CONTINUATION = ";               ";
 }  // namespace
 
-void appendReferenceComment(std::string& out, const std::vector<LabelReference>& references) {
+void appendReferenceComment(std::string& out, std::span<const LabelReference> references) {
   if (references.empty()) {
     out += "; not referenced\n";
     return;
@@ -43,7 +43,7 @@ void appendReferenceComment(std::string& out, const std::vector<LabelReference>&
   out += '\n';
 }
 
-std::string referenceComment(const std::vector<LabelReference>& references) {
+std::string referenceComment(std::span<const LabelReference> references) {
   std::string out;
   appendReferenceComment(out, references);
   return out;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "e2e_support.h"
+#include "listing_frame.h"
 
 namespace {
 std::string le(std::uint32_t value) {
@@ -24,10 +25,10 @@ std::string rows(int count, const std::string& row) {
 }
 
 std::string source(const std::string& body) {
-  return "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n\n\nORG\t8000H\n;\n" + body;
+  return sourceFile("p.bin", {.org = 0x8000}, body);
 }
 
-const std::string CONSOLE = BANNER + "Read Symbol file.\nInput : p.bin \n PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n";
+const std::string CONSOLE = passConsole("p.bin", 2, {.beforeInput = "Read Symbol file.\n"});
 const std::vector<std::string> SOURCE_RUN = {"p.bin", "/adr", "8000H", "/img", "/nc"};
 
 // 8 x 8, all dark: each row one black byte and three bytes of padding.
@@ -86,15 +87,17 @@ const std::vector<E2ECase> extractionCases = {
     {.name = "FileThatCannotBeCreatedFallsBack",
      .inputs = {{"p.bin", hexBytes("01 80 C9")}, {"symbol.h", " SAB 8000H,8001H\n"}, {"Img8000.bmp/keep", ""}},
      .args = SOURCE_RUN,
-     .expectedStdout = BANNER + "Read Symbol file.\nInput : p.bin \n PASS 1 END \nBitmap File [Img8000.bmp] not crated.\n PASS 2 END\n"
-                                "DISASSEMBLY COMPLETE\n",
+     .expectedStdout = passConsole("p.bin", 2,
+                                   {.beforeInput = "Read Symbol file.\n",
+                                    .beforeFinalPass = "Bitmap File [Img8000.bmp] not crated.\n"}),
      .expectedFiles = {{"p.s", source("\tDB\t00000001B\n\tDB\t10000000B\n\tRET\t\n")}}},
     // What had the picture's name is kept (checked in file_safety_test).
     {.name = "FailedWriteFallsBack",
      .inputs = {{"p.bin", hexBytes("01 80 C9")}, {"symbol.h", " SAB 8000H,8001H\n"}},
      .args = SOURCE_RUN,
-     .expectedStdout = BANNER + "Read Symbol file.\nInput : p.bin \n PASS 1 END \nBitmap File [Img8000.bmp] not crated.\n PASS 2 END\n"
-                                "DISASSEMBLY COMPLETE\n",
+     .expectedStdout = passConsole("p.bin", 2,
+                                   {.beforeInput = "Read Symbol file.\n",
+                                    .beforeFinalPass = "Bitmap File [Img8000.bmp] not crated.\n"}),
      .expectedFiles = {{"p.s", source("\tDB\t00000001B\n\tDB\t10000000B\n\tRET\t\n")}},
      .links = {{"Img8000.bmp", "/dev/full"}}},
     {.name = "ElementSizeNoBitmapCanHoldStaysBinary",
@@ -102,38 +105,39 @@ const std::vector<E2ECase> extractionCases = {
      .inputs = {{"p.bin", hexBytes("01 80 C9")}, {"symbol.h", " SAB 0,0FFFFH*0FFFFH+0FFFFH*2,0FFFFH*0FFFFH+0FFFFH*2-0FH\n"}},
      .args = {"p.bin", "/adr", "0", "/img", "/nc"},
      .expectedStdout = CONSOLE,
-     .expectedFiles = {{"p.s", "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n\n\nORG\t0000H\n;\n"
-                               "\tDB\t00000001B\n\tDB\t10000000B\n\tDB\t11001001B\n"}},
+     .expectedFiles = {{"p.s", sourceFile("p.bin", {.org = 0x0000},
+                                          "\tDB\t00000001B\n\tDB\t10000000B\n\tDB\t11001001B\n")}},
      .absentFiles = {"Img0000.bmp"}},
     {.name = "InputOfTheSameNameIsNotOverwritten",
      // The input bitmap has the display palette, which an extracted picture would lose.
      .inputs = {{"LOGO.bmp", MONO_SQUARE}, {"symbol.h", "LOGO SAB 0,7\n"}},
      .args = {"LOGO.bmp", "/img", "/nc"},
-     .expectedStdout = BANNER + "Read Symbol file.\nInput : LOGO.bmp \nPixel Size = 8 x 8\nColor = 1\n PASS 1 END \n"
-                                "Bitmap File [LOGO.bmp] not crated.\n PASS 2 END\nDISASSEMBLY COMPLETE\n",
+     .expectedStdout = passConsole("LOGO.bmp", 2,
+                                   {.beforeInput = "Read Symbol file.\n",
+                                    .afterInput = "Pixel Size = 8 x 8\nColor = 1\n",
+                                    .beforeFinalPass = "Bitmap File [LOGO.bmp] not crated.\n"}),
      .expectedFiles = {{"LOGO.bmp", MONO_SQUARE},
-                       {"LOGO.s", "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [LOGO.bmp]\n\n\nORG\t0000H\n;\nLOGO:\t\n" +
-                                      binaryLines(8)}}},
+                       {"LOGO.s", sourceFile("LOGO.bmp", {.org = 0x0000}, "LOGO:\t\n" + binaryLines(8))}}},
     // The file of the area's bytes may not be the input either: the area
     // is written as DB lines, the picture stays for viewing.
     {.name = "BytesFileOfTheInputsNameFallsBack",
      .inputs = {{"pic.bin", hexBytes("01 80 C9")}, {"symbol.h", "pic SAB 8000H,8001H\n"}},
      .args = {"pic.bin", "/adr", "8000H", "/img", "/nc"},
-     .expectedStdout = BANNER + "Read Symbol file.\nInput : pic.bin \n PASS 1 END \nBitmap File [pic.bin] not crated.\n PASS 2 END\n"
-                                "DISASSEMBLY COMPLETE\n",
+     .expectedStdout = passConsole("pic.bin", 2,
+                                   {.beforeInput = "Read Symbol file.\n",
+                                    .beforeFinalPass = "Bitmap File [pic.bin] not crated.\n"}),
      .expectedFiles = {{"pic.bin", hexBytes("01 80 C9")},
                        {"pic.bmp", header(2, 8, 32) + hexBytes("BF FF FF FF") + rows(6, hexBytes("FF FF FF FF")) + hexBytes("7F FF FF FF")},
-                       {"pic.s", "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [pic.bin]\n\n\nORG\t8000H\n;\n"
-                                 "pic:\t\n\tDB\t00000001B\n\tDB\t10000000B\n\tRET\t\n"}}},
+                       {"pic.s", sourceFile("pic.bin", {.org = 0x8000},
+                                            "pic:\t\n\tDB\t00000001B\n\tDB\t10000000B\n\tRET\t\n")}}},
     {.name = "ListingShowsIncbinAtAreaAddress",
      .inputs = {{"p.bin", hexBytes("01 80 C9")}, {"symbol.h", " SAB 8000H,8001H\n"}},
      .args = {"p.bin", "/adr", "8000H", "/img"},
      .expectedStdout = CONSOLE,
-     .expectedFiles = {{"p.lst",
-                        "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n"
-                        "8000: \t\t\t\tINCBIN\t(Img8000.bmp)\n"
-                        "8002: C9\t\"\xC9\"\t\tRET\t\n"
-                        "\nDISASSEMBLY COMPLETE\n\n START ADDRESS   = 8000h\n END ADDRESS     = 8002h\n EXECUTE ADDRESS = 0000h\n"}}},
+     .expectedFiles = {{"p.lst", listingFile("p.bin",
+                                             "8000: \t\t\t\tINCBIN\t(Img8000.bmp)\n"
+                                             "8002: C9\t\"\xC9\"\t\tRET\t\n",
+                                             {.start = 0x8000, .end = 0x8002})}}},
 };
 }  // namespace
 

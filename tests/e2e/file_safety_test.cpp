@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "e2e_support.h"
+#include "listing_frame.h"
 
 namespace fs = std::filesystem;
 
@@ -335,8 +336,9 @@ const E2ECase PROTECTED_INPUT_CASES[] = {
     {.name = "ExtractedBitmapIsTheIncludedFile",
      .inputs = {{"p.bin", "\x01\xC9"}, {"symbol.h", "X SAB 7000H,7000H,1\n#INCLUDE(X.bmp)\n"}, {"X.bmp", "; pictures\n"}},
      .args = {"p.bin", "/adr", "7000H", "/img", "/nc"},
-     .expectedStdout = BANNER + "Read Symbol file.\n#INCLUDE(X.bmp)\nInput : p.bin \n PASS 1 END \nBitmap File [X.bmp] not crated.\n"
-                                " PASS 2 END\nDISASSEMBLY COMPLETE\n",
+     .expectedStdout = passConsole("p.bin", 2,
+                                   {.beforeInput = "Read Symbol file.\n#INCLUDE(X.bmp)\n",
+                                    .beforeFinalPass = "Bitmap File [X.bmp] not crated.\n"}),
      .expectedFiles = {{"X.bmp", "; pictures\n"}}},
 };
 

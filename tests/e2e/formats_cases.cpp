@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "e2e_support.h"
+#include "listing_frame.h"
 
 namespace {
 const std::string PROG = "\x3E\x01\xC9";
@@ -12,16 +13,11 @@ std::string console(const std::string& input, const std::string& rest) {
 }
 
 // The listing of the two bytes 00 C9 at 7000H that starts at 7001H.
-std::string startListing(const std::string& exec) {
-  return "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n"
-         "7000: 00\t\" \"\t\tNOP\t\n"
-         "7001: \t\t\tSTART:\t\n"
-         "7001: C9\t\"\xC9\"\t\tRET\t\n"
-         "\nDISASSEMBLY COMPLETE\n\n"
-         " START ADDRESS   = 7000h\n"
-         " END ADDRESS     = 7001h\n"
-         " EXECUTE ADDRESS = " + exec + "\n";
-}
+const std::string START_LISTING = listingFile("p.ihx",
+                                              "7000: 00\t\" \"\t\tNOP\t\n"
+                                              "7001: \t\t\tSTART:\t\n"
+                                              "7001: C9\t\"\xC9\"\t\tRET\t\n",
+                                              {.start = 0x7000, .end = 0x7001, .exec = 0x7001});
 
 std::string repeat(const std::string& piece, int times) {
   std::string out;
@@ -533,29 +529,26 @@ const std::vector<E2ECase> ihxReaderCases = {
     {.name = "IhxSegmentStartAddressIsTheExecuteAddress",
      .inputs = {{"p.ihx", ":0270000000C9C5\n:040000030000700188\n" + IHX_EOF}},
      .args = {"p.ihx"},
-     .expectedStdout = console("p.ihx", " PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n"),
-     .expectedFiles = {{"p.lst", startListing("7001h")}}},
+     .expectedStdout = passConsole("p.ihx"),
+     .expectedFiles = {{"p.lst", START_LISTING}}},
     {.name = "IhxLinearStartAddressIsTheExecuteAddress",
      .inputs = {{"p.ihx", ":040000050000700186\n:0270000000C9C5\n" + IHX_EOF}},
      .args = {"p.ihx"},
-     .expectedStdout = console("p.ihx", " PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n"),
-     .expectedFiles = {{"p.lst", startListing("7001h")}}},
+     .expectedStdout = passConsole("p.ihx"),
+     .expectedFiles = {{"p.lst", START_LISTING}}},
     {.name = "IhxAdrOverridesTheStartAddress",
      .inputs = {{"p.ihx", ":0270000000C9C5\n:040000050000700087\n" + IHX_EOF}},
      .args = {"p.ihx", "/adr", "7001H"},
-     .expectedStdout = console("p.ihx", " PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n"),
-     .expectedFiles = {{"p.lst", startListing("7001h")}}},
+     .expectedStdout = passConsole("p.ihx"),
+     .expectedFiles = {{"p.lst", START_LISTING}}},
     {.name = "IhxStartAddressBeyond64KIsNotKept",
      .inputs = {{"p.ihx", ":0270000000C9C5\n:0400000500010000F6\n" + IHX_EOF}},
      .args = {"p.ihx"},
-     .expectedStdout = console("p.ihx", " PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n"),
-     .expectedFiles = {{"p.lst", "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n"
-                                 "7000: 00\t\" \"\t\tNOP\t\n"
-                                 "7001: C9\t\"\xC9\"\t\tRET\t\n"
-                                 "\nDISASSEMBLY COMPLETE\n\n"
-                                 " START ADDRESS   = 7000h\n"
-                                 " END ADDRESS     = 7001h\n"
-                                 " EXECUTE ADDRESS = 0000h\n"}}},
+     .expectedStdout = passConsole("p.ihx"),
+     .expectedFiles = {{"p.lst", listingFile("p.ihx",
+                                             "7000: 00\t\" \"\t\tNOP\t\n"
+                                             "7001: C9\t\"\xC9\"\t\tRET\t\n",
+                                             {.start = 0x7000, .end = 0x7001})}}},
     {.name = "IhxSumError",
      .inputs = {{"p.ihx", ":037000003E01C986\n" + IHX_EOF}},
      .args = {"p.ihx", "/b"},

@@ -1,10 +1,9 @@
 // Command line, run sequencing and the raw loaders, seen from outside.
 #include "e2e_support.h"
+#include "listing_frame.h"
 
 namespace {
 const std::string PROG = "\x3E\x01\xC9";
-const std::string PASSES = " PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n";
-const std::string LISTING_HEAD = "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [prog.bin]\n";
 const std::string PROG_LINES = "7000: 3E01\t\"> \"\t\tLD\tA,001H\n";
 const std::string RET_LINE = "7002: C9\t\"\xC9\"\t\tRET\t\n";
 
@@ -131,33 +130,27 @@ const std::vector<E2ECase> foundationCases = {
     {.name = "SourceRunLeavesAFileOfTheOldTemporaryName",
      .inputs = {{"p.bin", PROG}, {"_torv_nc.tmp", "mine\n"}},
      .args = {"p.bin", "/adr", "7000H", "/nc"},
-     .expectedStdout = BANNER + "Input : p.bin \n" + PASSES,
-     .expectedFiles = {{"_torv_nc.tmp", "mine\n"}, {"p.s", "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n\n"
-                                                           "\nORG\t7000H\n;\n\tLD\tA,001H\n\tRET\t\n"}}},
+     .expectedStdout = passConsole("p.bin"),
+     .expectedFiles = {{"_torv_nc.tmp", "mine\n"},
+                       {"p.s", sourceFile("p.bin", {.org = 0x7000}, "\tLD\tA,001H\n\tRET\t\n")}}},
     {.name = "SourceRunLeavesALinkOfTheOldTemporaryName",
      .inputs = {{"p.bin", PROG}, {"victim", "mine\n"}},
      .args = {"p.bin", "/adr", "7000H", "/nc"},
-     .expectedStdout = BANNER + "Input : p.bin \n" + PASSES,
+     .expectedStdout = passConsole("p.bin"),
      .expectedFiles = {{"victim", "mine\n"}, {"_torv_nc.tmp", "mine\n"}},
      .links = {{"_torv_nc.tmp", "victim"}}},
     {.name = "SplitDroppedForNonCassetteInput",
      .inputs = {{"prog.bin", PROG}},
      .args = {"prog.bin", "/adr", "7000H", "7003H", "/spl"},
-     .expectedStdout = BANNER + "Input : prog.bin \n" + PASSES,
-     .expectedFiles = {{"prog.lst", LISTING_HEAD + PROG_LINES + RET_LINE +
-                                        "\nDISASSEMBLY COMPLETE\n\n START ADDRESS   = 7000h\n END ADDRESS     = 7002h\n"
-                                        " EXECUTE ADDRESS = 0000h\n"}}},
+     .expectedStdout = passConsole("prog.bin"),
+     .expectedFiles = {{"prog.lst", listingFile("prog.bin", PROG_LINES + RET_LINE, {.start = 0x7000, .end = 0x7002})}}},
     {.name = "ExecuteAddressAtImageEndKeepsItsLabel",
      .inputs = {{"prog.bin", PROG}, {"symbol.h", "X EQU 1\n"}},
      .args = {"prog.bin", "/adr", "7000H", "7002H"},
-     .expectedStdout = BANNER + "Read Symbol file.\nInput : prog.bin \n" + PASSES,
-     .expectedFiles = {{"prog.lst", LISTING_HEAD + PROG_LINES + "7002: \t\t\tSTART:\t\n" + RET_LINE +
-                                        "\nDISASSEMBLY COMPLETE\n\n"
-                                        "[TORV] Z80 DISASSEMBLER Rev 0.15 - MAP LIST OF [prog.bin]\n"
-                                        " LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n"
-                                        "------------------------------------------------------------------\n"
-                                        " X               :   00001h        START           :   07002h\n"
-                                        "\n START ADDRESS   = 7000h\n END ADDRESS     = 7002h\n EXECUTE ADDRESS = 7002h\n"}}},
+     .expectedStdout = passConsole("prog.bin", 2, {.beforeInput = "Read Symbol file.\n"}),
+     .expectedFiles = {{"prog.lst", listingFile("prog.bin", PROG_LINES + "7002: \t\t\tSTART:\t\n" + RET_LINE,
+                                                {.start = 0x7000, .end = 0x7002, .exec = 0x7002},
+                                                mapList("prog.bin", {{"X", 0x1}, {"START", 0x7002}}))}}},
     {.name = "CassetteOutputReadsTheSymbolFile",
      .inputs = {{"prog.bin", PROG}, {"symbol.h", "X EQU 1\n"}},
      .args = {"prog.bin", "/adr", "7000H", "/cmt"},

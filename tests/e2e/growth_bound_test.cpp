@@ -9,6 +9,7 @@
 #include <random>
 
 #include "e2e_support.h"
+#include "listing_frame.h"
 
 namespace {
 constexpr double BOUND_SECONDS = 10.0;
@@ -60,10 +61,7 @@ TEST(GrowthBound, LeadingDataOverAChainOfBackwardJumps) {
   EXPECT_LT(run.cpuSeconds, BOUND_SECONDS);
   EXPECT_EQ(run.status, 0);
 
-  std::string console = BANNER + "Input : chain.bin \n";
-  for (int pass = 1; pass <= 0x8001; ++pass) console += " PASS " + std::to_string(pass) + " END \n";
-  console += " PASS 32770 END\nDISASSEMBLY COMPLETE\n";
-  EXPECT_EQ(run.console, console);
+  EXPECT_EQ(run.console, passConsole("chain.bin", 0x8002));
 
   // The code begins at 0000H, whose jump wraps round to START at the top.
   const std::string listing = dir.read("chain.lst");
@@ -96,8 +94,7 @@ TEST(GrowthBound, NestedDataAreasEachOneByteLower) {
   const TimedRun run = timedRun(nested, {"rnd.bin", "/adr", "0"});
   EXPECT_LT(run.cpuSeconds, BOUND_SECONDS);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.console, BANNER + "Read Symbol file.\nInput : rnd.bin \n PASS 1 END \n PASS 2 END\n"
-                                  "DISASSEMBLY COMPLETE\n");
+  EXPECT_EQ(run.console, passConsole("rnd.bin", 2, {.beforeInput = "Read Symbol file.\n"}));
 
   ScratchDir single;
   single.write("rnd.bin", image);

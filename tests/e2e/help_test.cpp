@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "e2e_support.h"
+#include "listing_frame.h"
 
 namespace {
 TEST(Help, EverySpellingPrintsTheUsageAndSucceeds) {
@@ -52,10 +53,8 @@ TEST(SymbolFileErrors, ListingIsWrittenAndTheRunFails) {
   dir.write("symbol.h", "A EQU 1\nB EQU NOPE\n");
   const RunResult run = runTorvdis(dir.path(), {"p.bin", "/adr", "7000H"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, BANNER +
-                            "Read Symbol file.\nERROR CODE:010 Undefined LABEL\n B EQU NOPE\n  symbol.h line 2\n"
-                            "Input : p.bin \n PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n"
-                            "Symbol file had errors.\n");
+  const std::string symbolError = "Read Symbol file.\nERROR CODE:010 Undefined LABEL\n B EQU NOPE\n  symbol.h line 2\n";
+  EXPECT_EQ(run.output, passConsole("p.bin", 2, {.beforeInput = symbolError}) + "Symbol file had errors.\n");
   EXPECT_NE(dir.read("p.lst").find("LD\tA,001H"), std::string::npos);
 }
 

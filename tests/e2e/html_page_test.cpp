@@ -3,6 +3,7 @@
 // option that changes the listing, that the text listing stays the same,
 // and the cbios ROM's page in a real browser.
 #include "e2e_support.h"
+#include "listing_frame.h"
 #include "support/html_checks.h"
 
 namespace {
@@ -34,8 +35,8 @@ TEST(HtmlPage, ProgramPageLinksLabelsReferencesCommentsAndPictures) {
   dir.write("symbol.h", SYMBOLS);
   const RunResult run = runTorvdis(dir.path(), {"p.bin", "/adr", "7000H", "7000H", "/c", "/x", "/html"});
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output, BANNER + "Read Symbol file.\nInput : p.bin \n PASS 1 END \n PASS 2 END\n"
-                                 "HTML File Created.\nDISASSEMBLY COMPLETE\n");
+  EXPECT_EQ(run.output,
+            passConsole("p.bin", 2, {.beforeInput = "Read Symbol file.\n", .afterFinalPass = "HTML File Created.\n"}));
   const std::string page = dir.read("p.html");
   EXPECT_EQ(validationFailures(dir, "p.html"), "");
   const struct {

@@ -1,6 +1,7 @@
 // A bit-pattern area whose element size asks for a picture larger than
 // memory allows stays lines of binary digits; the run does not die.
 #include "e2e_support.h"
+#include "listing_frame.h"
 
 namespace {
 TEST(MemoryLimit, HugeBitmapExtractionFallsBackToBinaryLines) {
@@ -14,7 +15,7 @@ TEST(MemoryLimit, HugeBitmapExtractionFallsBackToBinaryLines) {
   RunResult result =
       runShell(dir.path(), std::string("ulimit -v 1000000 && '") + TORVDIS_BINARY + "' p.bin /adr 0 /img /nc");
   EXPECT_EQ(result.status, 0) << result.output;
-  EXPECT_EQ(result.output, BANNER + "Read Symbol file.\nInput : p.bin \n PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n");
+  EXPECT_EQ(result.output, passConsole("p.bin", 2, {.beforeInput = "Read Symbol file.\n"}));
   EXPECT_FALSE(dir.exists("X.bmp"));
   std::string source = dir.read("p.s");
   std::string lines;

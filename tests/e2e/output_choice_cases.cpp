@@ -2,15 +2,14 @@
 // --no-symbols), the command line without an argument cap, and the note on a
 // decimal /adr number.
 #include "e2e_support.h"
+#include "listing_frame.h"
 
 namespace {
 const std::string PROG = "\x3E\x01\xC9";
-const std::string PASSES = " PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n";
-const std::string LISTING = "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n"
-                            "7000: 3E01\t\"> \"\t\tLD\tA,001H\n"
-                            "7002: C9\t\"\xC9\"\t\tRET\t\n"
-                            "\nDISASSEMBLY COMPLETE\n\n"
-                            " START ADDRESS   = 7000h\n END ADDRESS     = 7002h\n EXECUTE ADDRESS = 0000h\n";
+const std::string LISTING = listingFile("p.bin",
+                                        "7000: 3E01\t\"> \"\t\tLD\tA,001H\n"
+                                        "7002: C9\t\"\xC9\"\t\tRET\t\n",
+                                        {.start = 0x7000, .end = 0x7002});
 const std::string NAMED = "ENTRY EQU 7000H\n";
 
 std::vector<std::string> many(std::size_t count) {
@@ -24,15 +23,15 @@ const std::vector<E2ECase> outputChoiceCases = {
     {.name = "NineArgumentsAccepted",
      .inputs = {{"p.bin", PROG}},
      .args = many(9),
-     .expectedStdout = BANNER + "Input : p.bin \n" + PASSES},
+     .expectedStdout = passConsole("p.bin")},
     {.name = "HundredsOfArgumentsAccepted",
      .inputs = {{"p.bin", PROG}},
      .args = many(400),
-     .expectedStdout = BANNER + "Input : p.bin \n" + PASSES},
+     .expectedStdout = passConsole("p.bin")},
     {.name = "OutputNamedByOption",
      .inputs = {{"p.bin", PROG}, {"out/.keep", ""}},
      .args = {"p.bin", "/adr", "7000H", "--output", "out/listing.txt"},
-     .expectedStdout = BANNER + "Input : p.bin \n" + PASSES,
+     .expectedStdout = passConsole("p.bin"),
      .expectedFiles = {{"out/listing.txt", LISTING}},
      .absentFiles = {"p.lst"}},
     {.name = "ShortOutputOptionForAConversion",
@@ -62,7 +61,7 @@ const std::vector<E2ECase> outputChoiceCases = {
     {.name = "SymbolOutputFollowsTheChosenOutput",
      .inputs = {{"p.bin", PROG}, {"out/.keep", ""}},
      .args = {"p.bin", "/adr", "7000H", "/sym", "-o", "out/q.lst"},
-     .expectedStdout = BANNER + "Input : p.bin \n PASS 1 END \n PASS 2 END\nSymbol File Created.\nDISASSEMBLY COMPLETE\n",
+     .expectedStdout = passConsole("p.bin", 2, {.afterFinalPass = "Symbol File Created.\n"}),
      .expectedFiles = {{"out/q.lst", LISTING}},
      .absentFiles = {"p.sym", "p.lst"}},
     {.name = "OutputOptionWithoutName",
@@ -73,7 +72,7 @@ const std::vector<E2ECase> outputChoiceCases = {
     {.name = "SymbolsFromAChosenFile",
      .inputs = {{"p.bin", PROG}, {"symbol.h", "BROKEN\n"}, {"my.sym", NAMED}},
      .args = {"p.bin", "/adr", "7000H", "--symbols", "my.sym", "-o", "p.txt"},
-     .expectedStdout = BANNER + "Read Symbol file.\nInput : p.bin \n" + PASSES},
+     .expectedStdout = passConsole("p.bin", 2, {.beforeInput = "Read Symbol file.\n"})},
     {.name = "ChosenSymbolFileMustExist",
      .inputs = {{"p.bin", PROG}},
      .args = {"p.bin", "/adr", "7000H", "--symbols", "my.h"},
@@ -83,13 +82,15 @@ const std::vector<E2ECase> outputChoiceCases = {
     {.name = "ChosenSymbolFileErrorNamesIt",
      .inputs = {{"p.bin", PROG}, {"my.h", "\nX EQU NOPE\n"}},
      .args = {"p.bin", "/adr", "7000H", "--symbols", "my.h"},
-     .expectedStdout = BANNER + "Read Symbol file.\nERROR CODE:010 Undefined LABEL\n X EQU NOPE\n  my.h line 2\nInput : p.bin \n" +
-                           PASSES + "Symbol file had errors.\n",
+     .expectedStdout = passConsole("p.bin", 2,
+                                   {.beforeInput = "Read Symbol file.\nERROR CODE:010 Undefined LABEL\n"
+                                                   " X EQU NOPE\n  my.h line 2\n"}) +
+                       "Symbol file had errors.\n",
      .exitStatus = 1},
     {.name = "NoSymbolsIgnoresSymbolH",
      .inputs = {{"p.bin", PROG}, {"symbol.h", "X EQU NOPE\n"}},
      .args = {"p.bin", "/adr", "7000H", "--no-symbols"},
-     .expectedStdout = BANNER + "Input : p.bin \n" + PASSES,
+     .expectedStdout = passConsole("p.bin"),
      .expectedFiles = {{"p.lst", LISTING}}},
     {.name = "DecimalAddressIsNoted",
      .inputs = {{"p.bin", PROG}},
@@ -109,7 +110,7 @@ TEST(StandardOutput, ListingOnStdoutMessagesOnStderr) {
                                                  " p.bin /adr 7000H --output - 2>err.txt | cat > out.txt");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(dir.read("err.txt"), BANNER + "Read Symbol file.\nInput : p.bin \n" + PASSES);
+  EXPECT_EQ(dir.read("err.txt"), passConsole("p.bin", 2, {.beforeInput = "Read Symbol file.\n"}));
   EXPECT_FALSE(dir.exists("p.lst"));
   EXPECT_FALSE(dir.exists("-"));
   // The same bytes as the listing file of the same run.

@@ -2,6 +2,7 @@
 // listed, written as source and written as records; the one-block formats
 // fill the gaps with zeros as before.
 #include "e2e_support.h"
+#include "listing_frame.h"
 
 namespace {
 // Three blocks: 7000H-7006H (LD HL,7008H; CALL 7010H; RET), 7010H-7013H
@@ -16,8 +17,6 @@ std::string console(const std::string& input, const std::string& rest) {
   return BANNER + "Input : " + input + " \n" + rest;
 }
 
-const std::string PASSES = " PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n";
-
 const std::string SPARSE_BODY =
     "7000: 210870\t\"! p\"\t\tLD\tHL,7008H\n"
     "7003: CD1070\t\"\xCD p\"\t\tCALL\tMDL7010\n"
@@ -29,96 +28,77 @@ const std::string SPARSE_BODY =
     "7013: CD\t\"\xCD\"\t\tDB\t0CDH\n"
     "; 7014H-701FH not loaded (12 bytes)\n";
 
-const std::string SPARSE_SUMMARY =
-    "\n START ADDRESS   = 7000h\n"
-    " END ADDRESS     = 7020h\n";
-
-const std::string MAP_OF_MDL7010 =
-    "\n[TORV] Z80 DISASSEMBLER Rev 0.15 - MAP LIST OF [p.ihx]\n"
-    " LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n"
-    "------------------------------------------------------------------\n"
-    " MDL7010         :   07010h       \n";
+const std::string MAP_OF_MDL7010 = mapList("p.ihx", {{"MDL7010", 0x7010}});
 
 const std::vector<E2ECase> sparseCases = {
     {.name = "ListingSkipsGapsWithOneLineEach",
      .inputs = {{"p.ihx", SPARSE}},
      .args = {"p.ihx"},
-     .expectedStdout = console("p.ihx", PASSES),
-     .expectedFiles = {{"p.lst", "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n" + SPARSE_BODY +
-                                     "7020: C9\t\"\xC9\"\t\tRET\t\n"
-                                     "\nDISASSEMBLY COMPLETE\n" +
-                                     MAP_OF_MDL7010 + SPARSE_SUMMARY + " EXECUTE ADDRESS = 0000h\n"}}},
+     .expectedStdout = passConsole("p.ihx"),
+     .expectedFiles = {{"p.lst", listingFile("p.ihx", SPARSE_BODY + "7020: C9\t\"\xC9\"\t\tRET\t\n",
+                                             {.start = 0x7000, .end = 0x7020}, MAP_OF_MDL7010)}}},
     {.name = "SourceStartsEachBlockWithOrg",
      .inputs = {{"p.ihx", SPARSE}},
      .args = {"p.ihx", "/nc"},
-     .expectedStdout = console("p.ihx", PASSES),
-     .expectedFiles = {{"p.s",
-                        "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n\n"
-                        "\nORG\t7000H\n;\n"
-                        "\tLD\tHL,7008H\n"
-                        "\tCALL\tMDL7010\n"
-                        "\tRET\t\n"
-                        "; 7007H-700FH not loaded (9 bytes)\n"
-                        "ORG\t7010H\n"
-                        "MDL7010:\n"
-                        "\tLD\tA,005H\n"
-                        "\tRET\t\n"
-                        "\tDB\t0CDH\n"
-                        "; 7014H-701FH not loaded (12 bytes)\n"
-                        "ORG\t7020H\n"
-                        "\tRET\t\n"}}},
+     .expectedStdout = passConsole("p.ihx"),
+     .expectedFiles = {{"p.s", sourceFile("p.ihx", {.org = 0x7000},
+                                          "\tLD\tHL,7008H\n"
+                                          "\tCALL\tMDL7010\n"
+                                          "\tRET\t\n"
+                                          "; 7007H-700FH not loaded (9 bytes)\n"
+                                          "ORG\t7010H\n"
+                                          "MDL7010:\n"
+                                          "\tLD\tA,005H\n"
+                                          "\tRET\t\n"
+                                          "\tDB\t0CDH\n"
+                                          "; 7014H-701FH not loaded (12 bytes)\n"
+                                          "ORG\t7020H\n"
+                                          "\tRET\t\n")}}},
     {.name = "LabelInAGapGetsAnEquate",
      .inputs = {{"p.ihx", SPARSE}, {"symbol.h", "HOLE\tEQU\t7008H\t; between the blocks\n"}},
      .args = {"p.ihx", "/nc"},
-     .expectedStdout = BANNER + "Read Symbol file.\nInput : p.ihx \n" + PASSES,
-     .expectedFiles = {{"p.s",
-                        "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n\n"
-                        "HOLE\tEQU\t7008H\t; between the blocks\n"
-                        "\nORG\t7000H\n;\n"
-                        "\tLD\tHL,HOLE\t\t\t;  between the blocks\n"
-                        "\tCALL\tMDL7010\n"
-                        "\tRET\t\n"
-                        "; 7007H-700FH not loaded (9 bytes)\n"
-                        "ORG\t7010H\n"
-                        "MDL7010:\n"
-                        "\tLD\tA,005H\n"
-                        "\tRET\t\n"
-                        "\tDB\t0CDH\n"
-                        "; 7014H-701FH not loaded (12 bytes)\n"
-                        "ORG\t7020H\n"
-                        "\tRET\t\n"}}},
+     .expectedStdout = passConsole("p.ihx", 2, {.beforeInput = "Read Symbol file.\n"}),
+     .expectedFiles = {{"p.s", sourceFile("p.ihx",
+                                          {.org = 0x7000, .equates = "HOLE\tEQU\t7008H\t; between the blocks\n"},
+                                          "\tLD\tHL,HOLE\t\t\t;  between the blocks\n"
+                                          "\tCALL\tMDL7010\n"
+                                          "\tRET\t\n"
+                                          "; 7007H-700FH not loaded (9 bytes)\n"
+                                          "ORG\t7010H\n"
+                                          "MDL7010:\n"
+                                          "\tLD\tA,005H\n"
+                                          "\tRET\t\n"
+                                          "\tDB\t0CDH\n"
+                                          "; 7014H-701FH not loaded (12 bytes)\n"
+                                          "ORG\t7020H\n"
+                                          "\tRET\t\n")}}},
     {.name = "LeadingDataStopsAtTheGap",
      .inputs = {{"p.ihx", SPARSE}},
      .args = {"p.ihx", "/adr", "7010H", "/s"},
-     .expectedStdout = console("p.ihx", " PASS 1 END \n PASS 2 END \n PASS 3 END\nDISASSEMBLY COMPLETE\n"),
-     .expectedFiles = {{"p.lst", "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n"
-                                 "7000: 210870CD\t\"! p\xCD\"\t\tDB\t021H,008H,070H,0CDH\n"
-                                 "7004: 1070C9\t\" p\xC9\"\t\tDB\t010H,070H,0C9H\n"
-                                 "; 7007H-700FH not loaded (9 bytes)\n"
-                                 "7010: \t\t\tSTART:\t\n"
-                                 "7010: 3E05\t\"> \"\t\tLD\tA,005H\n"
-                                 "7012: C9\t\"\xC9\"\t\tRET\t\n"
-                                 "7013: CD\t\"\xCD\"\t\tDB\t0CDH\n"
-                                 "; 7014H-701FH not loaded (12 bytes)\n"
-                                 "7020: C9\t\"\xC9\"\t\tRET\t\n"
-                                 "\nDISASSEMBLY COMPLETE\n" +
-                                     SPARSE_SUMMARY + " EXECUTE ADDRESS = 7010h\n"}}},
+     .expectedStdout = passConsole("p.ihx", 3),
+     .expectedFiles = {{"p.lst", listingFile("p.ihx",
+                                             "7000: 210870CD\t\"! p\xCD\"\t\tDB\t021H,008H,070H,0CDH\n"
+                                             "7004: 1070C9\t\" p\xC9\"\t\tDB\t010H,070H,0C9H\n"
+                                             "; 7007H-700FH not loaded (9 bytes)\n"
+                                             "7010: \t\t\tSTART:\t\n"
+                                             "7010: 3E05\t\"> \"\t\tLD\tA,005H\n"
+                                             "7012: C9\t\"\xC9\"\t\tRET\t\n"
+                                             "7013: CD\t\"\xCD\"\t\tDB\t0CDH\n"
+                                             "; 7014H-701FH not loaded (12 bytes)\n"
+                                             "7020: C9\t\"\xC9\"\t\tRET\t\n",
+                                             {.start = 0x7000, .end = 0x7020, .exec = 0x7010})}}},
     {.name = "ExecuteAddressInAGapIsDropped",
      .inputs = {{"p.ihx", SPARSE}},
      .args = {"p.ihx", "/adr", "7008H"},
-     .expectedStdout = console("p.ihx", PASSES),
-     .expectedFiles = {{"p.lst", "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n" + SPARSE_BODY +
-                                     "7020: C9\t\"\xC9\"\t\tRET\t\n"
-                                     "\nDISASSEMBLY COMPLETE\n" +
-                                     MAP_OF_MDL7010 + SPARSE_SUMMARY + " EXECUTE ADDRESS = 0000h\n"}}},
+     .expectedStdout = passConsole("p.ihx"),
+     .expectedFiles = {{"p.lst", listingFile("p.ihx", SPARSE_BODY + "7020: C9\t\"\xC9\"\t\tRET\t\n",
+                                             {.start = 0x7000, .end = 0x7020}, MAP_OF_MDL7010)}}},
     {.name = "TraceCountsNoGapAsData",
      .inputs = {{"p.ihx", SPARSE}},
      .args = {"p.ihx", "/t"},
-     .expectedStdout = console("p.ihx", "TRACE: 10 code bytes, 2 data bytes, 1 entry points\n" + PASSES),
-     .expectedFiles = {{"p.lst", "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n" + SPARSE_BODY +
-                                     "7020: C9\t\"\xC9\"\t\tDB\t0C9H\n"
-                                     "\nDISASSEMBLY COMPLETE\n" +
-                                     MAP_OF_MDL7010 + SPARSE_SUMMARY + " EXECUTE ADDRESS = 0000h\n"}}},
+     .expectedStdout = passConsole("p.ihx", 2, {.afterInput = "TRACE: 10 code bytes, 2 data bytes, 1 entry points\n"}),
+     .expectedFiles = {{"p.lst", listingFile("p.ihx", SPARSE_BODY + "7020: C9\t\"\xC9\"\t\tDB\t0C9H\n",
+                                             {.start = 0x7000, .end = 0x7020}, MAP_OF_MDL7010)}}},
     {.name = "IntelHexWritesOnlyTheLoadedBlocks",
      .inputs = {{"p.hex", SPARSE}},
      .args = {"p.hex", "/hex"},
@@ -137,15 +117,13 @@ const std::vector<E2ECase> sparseCases = {
     {.name = "EmptyRecordsWidenTheRangeWithGaps",
      .inputs = {{"p.ihx", ":00600000A0\n:037000003E01C985\n:0080000080\n:00000001FF\n"}},
      .args = {"p.ihx", "/nc", "/t"},
-     .expectedStdout = console("p.ihx", "TRACE: 3 code bytes, 0 data bytes, 1 entry points\n" + PASSES),
-     .expectedFiles = {{"p.s",
-                        "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.ihx]\n\n"
-                        "\nORG\t6000H\n;\n"
-                        "; 6000H-6FFFH not loaded (4096 bytes)\n"
-                        "ORG\t7000H\n"
-                        "\tLD\tA,001H\n"
-                        "\tRET\t\n"
-                        "; 7003H-7FFFH not loaded (4093 bytes)\n"}}},
+     .expectedStdout = passConsole("p.ihx", 2, {.afterInput = "TRACE: 3 code bytes, 0 data bytes, 1 entry points\n"}),
+     .expectedFiles = {{"p.s", sourceFile("p.ihx", {.org = 0x6000},
+                                          "; 6000H-6FFFH not loaded (4096 bytes)\n"
+                                          "ORG\t7000H\n"
+                                          "\tLD\tA,001H\n"
+                                          "\tRET\t\n"
+                                          "; 7003H-7FFFH not loaded (4093 bytes)\n")}}},
     {.name = "OnlyEmptyRecordsHoldNoData",
      .inputs = {{"p.ihx", ":00700000 90\n:00700500 8B\n:00000001FF\n"}},
      .args = {"p.ihx"},

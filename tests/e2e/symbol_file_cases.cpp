@@ -1,6 +1,7 @@
 // The symbol file "symbol.h": its console messages, and what its labels and
 // data areas make of the listing and the assembler source.
 #include "e2e_support.h"
+#include "listing_frame.h"
 
 namespace {
 const std::string PROG = "\x3E\x01\xC9";
@@ -185,9 +186,7 @@ const std::string DEMO_SYMBOLS =
     "#ELSE\n"
     "PUTS    EQU 800CH           ; print (model 2)\n"
     "#ENDIF\n";
-const std::string DEMO_CONSOLE = BANNER +
-                                 "Read Symbol file.\nInput : prog.bin \n PASS 1 END \n PASS 2 END\n"
-                                 "DISASSEMBLY COMPLETE\n";
+const std::string DEMO_CONSOLE = passConsole("prog.bin", 2, {.beforeInput = "Read Symbol file.\n"});
 const std::vector<FileSpec> DEMO_INPUTS = {{"prog.bin", DEMO_PROG}, {"symbol.h", DEMO_SYMBOLS}};
 
 const std::string DEMO_DATA_LINES =
@@ -205,25 +204,15 @@ const std::string DEMO_DATA_LINES =
     "802E: \t\t\tWTAB:\t\t\t\t\t;  handlers\n"
     "802E: 0C80\t\"  \"\t\tDW\tPUTS\t\t\t;  print (model 2)\n"
     "8030: 0500\t\"  \"\t\tDW\tBDOS\t\t\t;  system call\n";
-const std::string DEMO_TRAILER =
-    "\nDISASSEMBLY COMPLETE\n\n"
-    "[TORV] Z80 DISASSEMBLER Rev 0.15 - MAP LIST OF [prog.bin]\n"
-    " LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n"
-    "------------------------------------------------------------------\n"
-    " MODEL           :   00002h        BDOS            :   00005h\n"
-    " ENTRY           :   08000h        TBL             :   08010h\n"
-    " MSG             :   08028h        WTAB            :   0802Eh\n"
-    " PUTS            :   0800Ch        START           :   08000h\n"
-    "\n"
-    " START ADDRESS   = 8000h\n"
-    " END ADDRESS     = 8031h\n"
-    " EXECUTE ADDRESS = 8000h\n";
+// In the order of the symbol file, the execute address's label last.
+const std::string DEMO_MAP = mapList("prog.bin", {{"MODEL", 0x0002}, {"BDOS", 0x0005},
+                                                  {"ENTRY", 0x8000}, {"TBL", 0x8010},
+                                                  {"MSG", 0x8028}, {"WTAB", 0x802E},
+                                                  {"PUTS", 0x800C}, {"START", 0x8000}});
 
 // JP 8009H, CALL 9000H, three NOPs and the RET at 8009H.
 const std::string COLLIDING_PROG = hexBytes("C3 09 80 CD 00 90 00 00 00 C9");
-const std::string COLLIDING_CONSOLE = BANNER +
-                                      "Read Symbol file.\nInput : p.bin \n PASS 1 END \n PASS 2 END\n"
-                                      "DISASSEMBLY COMPLETE\n";
+const std::string COLLIDING_CONSOLE = passConsole("p.bin", 2, {.beforeInput = "Read Symbol file.\n"});
 
 const std::vector<E2ECase> symbolListingCases = {
     // Operands by name and relative to the table's label, the label comments,
@@ -232,44 +221,43 @@ const std::vector<E2ECase> symbolListingCases = {
      .inputs = DEMO_INPUTS,
      .args = {"prog.bin", "/adr", "8000H", "8000H"},
      .expectedStdout = DEMO_CONSOLE,
-     .expectedFiles = {{"prog.lst",
-                        "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [prog.bin]\n"
-                        "8000: \t\t\tENTRY:\t\t\t\t\t;  program entry\n"
-                        "8000: 212380\t\"!# \"\t\tLD\tHL,TBL+8*2+3\t\t;  3 records of 8 bytes\n"
-                        "8003: 3A1080\t\":  \"\t\tLD\tA,(TBL)\t\t\t;  3 records of 8 bytes\n"
-                        "8006: CD0C80\t\"\xCD  \"\t\tCALL\tPUTS\t\t\t;  print (model 2)\n"
-                        "8009: C30500\t\"\xC3  \"\t\tJP\tBDOS\t\t\t;  system call\n"
-                        "800C: \t\t\tPUTS:\t\t\t\t\t;  print (model 2)\n"
-                        "800C: C9\t\"\xC9\"\t\tRET\t\n"
-                        "800D: 00\t\" \"\t\tNOP\t\n"
-                        "800E: 00\t\" \"\t\tNOP\t\n"
-                        "800F: 00\t\" \"\t\tNOP\t\n" +
-                            DEMO_DATA_LINES + DEMO_TRAILER}}},
+     .expectedFiles = {{"prog.lst", listingFile("prog.bin",
+                                                "8000: \t\t\tENTRY:\t\t\t\t\t;  program entry\n"
+                                                "8000: 212380\t\"!# \"\t\tLD\tHL,TBL+8*2+3\t\t;  3 records of 8 bytes\n"
+                                                "8003: 3A1080\t\":  \"\t\tLD\tA,(TBL)\t\t\t;  3 records of 8 bytes\n"
+                                                "8006: CD0C80\t\"\xCD  \"\t\tCALL\tPUTS\t\t\t;  print (model 2)\n"
+                                                "8009: C30500\t\"\xC3  \"\t\tJP\tBDOS\t\t\t;  system call\n"
+                                                "800C: \t\t\tPUTS:\t\t\t\t\t;  print (model 2)\n"
+                                                "800C: C9\t\"\xC9\"\t\tRET\t\n"
+                                                "800D: 00\t\" \"\t\tNOP\t\n"
+                                                "800E: 00\t\" \"\t\tNOP\t\n"
+                                                "800F: 00\t\" \"\t\tNOP\t\n" +
+                                                    DEMO_DATA_LINES,
+                                                {.start = 0x8000, .end = 0x8031, .exec = 0x8000}, DEMO_MAP)}}},
     // A label outside the image that an instruction uses gets its equate.
     {.name = "DemoSource",
      .inputs = DEMO_INPUTS,
      .args = {"prog.bin", "/adr", "8000H", "8000H", "/nc"},
      .expectedStdout = DEMO_CONSOLE,
-     .expectedFiles = {{"prog.s",
-                        "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [prog.bin]\n\n"
-                        "BDOS\tEQU\t0005H\t; system call\n\n"
-                        "ORG\t8000H\n;\n;START\tSTART\n;\n"
-                        "ENTRY:\t\t\t\t\t;  program entry\n"
-                        "\tLD\tHL,TBL+8*2+3\t\t;  3 records of 8 bytes\n"
-                        "\tLD\tA,(TBL)\t\t\t;  3 records of 8 bytes\n"
-                        "\tCALL\tPUTS\t\t\t;  print (model 2)\n"
-                        "\tJP\tBDOS\t\t\t;  system call\n"
-                        "PUTS:\t\t\t\t\t;  print (model 2)\n"
-                        "\tRET\t\n\tNOP\t\n\tNOP\t\n\tNOP\t\n"
-                        "TBL:\t\t\t\t\t;  3 records of 8 bytes\n"
-                        "\tDB\t001H,002H,003H,004H\n\tDB\t005H,006H,007H,008H\n"
-                        "\tDB\t009H,00AH,00BH,00CH\n\tDB\t00DH,00EH,00FH,010H\n"
-                        "\tDB\t011H,012H,013H,014H\n\tDB\t015H,016H,017H,018H\n"
-                        "MSG:\t\t\t\t\t;  greeting\n"
-                        "\tDB\t\"HELLO\"\n\tDB\t000H\n"
-                        "WTAB:\t\t\t\t\t;  handlers\n"
-                        "\tDW\tPUTS\t\t\t;  print (model 2)\n"
-                        "\tDW\tBDOS\t\t\t;  system call\n"}}},
+     .expectedFiles = {{"prog.s", sourceFile("prog.bin",
+                                             {.org = 0x8000, .start = true,
+                                              .equates = "BDOS\tEQU\t0005H\t; system call\n"},
+                                             "ENTRY:\t\t\t\t\t;  program entry\n"
+                                             "\tLD\tHL,TBL+8*2+3\t\t;  3 records of 8 bytes\n"
+                                             "\tLD\tA,(TBL)\t\t\t;  3 records of 8 bytes\n"
+                                             "\tCALL\tPUTS\t\t\t;  print (model 2)\n"
+                                             "\tJP\tBDOS\t\t\t;  system call\n"
+                                             "PUTS:\t\t\t\t\t;  print (model 2)\n"
+                                             "\tRET\t\n\tNOP\t\n\tNOP\t\n\tNOP\t\n"
+                                             "TBL:\t\t\t\t\t;  3 records of 8 bytes\n"
+                                             "\tDB\t001H,002H,003H,004H\n\tDB\t005H,006H,007H,008H\n"
+                                             "\tDB\t009H,00AH,00BH,00CH\n\tDB\t00DH,00EH,00FH,010H\n"
+                                             "\tDB\t011H,012H,013H,014H\n\tDB\t015H,016H,017H,018H\n"
+                                             "MSG:\t\t\t\t\t;  greeting\n"
+                                             "\tDB\t\"HELLO\"\n\tDB\t000H\n"
+                                             "WTAB:\t\t\t\t\t;  handlers\n"
+                                             "\tDW\tPUTS\t\t\t;  print (model 2)\n"
+                                             "\tDW\tBDOS\t\t\t;  system call\n")}}},
     // A symbol-file name equal to an automatic name: the automatic label
     // takes the next free form, so CALL 9000H and the jump to 8009H name
     // two labels, and the map list says why.
@@ -277,46 +265,33 @@ const std::vector<E2ECase> symbolListingCases = {
      .inputs = {{"p.bin", COLLIDING_PROG}, {"symbol.h", "LBL8009 EQU 9000H\n"}},
      .args = {"p.bin", "/adr", "8000H", "/nc"},
      .expectedStdout = COLLIDING_CONSOLE,
-     .expectedFiles = {{"p.s",
-                        "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n\n"
-                        "LBL8009\tEQU\t9000H\t;\n\n"
-                        "ORG\t8000H\n;\n"
-                        "\tJP\tLBL8009_1\n\tCALL\tLBL8009\n\tNOP\t\n\tNOP\t\n\tNOP\t\n"
-                        "LBL8009_1:\n\tRET\t\n"}}},
+     .expectedFiles = {{"p.s", sourceFile("p.bin", {.org = 0x8000, .equates = "LBL8009\tEQU\t9000H\t;\n"},
+                                          "\tJP\tLBL8009_1\n\tCALL\tLBL8009\n\tNOP\t\n\tNOP\t\n\tNOP\t\n"
+                                          "LBL8009_1:\n\tRET\t\n")}}},
     {.name = "AutomaticNameTakenNoteInTheMapList",
      .inputs = {{"p.bin", COLLIDING_PROG}, {"symbol.h", "LBL8009 EQU 9000H\n"}},
      .args = {"p.bin", "/adr", "8000H"},
      .expectedStdout = COLLIDING_CONSOLE,
-     .expectedFiles = {{"p.lst",
-                        "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n"
-                        "8000: C30980\t\"\xC3  \"\t\tJP\tLBL8009_1\n"
-                        "8003: CD0090\t\"\xCD  \"\t\tCALL\tLBL8009\n"
-                        "8006: 00\t\" \"\t\tNOP\t\n8007: 00\t\" \"\t\tNOP\t\n8008: 00\t\" \"\t\tNOP\t\n"
-                        "8009: \t\t\tLBL8009_1:\n"
-                        "8009: C9\t\"\xC9\"\t\tRET\t\n"
-                        "\nDISASSEMBLY COMPLETE\n\n"
-                        "[TORV] Z80 DISASSEMBLER Rev 0.15 - MAP LIST OF [p.bin]\n"
-                        " LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n"
-                        "------------------------------------------------------------------\n"
-                        " LBL8009         :   09000h        LBL8009_1       :   08009h\n"
-                        "\n"
-                        " LBL8009_1: LBL8009 names 09000h\n"
-                        "\n"
-                        " START ADDRESS   = 8000h\n"
-                        " END ADDRESS     = 8009h\n"
-                        " EXECUTE ADDRESS = 0000h\n"}}},
+     .expectedFiles = {{"p.lst", listingFile("p.bin",
+                                             "8000: C30980\t\"\xC3  \"\t\tJP\tLBL8009_1\n"
+                                             "8003: CD0090\t\"\xCD  \"\t\tCALL\tLBL8009\n"
+                                             "8006: 00\t\" \"\t\tNOP\t\n8007: 00\t\" \"\t\tNOP\t\n8008: 00\t\" \"\t\tNOP\t\n"
+                                             "8009: \t\t\tLBL8009_1:\n"
+                                             "8009: C9\t\"\xC9\"\t\tRET\t\n",
+                                             {.start = 0x8000, .end = 0x8009},
+                                             mapList("p.bin", {{"LBL8009", 0x9000}, {"LBL8009_1", 0x8009}}) +
+                                                 "\n"
+                                                 " LBL8009_1: LBL8009 names 09000h\n")}}},
     // A jump label that a call turns into MDL... where the symbol file
     // already has that name: the next free form again.
     {.name = "CalledLabelRenamedToATakenName",
      .inputs = {{"p.bin", COLLIDING_PROG + hexBytes("CD 09 80")}, {"symbol.h", "MDL8009 EQU 8006H\n"}},
      .args = {"p.bin", "/adr", "8000H", "/nc"},
      .expectedStdout = COLLIDING_CONSOLE,
-     .expectedFiles = {{"p.s",
-                        "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n\n\n"
-                        "ORG\t8000H\n;\n"
-                        "\tJP\tMDL8009_1\n\tCALL\t9000H\n"
-                        "MDL8009:\n\tNOP\t\n\tNOP\t\n\tNOP\t\n"
-                        "MDL8009_1:\n\tRET\t\n\tCALL\tMDL8009_1\n"}}},
+     .expectedFiles = {{"p.s", sourceFile("p.bin", {.org = 0x8000},
+                                          "\tJP\tMDL8009_1\n\tCALL\t9000H\n"
+                                          "MDL8009:\n\tNOP\t\n\tNOP\t\n\tNOP\t\n"
+                                          "MDL8009_1:\n\tRET\t\n\tCALL\tMDL8009_1\n")}}},
     // Names assemblers would refuse or misread: the listing shows them as
     // written, the source under a safe spelling with the name in the comment.
     {.name = "ReservedWordsRespelledInSource",
@@ -324,34 +299,23 @@ const std::vector<E2ECase> symbolListingCases = {
                 {"symbol.h", "NZ EQU 9000H\nld EQU 8009H ; loop\nX@Y EQU 0005H\n"}},
      .args = {"p.bin", "/adr", "8000H", "/nc"},
      .expectedStdout = COLLIDING_CONSOLE,
-     .expectedFiles = {{"p.s",
-                        "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n\n"
-                        "_NZ\tEQU\t9000H\t;NZ\nX_Y\tEQU\t0005H\t;X@Y\n\n"
-                        "ORG\t8000H\n;\n"
-                        "\tJP\t_ld\t\t\t; ld: loop\n\tCALL\t_NZ\t\t\t; NZ\n\tLD\tHL,X_Y\t\t\t; X@Y\n"
-                        "_ld:\t\t\t\t\t; ld: loop\n\tRET\t\n"}}},
+     .expectedFiles = {{"p.s", sourceFile("p.bin",
+                                          {.org = 0x8000, .equates = "_NZ\tEQU\t9000H\t;NZ\nX_Y\tEQU\t0005H\t;X@Y\n"},
+                                          "\tJP\t_ld\t\t\t; ld: loop\n\tCALL\t_NZ\t\t\t; NZ\n\tLD\tHL,X_Y\t\t\t; X@Y\n"
+                                          "_ld:\t\t\t\t\t; ld: loop\n\tRET\t\n")}}},
     {.name = "ReservedWordsAsWrittenInTheListing",
      .inputs = {{"p.bin", hexBytes("C3 09 80 CD 00 90 21 05 00 C9")},
                 {"symbol.h", "NZ EQU 9000H\nld EQU 8009H ; loop\nX@Y EQU 0005H\n"}},
      .args = {"p.bin", "/adr", "8000H"},
      .expectedStdout = COLLIDING_CONSOLE,
-     .expectedFiles = {{"p.lst",
-                        "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n"
-                        "8000: C30980\t\"\xC3  \"\t\tJP\tld\t\t\t;  loop\n"
-                        "8003: CD0090\t\"\xCD  \"\t\tCALL\tNZ\n"
-                        "8006: 210500\t\"!  \"\t\tLD\tHL,X@Y\n"
-                        "8009: \t\t\tld:\t\t\t\t\t;  loop\n"
-                        "8009: C9\t\"\xC9\"\t\tRET\t\n"
-                        "\nDISASSEMBLY COMPLETE\n\n"
-                        "[TORV] Z80 DISASSEMBLER Rev 0.15 - MAP LIST OF [p.bin]\n"
-                        " LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n"
-                        "------------------------------------------------------------------\n"
-                        " NZ              :   09000h        ld              :   08009h\n"
-                        " X@Y             :   00005h       \n"
-                        "\n"
-                        " START ADDRESS   = 8000h\n"
-                        " END ADDRESS     = 8009h\n"
-                        " EXECUTE ADDRESS = 0000h\n"}}},
+     .expectedFiles = {{"p.lst", listingFile("p.bin",
+                                             "8000: C30980\t\"\xC3  \"\t\tJP\tld\t\t\t;  loop\n"
+                                             "8003: CD0090\t\"\xCD  \"\t\tCALL\tNZ\n"
+                                             "8006: 210500\t\"!  \"\t\tLD\tHL,X@Y\n"
+                                             "8009: \t\t\tld:\t\t\t\t\t;  loop\n"
+                                             "8009: C9\t\"\xC9\"\t\tRET\t\n",
+                                             {.start = 0x8000, .end = 0x8009},
+                                             mapList("p.bin", {{"NZ", 0x9000}, {"ld", 0x8009}, {"X@Y", 0x0005}}))}}},
 };
 INSTANTIATE_E2E(SymbolFileListing, symbolListingCases);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "listing_frame.h"
 
 namespace {
 // A main loop that prints a message through a subroutine and dispatches
@@ -35,11 +36,9 @@ const std::string CARTRIDGE = hexBytes(
     "41 42 10 40 17 40 00 00 00 00 00 00 00 00 00 00 "
     "CD 14 40 C9 3E 01 C9 AF C9");
 
-const std::string TRACE_CONSOLE = BANNER + "Input : p.bin \n"
-                                            "TRACE: 37 code bytes, 13 data bytes, 1 entry points\n"
-                                            "TRACE: entries found: 2 word table\n"
-                                            " PASS 1 END \n"
-                                            " PASS 2 END\n";
+// What the trace of PROGRAM reports.
+const std::string PROGRAM_TRACE = "TRACE: 37 code bytes, 13 data bytes, 1 entry points\n"
+                                  "TRACE: entries found: 2 word table\n";
 
 const std::vector<E2ECase> traceCases = {
     // Only traced instructions are decoded: the three bytes nobody reaches,
@@ -48,52 +47,44 @@ const std::vector<E2ECase> traceCases = {
     {.name = "TracedSourceAndSymbolFile",
      .inputs = {{"p.bin", PROGRAM}},
      .args = {"p.bin", "/adr", "8000H", "8000H", "/t", "/sym", "/nc"},
-     .expectedStdout = TRACE_CONSOLE + "Symbol File Created.\n" "DISASSEMBLY COMPLETE\n",
-     .expectedFiles = {{"p.s",
-                        "\n"
-                        ";[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n"
-                        "\n"
-                        "\n"
-                        "ORG\t8000H\n"
-                        ";\n"
-                        ";START\tSTART\n"
-                        ";\n"
-                        "START:\t\n"
-                        "\tLD\tHL,DAT8016\n"
-                        "\tCALL\tMDL8010\n"
-                        "\tLD\tA,001H\n"
-                        "\tCALL\tMDL801C\n"
-                        "\tJR\tSTART\n"
-                        "\tDB\t012H,034H,0C3H\n"
-                        "MDL8010:\n"
-                        "\tLD\tA,(HL)\n"
-                        "\tOR\tA\n"
-                        "\tRET\tZ\n"
-                        "\tINC\tHL\n"
-                        "\tJR\tMDL8010\n"
-                        "DAT8016:\n"
-                        "\tDB\t\"HELLO\"\n"
-                        "\tDB\t000H\n"
-                        "MDL801C:\n"
-                        "\tLD\tHL,DAT8029\n"
-                        "\tADD\tA,A\n"
-                        "\tLD\tE,A\n"
-                        "\tLD\tD,000H\n"
-                        "\tADD\tHL,DE\n"
-                        "\tLD\tA,(HL)\n"
-                        "\tINC\tHL\n"
-                        "\tLD\tH,(HL)\n"
-                        "\tLD\tL,A\n"
-                        "\tJP\t(HL)\n"
-                        "DAT8029:\n"
-                        "\tDW\tLBL802D\t\t\t; entry: word table at 8029H\n"
-                        "\tDW\tLBL802F\t\t\t; entry: word table at 8029H\n"
-                        "LBL802D:\t\t\t\t; entry: word table at 8029H\n"
-                        "\tXOR\tA\n"
-                        "\tRET\t\n"
-                        "LBL802F:\t\t\t\t; entry: word table at 8029H\n"
-                        "\tLD\tA,002H\n"
-                        "\tRET\t\n"},
+     .expectedStdout = passConsole("p.bin", 2, {.afterInput = PROGRAM_TRACE, .afterFinalPass = "Symbol File Created.\n"}),
+     .expectedFiles = {{"p.s", sourceFile("p.bin", {.org = 0x8000, .start = true},
+                                          "START:\t\n"
+                                          "\tLD\tHL,DAT8016\n"
+                                          "\tCALL\tMDL8010\n"
+                                          "\tLD\tA,001H\n"
+                                          "\tCALL\tMDL801C\n"
+                                          "\tJR\tSTART\n"
+                                          "\tDB\t012H,034H,0C3H\n"
+                                          "MDL8010:\n"
+                                          "\tLD\tA,(HL)\n"
+                                          "\tOR\tA\n"
+                                          "\tRET\tZ\n"
+                                          "\tINC\tHL\n"
+                                          "\tJR\tMDL8010\n"
+                                          "DAT8016:\n"
+                                          "\tDB\t\"HELLO\"\n"
+                                          "\tDB\t000H\n"
+                                          "MDL801C:\n"
+                                          "\tLD\tHL,DAT8029\n"
+                                          "\tADD\tA,A\n"
+                                          "\tLD\tE,A\n"
+                                          "\tLD\tD,000H\n"
+                                          "\tADD\tHL,DE\n"
+                                          "\tLD\tA,(HL)\n"
+                                          "\tINC\tHL\n"
+                                          "\tLD\tH,(HL)\n"
+                                          "\tLD\tL,A\n"
+                                          "\tJP\t(HL)\n"
+                                          "DAT8029:\n"
+                                          "\tDW\tLBL802D\t\t\t; entry: word table at 8029H\n"
+                                          "\tDW\tLBL802F\t\t\t; entry: word table at 8029H\n"
+                                          "LBL802D:\t\t\t\t; entry: word table at 8029H\n"
+                                          "\tXOR\tA\n"
+                                          "\tRET\t\n"
+                                          "LBL802F:\t\t\t\t; entry: word table at 8029H\n"
+                                          "\tLD\tA,002H\n"
+                                          "\tRET\t\n")},
                        {"p.sym",
                         ";[TORV] Z80 DISASSEMBLER Rev 0.15 - SYMBOLS OF [p.bin]\n"
                         "START\tEQU\t8000H\n"
@@ -110,19 +101,17 @@ const std::vector<E2ECase> traceCases = {
     {.name = "SymbolLabelsAreEntryPoints",
      .inputs = {{"e.bin", hexBytes("C9 3C C9 3C C9")}, {"symbol.h", "ROUTINE EQU 8001H ;called\nDAT8003 EQU 8003H\n"}},
      .args = {"e.bin", "/adr", "8000H", "8000H", "/t", "/nc"},
-     .expectedStdout = BANNER + "Read Symbol file.\n" "Input : e.bin \n"
-                                "TRACE: 3 code bytes, 2 data bytes, 2 entry points\n"
-                                " PASS 1 END \n" " PASS 2 END\n" "DISASSEMBLY COMPLETE\n",
-     .expectedFiles = {{"e.s",
-                        "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [e.bin]\n\n\n"
-                        "ORG\t8000H\n;\n;START\tSTART\n;\n"
-                        "START:\t\n"
-                        "\tRET\t\n"
-                        "ROUTINE:\t\t\t\t; called\n"
-                        "\tINC\tA\n"
-                        "\tRET\t\n"
-                        "DAT8003:\n"
-                        "\tDB\t03CH,0C9H\n"}}},
+     .expectedStdout = passConsole("e.bin", 2,
+                                   {.beforeInput = "Read Symbol file.\n",
+                                    .afterInput = "TRACE: 3 code bytes, 2 data bytes, 2 entry points\n"}),
+     .expectedFiles = {{"e.s", sourceFile("e.bin", {.org = 0x8000, .start = true},
+                                          "START:\t\n"
+                                          "\tRET\t\n"
+                                          "ROUTINE:\t\t\t\t; called\n"
+                                          "\tINC\tA\n"
+                                          "\tRET\t\n"
+                                          "DAT8003:\n"
+                                          "\tDB\t03CH,0C9H\n")}}},
     // Where the trace goes on behind the text that a called routine reads
     // after its CALL is a found entry: the symbol file says which routine
     // read the text.
@@ -131,10 +120,10 @@ const std::vector<E2ECase> traceCases = {
     {.name = "InlineDataEntryInSymbolFile",
      .inputs = {{"i.bin", hexBytes("CD 08 80 48 49 00 C9 FF E3 7E 23 B7 20 FB E3 C9")}},
      .args = {"i.bin", "/adr", "8000H", "8000H", "/t", "/sym", "/nc"},
-     .expectedStdout = BANNER + "Input : i.bin \n"
-                                "TRACE: 12 code bytes, 4 data bytes, 1 entry points\n"
-                                "TRACE: entries found: 1 inline data after CALL\n"
-                                " PASS 1 END \n" " PASS 2 END\n" "Symbol File Created.\n" "DISASSEMBLY COMPLETE\n",
+     .expectedStdout = passConsole("i.bin", 2,
+                                   {.afterInput = "TRACE: 12 code bytes, 4 data bytes, 1 entry points\n"
+                                                  "TRACE: entries found: 1 inline data after CALL\n",
+                                    .afterFinalPass = "Symbol File Created.\n"}),
      .expectedFiles = {{"i.sym",
                         ";[TORV] Z80 DISASSEMBLER Rev 0.15 - SYMBOLS OF [i.bin]\n"
                         "START\tEQU\t8000H\n"
@@ -152,29 +141,27 @@ const std::vector<E2ECase> traceCases = {
     {.name = "CartridgeHeaderEntries",
      .inputs = {{"c.bin", CARTRIDGE}},
      .args = {"c.bin", "/adr", "4000H", "/t", "/sym", "/nc"},
-     .expectedStdout = BANNER + "Input : c.bin \n"
-                                "TRACE: 9 code bytes, 16 data bytes, 2 entry points\n"
-                                "TRACE: entries found: 2 cartridge header\n"
-                                " PASS 1 END \n" " PASS 2 END\n" "Symbol File Created.\n" "DISASSEMBLY COMPLETE\n",
-     .expectedFiles = {{"c.s",
-                        "\n;[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [c.bin]\n\n\n"
-                        "ORG\t4000H\n;\n"
-                        "\tDB\t\"AB\"\n"
-                        "\tDW\tLBL4010\t\t\t; entry: cartridge header at 4000H\n"
-                        "\tDW\tLBL4017\t\t\t; entry: cartridge header at 4000H\n"
-                        "\tDW\t00000H\n"
-                        "\tDW\t00000H\n"
-                        "\tDB\t000H,000H,000H,000H\n"
-                        "\tDB\t000H,000H\n"
-                        "LBL4010:\t\t\t\t; entry: cartridge header at 4000H\n"
-                        "\tCALL\tMDL4014\n"
-                        "\tRET\t\n"
-                        "MDL4014:\n"
-                        "\tLD\tA,001H\n"
-                        "\tRET\t\n"
-                        "LBL4017:\t\t\t\t; entry: cartridge header at 4000H\n"
-                        "\tXOR\tA\n"
-                        "\tRET\t\n"},
+     .expectedStdout = passConsole("c.bin", 2,
+                                   {.afterInput = "TRACE: 9 code bytes, 16 data bytes, 2 entry points\n"
+                                                  "TRACE: entries found: 2 cartridge header\n",
+                                    .afterFinalPass = "Symbol File Created.\n"}),
+     .expectedFiles = {{"c.s", sourceFile("c.bin", {.org = 0x4000},
+                                          "\tDB\t\"AB\"\n"
+                                          "\tDW\tLBL4010\t\t\t; entry: cartridge header at 4000H\n"
+                                          "\tDW\tLBL4017\t\t\t; entry: cartridge header at 4000H\n"
+                                          "\tDW\t00000H\n"
+                                          "\tDW\t00000H\n"
+                                          "\tDB\t000H,000H,000H,000H\n"
+                                          "\tDB\t000H,000H\n"
+                                          "LBL4010:\t\t\t\t; entry: cartridge header at 4000H\n"
+                                          "\tCALL\tMDL4014\n"
+                                          "\tRET\t\n"
+                                          "MDL4014:\n"
+                                          "\tLD\tA,001H\n"
+                                          "\tRET\t\n"
+                                          "LBL4017:\t\t\t\t; entry: cartridge header at 4000H\n"
+                                          "\tXOR\tA\n"
+                                          "\tRET\t\n")},
                        {"c.sym",
                         ";[TORV] Z80 DISASSEMBLER Rev 0.15 - SYMBOLS OF [c.bin]\n"
                         "\tSAS\t4000H,4001H\n"
@@ -188,18 +175,15 @@ const std::vector<E2ECase> traceCases = {
     {.name = "CartridgeHeaderBesideExecuteAddress",
      .inputs = {{"c.bin", CARTRIDGE}},
      .args = {"c.bin", "/adr", "4000H", "4014H", "/t", "/nc"},
-     .expectedStdout = BANNER + "Input : c.bin \n"
-                                "TRACE: 9 code bytes, 16 data bytes, 3 entry points\n"
-                                "TRACE: entries found: 2 cartridge header\n"
-                                " PASS 1 END \n" " PASS 2 END\n" "DISASSEMBLY COMPLETE\n"},
+     .expectedStdout = passConsole("c.bin", 2,
+                                   {.afterInput = "TRACE: 9 code bytes, 16 data bytes, 3 entry points\n"
+                                                  "TRACE: entries found: 2 cartridge header\n"})},
     // "AB" whose word points outside the image is no header: the trace
     // enters at the first byte as before.
     {.name = "NoCartridgeHeaderWithoutItsWords",
      .inputs = {{"n.bin", hexBytes("41 42 00 90 00 00 00 00 00 00 00 00 00 00 00 00 C9")}},
      .args = {"n.bin", "/adr", "4000H", "/t", "/nc"},
-     .expectedStdout = BANNER + "Input : n.bin \n"
-                                "TRACE: 17 code bytes, 0 data bytes, 1 entry points\n"
-                                " PASS 1 END \n" " PASS 2 END\n" "DISASSEMBLY COMPLETE\n"},
+     .expectedStdout = passConsole("n.bin", 2, {.afterInput = "TRACE: 17 code bytes, 0 data bytes, 1 entry points\n"})},
     // A conversion makes no passes: /t and /sym change nothing.
     {.name = "ConversionIgnoresTraceAndSymbols",
      .inputs = {{"p.bin", hexBytes("00 C9")}},
@@ -227,7 +211,8 @@ const std::vector<E2ECase> traceCases = {
     {.name = "SymbolFileWriteFails",
      .inputs = {{"p.bin", PROGRAM}},
      .args = {"p.bin", "/adr", "8000H", "8000H", "/t", "/sym"},
-     .expectedStdout = TRACE_CONSOLE + "File Write Error.\n" "  p.sym: No space left on device\n",
+     .expectedStdout = BANNER + "Input : p.bin \n" + PROGRAM_TRACE + " PASS 1 END \n PASS 2 END\n"
+                                "File Write Error.\n" "  p.sym: No space left on device\n",
      .exitStatus = 1,
      .links = {{"p.sym", "/dev/full"}}},
 };

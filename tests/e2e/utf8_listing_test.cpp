@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "e2e_support.h"
+#include "listing_frame.h"
 
 namespace {
 // LD A,7EH / LD A,0A0H / LD A,0A1H / LD A,0DFH / LD A,0E0H / LD A,7FH / LD A,5CH / RET,
@@ -16,10 +17,9 @@ const std::string PROG = std::string("\x3E\x7E\x3E\xA0\x3E\xA1\x3E\xDF\x3E\xE0\x
 const std::string SYMBOLS = "TEXT SAS 700FH,7013H\n";
 const std::string KA = "\xEF\xBD\xB1";  // U+FF71, the byte B1H
 const std::string KI = "\xEF\xBD\xB2";  // U+FF72, B2H
-const std::string PASSES = " PASS 1 END \n PASS 2 END\nDISASSEMBLY COMPLETE\n";
 
-const std::string UTF8_LISTING =
-    "[TORV] Z80 DISASSEMBLER Rev 0.15 - DISASSEMBLY LIST OF [p.bin]\n"
+const std::string UTF8_LISTING = listingFile(
+    "p.bin",
     "7000: 3E7E\t\">\xE2\x80\xBE\"\t\tLD\tA,07EH\n"  // U+203E, the overline
     "7002: 3EA0\t\"> \"\t\tLD\tA,0A0H\n"
     "7004: 3EA1\t\">\xEF\xBD\xA1\"\t\tLD\tA,0A1H\n"   // U+FF61
@@ -30,13 +30,8 @@ const std::string UTF8_LISTING =
     "700E: C9\t\"\xEF\xBE\x89\"\t\tRET\t\n"  // U+FF89
     "700F: \t\t\tTEXT:\t\n"
     "700F: B1B2A041\t\"" + KA + KI + " A\"\t\tDB\t\"" + KA + KI + " A \"\n"
-    "7013: E0\t\" \"\t\t\t\n"
-    "\nDISASSEMBLY COMPLETE\n\n"
-    "[TORV] Z80 DISASSEMBLER Rev 0.15 - MAP LIST OF [p.bin]\n"
-    " LABEL           : ADDRESS(hex)    LABEL           : ADDRESS(hex)\n"
-    "------------------------------------------------------------------\n"
-    " TEXT            :   0700Fh       \n"
-    "\n START ADDRESS   = 7000h\n END ADDRESS     = 7013h\n EXECUTE ADDRESS = 0000h\n";
+    "7013: E0\t\" \"\t\t\t\n",
+    {.start = 0x7000, .end = 0x7013}, mapList("p.bin", {{"TEXT", 0x700F}}));
 
 TEST(Utf8Listing, CharactersAndTextAsUtf8) {
   ScratchDir dir;
@@ -44,7 +39,7 @@ TEST(Utf8Listing, CharactersAndTextAsUtf8) {
   dir.write("symbol.h", SYMBOLS);
   const RunResult run = runTorvdis(dir.path(), {"p.bin", "/adr", "7000H", "--utf8"});
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output, BANNER + "Read Symbol file.\nInput : p.bin \n" + PASSES);
+  EXPECT_EQ(run.output, passConsole("p.bin", 2, {.beforeInput = "Read Symbol file.\n"}));
   EXPECT_EQ(describeBytes(dir.read("p.lst")), describeBytes(UTF8_LISTING));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -144,13 +145,13 @@ TEST_F(FinalPassTest, CollectorCountsEveryReferringLineOnce) {
   run_.options.listReferences = true;
   CrossReference references;
   references.add("STALE", 1, 'J');
-  ReferenceCollector collector(references, run_.labels.entries.size());
+  ReferenceCollector collector(references, run_.labels);
   RecordingSink recording;
   SinkList both({&collector, &recording});
   walk(both);
   EXPECT_EQ(recording.calls, "begin end");
   EXPECT_EQ(references.countOf("STALE"), 0u);
-  const std::vector<LabelReference> found = references.of("SUB");
+  const std::span<const LabelReference> found = references.of("SUB");
   ASSERT_EQ(found.size(), 3u);
   EXPECT_EQ(found[0].address, 0x8000u);
   EXPECT_EQ(found[0].how, 'C');
