@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <map>
 #include <memory>
@@ -128,31 +129,6 @@ constexpr const char* HL_BLOCK_MNEMONICS[] = {"LDI", "LDIR", "LDD", "LDDR", "CPI
                                               "INI", "INIR", "IND", "INDR", "OUTI", "OTIR", "OUTD", "OTDR",
                                               "RLD", "RRD"};
 
-// Whether the text names one of the words as an operand (case apart).
-template <std::size_t N>
-bool namesWord(const std::string& text, const char* const (&names)[N]) {
-  auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (!letter(text[at])) {
-      ++at;
-      continue;
-    }
-    std::size_t end = at;
-    while (end < text.size() && letter(text[end])) ++end;
-    for (const char* name : names) {
-      std::size_t k = 0;
-      while (at + k < end && name[k] != '\0' &&
-             std::toupper(static_cast<unsigned char>(text[at + k])) == static_cast<unsigned char>(name[k])) {
-        ++k;
-      }
-      if (at + k == end && name[k] == '\0') return true;
-    }
-    at = end;
-  }
-  return false;
-}
-
 std::string fullText(const Instruction& in) {
   const InstructionText text = renderInstruction(in);
   return text.mnemonic + text.operand1 + text.operand2;
@@ -169,9 +145,67 @@ bool movesHl(const std::string& text) {
   return false;
 }
 
-// Whether the instruction text names the pair or one of its halves.
-bool touches(const std::string& text, const PairRow& pair) {
-  return namesWord(text, pair.names) || (&pair == &PAIRS[0] && movesHl(text));
+// The register words an instruction's text can name, a bit each: the text
+// is cut into words once, and each question about a pair or A is a mask.
+constexpr std::string_view REGISTER_WORDS[] = {"A",  "AF", "B",   "C",   "D",  "E",   "H",  "L",  "BC",
+                                               "DE", "HL", "IX",  "IXH", "IXL", "IY", "IYH", "IYL"};
+
+template <std::size_t N>
+constexpr std::uint32_t registerMask(const char* const (&names)[N]) {
+  std::uint32_t mask = 0;
+  for (const char* name : names) {
+    for (std::size_t i = 0; i < std::size(REGISTER_WORDS); ++i) {
+      if (REGISTER_WORDS[i] == name) mask |= 1u << i;
+    }
+  }
+  return mask;
+}
+
+constexpr auto PAIR_REGISTERS = [] {
+  std::array<std::uint32_t, std::size(PAIRS)> masks{};
+  for (std::size_t i = 0; i < masks.size(); ++i) masks[i] = registerMask(PAIRS[i].names);
+  return masks;
+}();
+constexpr auto STORED_REGISTERS = [] {
+  std::array<std::uint32_t, std::size(STORED_PAIRS)> masks{};
+  for (std::size_t i = 0; i < masks.size(); ++i) masks[i] = registerMask(STORED_PAIRS[i].names);
+  return masks;
+}();
+constexpr std::uint32_t ACCUMULATOR_REGISTERS = registerMask(ACCUMULATOR_NAMES);
+static_assert(static_cast<std::size_t>(std::popcount(ACCUMULATOR_REGISTERS)) == std::size(ACCUMULATOR_NAMES));
+static_assert([] {
+  for (std::uint32_t mask : PAIR_REGISTERS) {
+    if (std::popcount(mask) != 3) return false;
+  }
+  for (std::uint32_t mask : STORED_REGISTERS) {
+    if (std::popcount(mask) != 3) return false;
+  }
+  return true;
+}());
+
+// The register words that the text names as operands (case apart): its
+// words of letters and digits.
+std::uint32_t namedRegisters(std::string_view text) {
+  auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  std::uint32_t mask = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (!letter(text[at])) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    std::string word;
+    while (end < text.size() && letter(text[end])) {
+      word += static_cast<char>(std::toupper(static_cast<unsigned char>(text[end])));
+      ++end;
+    }
+    for (std::size_t i = 0; i < std::size(REGISTER_WORDS); ++i) {
+      if (REGISTER_WORDS[i] == word) mask |= 1u << i;
+    }
+    at = end;
+  }
+  return mask;
 }
 
 // What the tracer asks of an instruction's text, one bit for each row of
@@ -212,13 +246,16 @@ bool addsToHl(std::string_view text, std::string_view name) {
 
 TextFacts factsOfText(const std::string& text) {
   TextFacts facts;
+  const std::uint32_t named = namedRegisters(text);
+  const bool blockMovesHl = movesHl(text);
   for (std::size_t i = 0; i < std::size(PAIRS); ++i) {
     const PairRow& pair = PAIRS[i];
     const auto bit = static_cast<std::uint8_t>(1u << i);
     if (startsWith(text, pair.jump)) facts.pairJump |= bit;
     if (startsWith(text, pair.push)) facts.pairPush |= bit;
     if (text == pair.exchange) facts.pairExchange |= bit;
-    if (touches(text, pair)) facts.pairTouch |= bit;
+    // A block instruction moves HL without naming it.
+    if ((named & PAIR_REGISTERS[i]) != 0 || (i == 0 && blockMovesHl)) facts.pairTouch |= bit;
     if (startsWith(text, pair.load)) facts.pairLoad |= bit;
   }
   for (std::size_t i = 0; i < std::size(STORED_PAIRS); ++i) {
@@ -229,14 +266,14 @@ TextFacts factsOfText(const std::string& text) {
     if (startsWith(text, "LD\t(") && text.size() > store.size() && std::string_view(text).ends_with(store)) {
       facts.storedStore |= bit;
     }
-    if (namesWord(text, pair.names)) facts.storedNamed |= bit;
+    if ((named & STORED_REGISTERS[i]) != 0) facts.storedNamed |= bit;
     if (readsThrough(text, pair.names[0]) || addsToHl(text, pair.names[0])) facts.storedIndexes |= bit;
   }
   facts.pushNotAf = startsWith(text, "PUSH\t") && !startsWith(text, "PUSH\tAF");
   for (const char* prefix : CONSTANT_LOADS) facts.constantLoad = facts.constantLoad || startsWith(text, prefix);
-  facts.movesHl = movesHl(text);
+  facts.movesHl = blockMovesHl;
   const std::string mnemonic = text.substr(0, text.find('\t'));
-  facts.changesA = namesWord(text, ACCUMULATOR_NAMES);
+  facts.changesA = (named & ACCUMULATOR_REGISTERS) != 0;
   for (const char* changes : ACCUMULATOR_MNEMONICS) facts.changesA = facts.changesA || mnemonic == changes;
   return facts;
 }
