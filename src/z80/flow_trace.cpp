@@ -330,6 +330,8 @@ struct Step {
   bool placeable() const { return (flags & PLACEABLE) != 0; }
   bool referenceInMnemonic() const { return (flags & MNEMONIC_REFERENCE) != 0; }
 };
+constexpr std::uint16_t NO_FACT_SLOT = 0xFFFF;
+
 // A step as the decoder would make it from the whole instruction.
 Step stepOf(const Instruction& in) {
   Step step;
@@ -355,6 +357,7 @@ struct StepShape {
   enum Target : std::uint8_t { NO_TARGET, TARGET_REFERENCE, TARGET_RESTART };
   Step step;                    // target and address operand zero
   bool known = false;
+  std::uint16_t factSlot = 0;   // where the facts of its text are kept (not for the CB forms)
   std::uint8_t operand = 1;     // the first operand byte: 1, or 2 behind a prefix
   Address address = NO_ADDRESS;
   Target target = NO_TARGET;
@@ -389,6 +392,8 @@ StepShape shapeOf(const Instruction& in) {
   shape.step = stepOf(in);
   shape.step.target = 0;
   shape.step.referenceAddress = 0;
+  const std::size_t slot = factSlot(in);
+  shape.factSlot = static_cast<std::uint16_t>(slot == NO_SLOT ? NO_FACT_SLOT : slot);
   const bool prefixed = findOpcode(MAIN_OPCODES, in.bytes[0]) == nullptr;
   shape.operand = prefixed ? 2 : 1;
   if (in.form == FORM_ROW && in.hasReference) {
@@ -416,7 +421,6 @@ Step stepFrom(const StepShape& shape, const std::array<std::uint8_t, 4>& window,
   return step;
 }
 
-constexpr std::uint16_t NO_FACT_SLOT = 0xFFFF;
 
 static_assert(FACT_SLOTS < NO_FACT_SLOT);
 
@@ -427,7 +431,7 @@ class Tracer {
         tried_(bytes.size(), UNTRIED),
         patched_(bytes.size(), false), rowsRead_(bytes.size(), false),
         walkBudget_(WALK_BUDGET_BASE + WALK_BUDGET_PER_BYTE * bytes.size()), steps_(new Step[bytes.size()]),
-        decodedHere_(bytes.size(), 0), slots_(new std::uint16_t[bytes.size()]), facts_(FACT_SLOTS), factsKnown_(FACT_SLOTS, 0) {
+        decodedHere_(bytes.size(), 0), facts_(FACT_SLOTS), factsKnown_(FACT_SLOTS, 0) {
     for (std::size_t i = 0; i < declared.size() && i < bytes.size(); ++i) marks_[i] = declared[i] ? MARK_DECLARED : 0;
     // At most one claim a byte: reserved once, the list never moves (and
     // touches only the memory it fills).
@@ -461,6 +465,7 @@ class Tracer {
   // The four bytes from the offset, FFH past the end.
   std::array<std::uint8_t, 4> windowAt(std::size_t offset) const;
   TextFacts factsAt(std::size_t offset) const;
+  std::size_t factSlotAt(std::size_t offset) const;
   // Whether the instruction at the offset can be placed: a row, all its bytes
   // inside the image, free and outside declared data.
   bool fits(std::size_t offset, const Step& in) const;
@@ -557,12 +562,8 @@ class Tracer {
   // (decodedHere_) and left untouched before: the memory a run never looks
   // at costs it nothing.
   mutable std::unique_ptr<Step[]> steps_;
-  // 0 for an offset not decoded yet, else DECODED or, once its facts slot
-  // is known (slots_), SLOT_KNOWN.
   static constexpr std::uint8_t DECODED = 1;
-  static constexpr std::uint8_t SLOT_KNOWN = 2;
   mutable std::vector<std::uint8_t> decodedHere_;
-  mutable std::unique_ptr<std::uint16_t[]> slots_;
   mutable std::vector<StepShape> shapes_ = std::vector<StepShape>(SHAPES);
   mutable std::vector<TextFacts> facts_;
   mutable std::vector<std::uint8_t> factsKnown_;
@@ -607,16 +608,25 @@ const Step& Tracer::decodeFresh(std::size_t offset) const {
   return steps_[offset];
 }
 
-TextFacts Tracer::factsAt(std::size_t offset) const {
-  decodeAt(offset);
-  --decoded_;  // the look the caller already made
-  if (decodedHere_[offset] != SLOT_KNOWN) {
-    const std::size_t slot = factSlot(instructionAt(offset));
-    --decoded_;
-    slots_[offset] = static_cast<std::uint16_t>(slot == NO_SLOT ? NO_FACT_SLOT : slot);
-    decodedHere_[offset] = SLOT_KNOWN;
+// The facts slot of the instruction at the offset: its shape's, or for the
+// CB forms the operation byte's.
+std::size_t Tracer::factSlotAt(std::size_t offset) const {
+  const std::array<std::uint8_t, 4> window = windowAt(offset);
+  const std::size_t key = shapeKey(window);
+  if (key == SHAPE_CB) return FACT_CB + window[1];
+  if (key == SHAPE_INDEXED_CB || key == SHAPE_INDEXED_CB + 1) {
+    return FACT_INDEXED_CB + (key == SHAPE_INDEXED_CB + 1 ? 256 : 0) + window[3];
   }
-  const std::size_t slot = slots_[offset];
+  if (key != NO_SHAPE && shapes_[key].known) return shapes_[key].factSlot;
+  const std::size_t slot = factSlot(instructionAt(offset));
+  --decoded_;
+  return slot == NO_SLOT ? NO_FACT_SLOT : slot;
+}
+
+TextFacts Tracer::factsAt(std::size_t offset) const {
+  decodeAt(offset);  // so that its shape is known
+  --decoded_;  // the look the caller already made
+  const std::size_t slot = factSlotAt(offset);
   if (slot == NO_FACT_SLOT) return factsOfText(fullText(instructionAt(offset)));  // a row outside the tables
   if (!factsKnown_[slot]) {
     facts_[slot] = factsOfText(fullText(instructionAt(offset)));
