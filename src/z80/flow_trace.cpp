@@ -950,11 +950,9 @@ void Tracer::claimEpilogues() {
   const std::size_t known = claimed_.size();
   for (std::size_t i = 0; i < known; ++i) {
     const std::size_t offset = claimed_[i];
+    if (bytes_[offset] != JR_OPCODE && bytes_[offset] != JP_OPCODE) continue;
     const Step& loop = decodeAt(offset);
-    if ((bytes_[offset] != JR_OPCODE && bytes_[offset] != JP_OPCODE) || !loop.hasTarget() ||
-        loop.target != start_ + offset) {
-      continue;
-    }
+    if (!loop.hasTarget() || loop.target != start_ + offset) continue;
     std::size_t at = offset + loop.length;
     std::vector<std::pair<std::size_t, Step>> run;
     for (int n = 0; n <= EPILOGUE_LIMIT && at < bytes_.size(); ++n) {
@@ -1312,7 +1310,7 @@ void Tracer::sweepDataWords() {
   // in the row of words around it (TABLE_ROW - 1 each way at most), so a
   // long table costs each word a bounded number of looks.
   for (std::size_t at = 0; at + 1 < bytes_.size(); ++at) {
-    if (leadOf(at) != LEAD_PLAIN) continue;
+    if (roles_[at] != ROLE_DATA || leadOf(at) != LEAD_PLAIN) continue;  // code never leads
     const std::size_t target = bytes_[at] + 256u * bytes_[at + 1] - start_;
     if (roles_[target] == ROLE_START) continue;
     for (std::size_t stride = 2; stride <= STRIDE_LIMIT; ++stride) {
@@ -1405,6 +1403,11 @@ void Tracer::sweepNameTables() {
   std::size_t at = 0;
   std::vector<std::size_t> words;
   while (at < bytes_.size()) {
+    // A name starts with a printable byte in unreached bytes.
+    if (roles_[at] != ROLE_DATA || bytes_[at] < 0x20 || bytes_[at] >= 0x7F) {
+      ++at;
+      continue;
+    }
     words.clear();
     std::size_t pos = at;
     for (;;) {
