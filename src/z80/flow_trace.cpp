@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -428,7 +429,6 @@ class Tracer {
  public:
   Tracer(const std::vector<std::uint8_t>& bytes, std::uint32_t start, const std::vector<bool>& declared)
       : bytes_(bytes), start_(start), marks_(bytes.size() + 1, 0), roles_(bytes.size(), ROLE_DATA),
-        tried_(bytes.size(), UNTRIED),
         patched_(bytes.size(), false), rowsRead_(bytes.size(), false),
         walkBudget_(WALK_BUDGET_BASE + WALK_BUDGET_PER_BYTE * bytes.size()), steps_(new Step[bytes.size()]),
         decodedHere_(bytes.size(), 0), facts_(FACT_SLOTS), factsKnown_(FACT_SLOTS, 0) {
@@ -449,6 +449,10 @@ class Tracer {
   bool declaredAt(std::size_t offset) const { return (marks_[offset] & MARK_DECLARED) != 0; }
   bool blocked(std::size_t offset) const { return (marks_[offset] & (MARK_DECLARED | MARK_TABLE_WORD)) != 0; }
   bool marked(std::size_t offset, std::uint8_t mark) const { return (marks_[offset] & mark) != 0; }
+  Attempt tried(std::size_t offset) const { return static_cast<Attempt>(marks_[offset] >> ATTEMPT_SHIFT); }
+  void setTried(std::size_t offset, Attempt attempt) {
+    marks_[offset] = static_cast<std::uint8_t>((marks_[offset] & ((1u << ATTEMPT_SHIFT) - 1)) | attempt << ATTEMPT_SHIFT);
+  }
   void holdWord(std::size_t offset) {
     marks_[offset] |= MARK_TABLE_WORD;
     marks_[offset + 1] |= MARK_TABLE_WORD;
@@ -522,9 +526,9 @@ class Tracer {
   static constexpr std::uint8_t MARK_READ = 8;        // ... as the address of a load or store
   static constexpr std::uint8_t MARK_ALIGNED = 16;    // see aligned_
   static constexpr std::uint8_t MARK_THIS_WALK = 32;  // claimed by the walk under way
+  static constexpr int ATTEMPT_SHIFT = 6;             // the top two bits: the Attempt at the byte
   std::vector<std::uint8_t> marks_;
   std::vector<ByteRole> roles_;
-  std::vector<Attempt> tried_;
   std::vector<std::uint32_t> claimed_;  // instruction starts in claim order
   // Variables (in the image or not) that traced code loads a pair from and
   // jumps through unchanged, and the constants stored to them.
@@ -546,7 +550,7 @@ class Tracer {
   // bytes from its first byte, made when the first weak candidate is tried:
   // real routines there start on them, stray words mostly do not.
   bool aligned_ = false;
-  std::vector<std::uint16_t> printable_;
+  std::vector<std::uint8_t> printable_;
   void alignUnreached();
   bool isText(std::size_t offset) const;
   enum Lead : std::uint8_t { LEAD_NONE, LEAD_TEXT, LEAD_PLAIN };
@@ -603,7 +607,7 @@ const Step& Tracer::decodeFresh(std::size_t offset) const {
     if (!shape.known) shape = shapeOf(decodeInstruction(window, address));
     step = stepFrom(shape, window, address);
   }
-  steps_[offset] = step;
+  std::memcpy(&steps_[offset], &step, sizeof step);  // one move, not a field at a time
   decodedHere_[offset] = DECODED;
   return steps_[offset];
 }
@@ -670,7 +674,7 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
     line.clear();
     bool fell = false;
     for (;;) {
-      if (tentative && at < bytes_.size() && tried_[at] == REFUSED) {
+      if (tentative && at < bytes_.size() && tried(at) == REFUSED) {
         ok = false;
         break;
       }
@@ -723,7 +727,7 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
   }
   for (std::size_t i = mark; i < claimed_.size(); ++i) marks_[claimed_[i]] &= static_cast<std::uint8_t>(~MARK_THIS_WALK);
   if (ok) return true;
-  for (std::size_t at : line) tried_[at] = REFUSED;
+  for (std::size_t at : line) setTried(at, REFUSED);
   undoClaims(mark);
   return false;
 }
@@ -741,7 +745,7 @@ bool Tracer::tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t f
   if (!holds(address)) return false;
   const std::size_t offset = address - start_;
   if (roles_[offset] == ROLE_START) return true;
-  if (tried_[offset] != UNTRIED) return tried_[offset] == ACCEPTED;
+  if (tried(offset) != UNTRIED) return tried(offset) == ACCEPTED;
   if (offset + 1 < bytes_.size() && bytes_[offset] == bytes_[offset + 1] &&
       (bytes_[offset] == NOP_OPCODE || bytes_[offset] == RST38_OPCODE)) {
     return false;  // a run of fill bytes never starts a routine
@@ -751,7 +755,7 @@ bool Tracer::tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t f
     if (!marked(offset, MARK_ALIGNED) || (!textAllowed && isText(offset))) return false;
   }
   const bool accepted = follow(offset, true, strict);
-  tried_[offset] = accepted ? ACCEPTED : REFUSED;
+  setTried(offset, accepted ? ACCEPTED : REFUSED);
   if (accepted) {
     result_.indirectEntries.push_back(address);
     result_.found.push_back(FoundEntry{address, kind, from});
@@ -1181,13 +1185,14 @@ void Tracer::examineConstant(std::size_t offset, const Step& in) {
 
 void Tracer::alignUnreached() {
   // The printable characters from each byte on, counted from the end and
-  // capped, so that telling text costs one look-up.
+  // capped one short of TEXT_SCAN, so that telling text costs one look-up
+  // (at the cap the byte behind tells: zero only when the run ends there).
   printable_.assign(bytes_.size(), 0);
   for (std::size_t i = bytes_.size(); i-- > 0;) {
     const std::uint8_t b = bytes_[i];
     if ((b >= 0x20 && b < 0x7F) || b == '\n' || b == '\r' || b == '\t') {
       const std::size_t next = i + 1 < bytes_.size() ? printable_[i + 1] : 0;
-      printable_[i] = static_cast<std::uint16_t>(std::min<std::size_t>(next + 1, TEXT_SCAN));
+      printable_[i] = static_cast<std::uint8_t>(std::min<std::size_t>(next + 1, TEXT_SCAN - 1));
     }
   }
   aligned_ = true;
@@ -1354,7 +1359,7 @@ bool Tracer::tryWords(const std::vector<std::size_t>& words, EntryKind kind) {
   for (std::size_t at : words) {
     const std::uint32_t word = bytes_[at] + 256u * bytes_[at + 1];
     const std::size_t target = word - start_;
-    if (tried_[target] == TAKEN_BACK) {
+    if (tried(target) == TAKEN_BACK) {
       passed.emplace_back(at, target);
       continue;
     }
@@ -1363,7 +1368,7 @@ bool Tracer::tryWords(const std::vector<std::size_t>& words, EntryKind kind) {
       // What the row found so far is taken back; its routines may be
       // found again by another row.
       undoClaims(mark);
-      for (std::size_t t : accepted) tried_[t] = TAKEN_BACK;
+      for (std::size_t t : accepted) setTried(t, TAKEN_BACK);
       result_.found.resize(foundMark);
       result_.indirectEntries.resize(result_.indirectEntries.size() - accepted.size());
       return false;
@@ -1371,7 +1376,7 @@ bool Tracer::tryWords(const std::vector<std::size_t>& words, EntryKind kind) {
     if (!known) accepted.push_back(target);
   }
   for (const auto& [word, target] : passed) {
-    tried_[target] = UNTRIED;
+    setTried(target, UNTRIED);
     tryCandidate(start_ + static_cast<std::uint32_t>(target), kind, start_ + static_cast<std::uint32_t>(word), true,
                  true);
   }
