@@ -504,10 +504,12 @@ class Tracer {
   void readPatchedRows(std::size_t jump);
   void claimEpilogues();
   void noteInlineEntries();
+  // Zero when not worked out yet (a plain byte, so that the table of them
+  // is made zero at once).
   struct Consumer {
-    std::uint8_t worked : 1 = 0;
-    std::uint8_t terminated : 1 = 0;
-    std::uint8_t count : 6 = 0;  // at most one a step of CONSUMER_WINDOW
+    std::uint8_t worked : 1;
+    std::uint8_t terminated : 1;
+    std::uint8_t count : 6;  // at most one a step of CONSUMER_WINDOW
   };
   bool takesReturnAddress(std::size_t offset) const;
   Consumer consumerAt(std::size_t offset);
@@ -1001,7 +1003,7 @@ void Tracer::noteInlineEntries() {
 // the stack, worked out once from its straight line: nothing, reads a fixed
 // number of bytes behind the call, or reads up to a terminator.
 Tracer::Consumer Tracer::consumerAt(std::size_t offset) {
-  if (consumers_.empty()) consumers_.assign(bytes_.size(), Consumer{});
+  if (consumers_.empty()) consumers_.resize(bytes_.size());
   Consumer& known = consumers_[offset];
   if (known.worked) return known;
   known.worked = true;
