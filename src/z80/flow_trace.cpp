@@ -703,9 +703,10 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
       }
       if (tentative) ++walked_;
       claim(at, in);
-      // So that the walk can tell code it found itself from code known before it.
-      marks_[at] |= MARK_THIS_WALK;
-      line.push_back(at);
+      // So that a strict walk can tell code it found itself from code known
+      // before it; only a tentative walk can fail and refuse its line.
+      if (strict) marks_[at] |= MARK_THIS_WALK;
+      if (tentative) line.push_back(at);
       if (strict && in.hasTarget() && in.kind != FLOW_RESTART && !holds(in.target)) {
         ok = false;  // a routine known only from a weak hint stays inside the image
         break;
@@ -727,7 +728,9 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
       fell = true;
     }
   }
-  for (std::size_t i = mark; i < claimed_.size(); ++i) marks_[claimed_[i]] &= static_cast<std::uint8_t>(~MARK_THIS_WALK);
+  for (std::size_t i = mark; strict && i < claimed_.size(); ++i) {
+    marks_[claimed_[i]] &= static_cast<std::uint8_t>(~MARK_THIS_WALK);
+  }
   if (ok) return true;
   for (std::size_t at : line) setTried(at, REFUSED);
   undoClaims(mark);
