@@ -1286,7 +1286,7 @@ void Tracer::examineBytePair(std::size_t offset, const Step& in) {
 // code, or an unreached address where a straight decoding starts that is
 // neither fill nor text (LEAD_PLAIN), or that only reads as text
 // (LEAD_TEXT: a routine where text is allowed).
-Tracer::Lead Tracer::leadOf(std::size_t at) const {
+inline Tracer::Lead Tracer::leadOf(std::size_t at) const {
   if (at + 1 >= bytes_.size()) return LEAD_NONE;
   // A word of a table already read still counts, so that a row can grow
   // over it.
