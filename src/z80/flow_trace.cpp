@@ -479,6 +479,7 @@ class Tracer {
   bool follow(std::size_t offset, bool tentative, bool strict = false);
   bool tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t from, bool strict = false,
                     bool textAllowed = false);
+  bool tryUntried(std::size_t offset, EntryKind kind, std::uint32_t from, bool strict, bool textAllowed);
   void noteTransfer(const Step& in);
   void examineConstant(std::size_t offset, const Step& in);
   void sweepDataWords();
@@ -746,11 +747,19 @@ void Tracer::undoClaims(std::size_t mark) {
   claimed_.resize(mark);
 }
 
-bool Tracer::tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t from, bool strict, bool textAllowed) {
+// Most candidates are known code or were tried before: that answer is
+// looked at inline, the walk is made apart.
+inline bool Tracer::tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t from, bool strict,
+                                 bool textAllowed) {
   if (!holds(address)) return false;
   const std::size_t offset = address - start_;
   if (roles_[offset] == ROLE_START) return true;
   if (tried(offset) != UNTRIED) return tried(offset) == ACCEPTED;
+  return tryUntried(offset, kind, from, strict, textAllowed);
+}
+
+bool Tracer::tryUntried(std::size_t offset, EntryKind kind, std::uint32_t from, bool strict, bool textAllowed) {
+  const std::uint32_t address = start_ + static_cast<std::uint32_t>(offset);
   if (offset + 1 < bytes_.size() && bytes_[offset] == bytes_[offset + 1] &&
       (bytes_[offset] == NOP_OPCODE || bytes_[offset] == RST38_OPCODE)) {
     return false;  // a run of fill bytes never starts a routine
