@@ -643,7 +643,7 @@ TextFacts Tracer::factsAt(std::size_t offset) const {
   return facts_[slot];
 }
 
-bool Tracer::fits(std::size_t offset, const Step& in) const {
+inline bool Tracer::fits(std::size_t offset, const Step& in) const {
   if (!in.placeable()) return false;
   if (offset + in.length > bytes_.size()) return false;
   for (std::size_t i = offset; i < offset + in.length; ++i) {
@@ -652,7 +652,7 @@ bool Tracer::fits(std::size_t offset, const Step& in) const {
   return true;
 }
 
-void Tracer::claim(std::size_t offset, const Step& in) {
+inline void Tracer::claim(std::size_t offset, const Step& in) {
   roles_[offset] = ROLE_START;
   for (std::size_t i = 1; i < in.length; ++i) roles_[offset + i] = ROLE_INSIDE;
   claimed_.push_back(static_cast<std::uint32_t>(offset));
