@@ -842,7 +842,7 @@ Tracer::Dispatch Tracer::dispatchAfter(std::size_t at, const PairRow& pair) cons
 // pair before the jump, else the base of a table of routine addresses.
 // LD HL,(nn) used the same way makes nn a variable holding routines; the
 // constants stored to it are routines.
-void Tracer::examineLoad(std::size_t offset) {
+inline void Tracer::examineLoad(std::size_t offset) {
   const Step& load = decodeAt(offset);
   examineInterruptBase(offset);
   examinePatchedJump(offset, load);
@@ -1238,7 +1238,7 @@ bool Tracer::isText(std::size_t offset) const {
 
 // The byte a load of an immediate byte (LD r,n, LD (HL),n, LD (IX+d),n)
 // loads, or -1.
-int Tracer::immediateByte(std::size_t offset, const Step& in) const {
+inline int Tracer::immediateByte(std::size_t offset, const Step& in) const {
   const std::uint8_t op = bytes_[offset];
   if ((op & 0xC7) == 0x06 && in.length == 2) return bytes_[offset + 1];
   if (op != INDEX_PREFIXES[0] && op != INDEX_PREFIXES[1]) return -1;
