@@ -1,6 +1,7 @@
 #include "symbols/symbol_file.h"
 #include "common/comment_width.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -334,8 +335,10 @@ int tokenizeLine(const std::string& text, SymbolLine& line) {
         break;
       default: {
         // The run of plain characters from here goes on in one piece.
+        // A slot stops at its limit, as it would character by character.
+        const std::size_t room = SLOT_LIMIT - std::min(current->size(), SLOT_LIMIT - 1);
         std::size_t end = i + 1;
-        while (end < text.size() && !TOKEN_BREAKS[static_cast<unsigned char>(text[end])]) ++end;
+        while (end < text.size() && end - i < room && !TOKEN_BREAKS[static_cast<unsigned char>(text[end])]) ++end;
         current->append(text, i, end - i);
         i = end - 1;
         break;
