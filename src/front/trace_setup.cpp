@@ -137,16 +137,22 @@ void sayFoundEntries(Run& run, const FlowTrace& trace) {
 void traceImage(Run& run) {
   const MemoryImage& image = run.image;
   const std::uint32_t size = std::min<std::uint32_t>(imageSize(run), static_cast<std::uint32_t>(image.data.size()));
-  const std::vector<std::uint8_t> bytes(image.data.begin(), image.data.begin() + size);
+  // The image's own buffer when it holds exactly the traced bytes, else a copy of them.
+  std::vector<std::uint8_t> copy;
+  if (image.data.size() != size) copy.assign(image.data.begin(), image.data.begin() + size);
+  const std::vector<std::uint8_t>& bytes = image.data.size() == size ? image.data : copy;
   // Bytes that were never loaded are neither code nor data: the trace may
   // not decode them, and no data area is made for them.
   std::vector<bool> declared(size);
   std::vector<bool> absent(size);
   std::uint32_t absentBytes = 0;
-  for (std::uint32_t i = 0; i < size; ++i) {
-    absent[i] = !image.isLoaded(image.start + i);
-    absentBytes += absent[i] ? 1 : 0;
-    declared[i] = absent[i] || run.dataAreas.ownerOf(image.start + i) >= 0;
+  const bool gaps = image.hasGaps();
+  const bool areas = !run.dataAreas.entries.empty();
+  for (std::uint32_t i = 0; (gaps || areas) && i < size; ++i) {
+    const bool missing = gaps && !image.isLoaded(image.start + i);
+    absent[i] = missing;
+    absentBytes += missing ? 1 : 0;
+    declared[i] = missing || (areas && run.dataAreas.ownerOf(image.start + i) >= 0);
   }
   const CartridgeHeader header = findCartridgeHeader(image);
   const std::vector<DataArea> headerData = headerAreas(run, header);
@@ -161,19 +167,20 @@ void traceImage(Run& run) {
   for (std::uint32_t address : trace.indirectEntries) addAutoLabel(naming, JUMP_TARGET, address);
   for (const FoundEntry& entry : trace.found) commentFoundEntry(run, entry);
   run.foundEntries = trace.found;
-  DataAreaList held = run.dataAreas;
+  // The bytes no run of data may take: code, bytes never loaded, and the
+  // header and tables found (the areas declared before are the list's own).
+  std::vector<bool> taken(size);
+  for (std::uint32_t i = 0; i < size && i < trace.roles.size(); ++i) taken[i] = trace.roles[i] != ROLE_DATA || absent[i];
   std::vector<DataArea> found;
-  for (const DataArea& area : headerData) {
+  auto take = [&](const DataArea& area) {
     found.push_back(area);
-    held.append(area);
-  }
-  for (const RoutineTable& table : trace.tables) {
-    found.push_back(DataArea{AREA_WORDS, table.address, 2 * table.words, 0});
-    held.append(found.back());
-  }
-  std::vector<bool> notData = trace.codeMask();
-  for (std::uint32_t i = 0; i < size && i < notData.size(); ++i) notData[i] = notData[i] || absent[i];
-  for (const DataArea& area : dataRunAreas(bytes, image.start, notData, held)) found.push_back(area);
+    for (std::uint64_t a = area.start; a < std::uint64_t{area.start} + area.length; ++a) {
+      if (a >= image.start && a - image.start < size) taken[a - image.start] = true;
+    }
+  };
+  for (const DataArea& area : headerData) take(area);
+  for (const RoutineTable& table : trace.tables) take(DataArea{AREA_WORDS, table.address, 2 * table.words, 0});
+  for (const DataArea& area : dataRunAreas(bytes, image.start, taken, run.dataAreas)) found.push_back(area);
   // In address order, so that a symbol file written from them puts each
   // area's first label on the area's line where it can.
   std::sort(found.begin(), found.end(), [](const DataArea& a, const DataArea& b) { return a.start < b.start; });

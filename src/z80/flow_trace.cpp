@@ -4,7 +4,10 @@
 #include <array>
 #include <cctype>
 #include <map>
+#include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "z80/instruction.h"
@@ -73,6 +76,7 @@ constexpr std::size_t NAME_MINIMUM = 2;
 constexpr std::size_t NAME_LIMIT = 16;
 constexpr std::uint8_t LAST_LETTER_BIT = 0x80;
 constexpr std::size_t NO_WORD = SIZE_MAX;
+constexpr std::size_t NO_PAIR = SIZE_MAX;
 
 // The register pairs whose loaded value an indirect jump can use, with the
 // names by which an instruction touches them.
@@ -127,16 +131,24 @@ constexpr const char* HL_BLOCK_MNEMONICS[] = {"LDI", "LDIR", "LDD", "LDDR", "CPI
 // Whether the text names one of the words as an operand (case apart).
 template <std::size_t N>
 bool namesWord(const std::string& text, const char* const (&names)[N]) {
-  std::string word;
-  for (char c : text + " ") {
-    if (std::isalnum(static_cast<unsigned char>(c))) {
-      word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (!letter(text[at])) {
+      ++at;
       continue;
     }
+    std::size_t end = at;
+    while (end < text.size() && letter(text[end])) ++end;
     for (const char* name : names) {
-      if (word == name) return true;
+      std::size_t k = 0;
+      while (at + k < end && name[k] != '\0' &&
+             std::toupper(static_cast<unsigned char>(text[at + k])) == static_cast<unsigned char>(name[k])) {
+        ++k;
+      }
+      if (at + k == end && name[k] == '\0') return true;
     }
-    word.clear();
+    at = end;
   }
   return false;
 }
@@ -162,13 +174,228 @@ bool touches(const std::string& text, const PairRow& pair) {
   return namesWord(text, pair.names) || (&pair == &PAIRS[0] && movesHl(text));
 }
 
+// What the tracer asks of an instruction's text, one bit for each row of
+// PAIRS or STORED_PAIRS where the question is about a pair. Only the words
+// of the text matter, and they come from the opcode row (or the CB byte):
+// operand numbers always start with a digit, so they never read as a
+// register or a mnemonic. The facts are therefore worked out once for each
+// row, from the text of the first instruction seen with it.
+struct TextFacts {
+  std::uint8_t pairJump = 0;      // starts with JP (pair)
+  std::uint8_t pairPush = 0;      // starts with PUSH pair
+  std::uint8_t pairExchange = 0;  // is EX (SP),pair
+  std::uint8_t pairTouch = 0;     // reads or changes the pair (touches)
+  std::uint8_t pairLoad = 0;      // starts with LD pair,
+  std::uint8_t storedLoad = 0;    // starts with LD pair, (STORED_PAIRS)
+  std::uint8_t storedStore = 0;   // LD (...),pair
+  std::uint8_t storedNamed = 0;   // names the pair or one of its halves
+  std::uint8_t storedIndexes = 0;  // reads through the pair or adds it to HL
+  bool pushNotAf = false;         // PUSH of another pair than AF
+  bool movesHl = false;           // a block instruction that moves HL
+  bool constantLoad = false;      // a load of a pair whose constant may be a routine (CONSTANT_LOADS)
+  bool changesA = false;          // names A or AF, or changes A without naming it
+};
+
+// Whether the text holds "(name)": a read or write through the pair.
+bool readsThrough(std::string_view text, std::string_view name) {
+  for (std::size_t at = text.find('('); at != std::string_view::npos; at = text.find('(', at + 1)) {
+    if (text.substr(at + 1).starts_with(name) && text.substr(at + 1 + name.size()).starts_with(')')) return true;
+  }
+  return false;
+}
+
+// Whether the text is ADD HL,name (any ADD HL, when the pair is HL).
+bool addsToHl(std::string_view text, std::string_view name) {
+  constexpr std::string_view ADD_HL = "ADD\tHL,";
+  return text.starts_with(ADD_HL) && (name == "HL" || text.substr(ADD_HL.size()).starts_with(name));
+}
+
+TextFacts factsOfText(const std::string& text) {
+  TextFacts facts;
+  for (std::size_t i = 0; i < std::size(PAIRS); ++i) {
+    const PairRow& pair = PAIRS[i];
+    const auto bit = static_cast<std::uint8_t>(1u << i);
+    if (startsWith(text, pair.jump)) facts.pairJump |= bit;
+    if (startsWith(text, pair.push)) facts.pairPush |= bit;
+    if (text == pair.exchange) facts.pairExchange |= bit;
+    if (touches(text, pair)) facts.pairTouch |= bit;
+    if (startsWith(text, pair.load)) facts.pairLoad |= bit;
+  }
+  for (std::size_t i = 0; i < std::size(STORED_PAIRS); ++i) {
+    const StoredPair& pair = STORED_PAIRS[i];
+    const auto bit = static_cast<std::uint8_t>(1u << i);
+    if (startsWith(text, pair.load)) facts.storedLoad |= bit;
+    const std::string_view store = pair.store;
+    if (startsWith(text, "LD\t(") && text.size() > store.size() && std::string_view(text).ends_with(store)) {
+      facts.storedStore |= bit;
+    }
+    if (namesWord(text, pair.names)) facts.storedNamed |= bit;
+    if (readsThrough(text, pair.names[0]) || addsToHl(text, pair.names[0])) facts.storedIndexes |= bit;
+  }
+  facts.pushNotAf = startsWith(text, "PUSH\t") && !startsWith(text, "PUSH\tAF");
+  for (const char* prefix : CONSTANT_LOADS) facts.constantLoad = facts.constantLoad || startsWith(text, prefix);
+  facts.movesHl = movesHl(text);
+  const std::string mnemonic = text.substr(0, text.find('\t'));
+  facts.changesA = namesWord(text, ACCUMULATOR_NAMES);
+  for (const char* changes : ACCUMULATOR_MNEMONICS) facts.changesA = facts.changesA || mnemonic == changes;
+  return facts;
+}
+
+// Where the facts of an instruction are kept: a slot for each opcode row,
+// each CB operation byte (plain, behind DD, behind FD) and one for the
+// forms without text.
+constexpr const OpcodeTable* FACT_TABLES[] = {&MAIN_OPCODES, &DD_OPCODES, &FD_OPCODES, &ED_OPCODES};
+constexpr std::size_t FACT_ROWS = 256;
+constexpr std::size_t FACT_CB = std::size(FACT_TABLES) * FACT_ROWS;
+constexpr std::size_t FACT_INDEXED_CB = FACT_CB + 256;
+constexpr std::size_t FACT_NO_TEXT = FACT_INDEXED_CB + 2 * 256;
+constexpr std::size_t FACT_SLOTS = FACT_NO_TEXT + 1;
+constexpr std::size_t NO_SLOT = SIZE_MAX;
+
+std::size_t factSlot(const Instruction& in) {
+  switch (in.form) {
+    case FORM_ROW: {
+      // The prefix tells the table (the main one has no rows for them).
+      const std::uint8_t b0 = in.bytes[0];
+      const std::size_t t = b0 == INDEX_PREFIXES[0] ? 1 : b0 == INDEX_PREFIXES[1] ? 2 : b0 == ED_PREFIX ? 3 : 0;
+      const std::span<const OpcodeEntry> rows = FACT_TABLES[t]->rows;
+      if (in.row >= rows.data() && in.row < rows.data() + rows.size() &&
+          static_cast<std::size_t>(in.row - rows.data()) < FACT_ROWS) {
+        return t * FACT_ROWS + static_cast<std::size_t>(in.row - rows.data());
+      }
+      return NO_SLOT;
+    }
+    case FORM_CB:
+      return FACT_CB + in.bytes[1];
+    case FORM_INDEXED_CB:
+      return FACT_INDEXED_CB + (in.bytes[0] == INDEX_PREFIXES[1] ? 256 : 0) + in.bytes[3];
+    default:
+      return FACT_NO_TEXT;
+  }
+}
+
+// What the walks read of a decoded instruction, packed small: the tracer
+// keeps one for every offset it decodes.
+struct Step {
+  static constexpr std::uint8_t FALLS_THROUGH = 1;
+  static constexpr std::uint8_t HAS_TARGET = 2;
+  static constexpr std::uint8_t HAS_REFERENCE = 4;
+  static constexpr std::uint8_t PLACEABLE = 8;  // an instruction with a row, as the trace places them
+  static constexpr std::uint8_t MNEMONIC_REFERENCE = 16;
+  std::uint16_t target;            // the static target of a jump, call or restart
+  std::uint16_t referenceAddress;  // the address operand (16 bits, as decoded)
+  std::uint8_t length;
+  std::uint8_t kind;               // FlowKind
+  std::uint8_t flags;
+  bool fallsThrough() const { return (flags & FALLS_THROUGH) != 0; }
+  bool hasTarget() const { return (flags & HAS_TARGET) != 0; }
+  bool hasReference() const { return (flags & HAS_REFERENCE) != 0; }
+  bool placeable() const { return (flags & PLACEABLE) != 0; }
+  bool referenceInMnemonic() const { return (flags & MNEMONIC_REFERENCE) != 0; }
+};
+// A step as the decoder would make it from the whole instruction.
+Step stepOf(const Instruction& in) {
+  Step step;
+  step.target = in.flow.target;
+  step.referenceAddress = static_cast<std::uint16_t>(in.reference.address);
+  step.length = in.length;
+  step.kind = in.flow.kind;
+  const bool placeable =
+      in.form != FORM_NO_ROW && in.form != FORM_ED_NO_ROW && !(in.row != nullptr && in.row->kind == KIND_NO_ROW);
+  step.flags = static_cast<std::uint8_t>((in.flow.fallsThrough ? Step::FALLS_THROUGH : 0) |
+                                         (in.flow.hasTarget ? Step::HAS_TARGET : 0) |
+                                         (in.hasReference ? Step::HAS_REFERENCE : 0) | (placeable ? Step::PLACEABLE : 0) |
+                                         (in.referenceInMnemonic() ? Step::MNEMONIC_REFERENCE : 0));
+  return step;
+}
+
+// What decoding tells a step of an opcode whatever its operand bytes: all
+// but the address operand and the target, and how those two are formed.
+// It is taken from the decoder the first time the opcode is met, so that
+// the opcodes met again cost a table look-up.
+struct StepShape {
+  enum Address : std::uint8_t { NO_ADDRESS, WORD_ADDRESS, RELATIVE_ADDRESS };
+  enum Target : std::uint8_t { NO_TARGET, TARGET_REFERENCE, TARGET_RESTART };
+  Step step;                    // target and address operand zero
+  bool known = false;
+  std::uint8_t operand = 1;     // the first operand byte: 1, or 2 behind a prefix
+  Address address = NO_ADDRESS;
+  Target target = NO_TARGET;
+};
+
+// One shape for each unprefixed opcode with a row, for CB, for DD CB and
+// FD CB, and for each second byte behind DD, FD and ED.
+constexpr std::size_t SHAPE_CB = 256;
+constexpr std::size_t SHAPE_INDEXED_CB = SHAPE_CB + 1;
+constexpr std::size_t SHAPE_PREFIXED = SHAPE_INDEXED_CB + 2;
+constexpr std::size_t SHAPES = SHAPE_PREFIXED + 3 * 256;
+constexpr std::size_t NO_SHAPE = SIZE_MAX;
+constexpr std::uint8_t CB_PREFIX = 0xCB;
+
+// The shape a window falls under, the way the decoder picks its table.
+std::size_t shapeKey(const std::array<std::uint8_t, 4>& window) {
+  const std::uint8_t b0 = window[0];
+  const std::uint8_t b1 = window[1];
+  if (findOpcode(MAIN_OPCODES, b0) != nullptr) return b0;
+  if (b0 == CB_PREFIX) return SHAPE_CB;
+  const bool indexed = b0 == INDEX_PREFIXES[0] || b0 == INDEX_PREFIXES[1];
+  if (indexed && b1 == CB_PREFIX) return SHAPE_INDEXED_CB + (b0 == INDEX_PREFIXES[1] ? 1 : 0);
+  if (b0 == INDEX_PREFIXES[0]) return SHAPE_PREFIXED + b1;
+  if (b0 == INDEX_PREFIXES[1]) return SHAPE_PREFIXED + 256 + b1;
+  if (b0 == ED_PREFIX) return SHAPE_PREFIXED + 512 + b1;
+  return NO_SHAPE;
+}
+
+StepShape shapeOf(const Instruction& in) {
+  StepShape shape;
+  shape.known = true;
+  shape.step = stepOf(in);
+  shape.step.target = 0;
+  shape.step.referenceAddress = 0;
+  const bool prefixed = findOpcode(MAIN_OPCODES, in.bytes[0]) == nullptr;
+  shape.operand = prefixed ? 2 : 1;
+  if (in.form == FORM_ROW && in.hasReference) {
+    shape.address = in.row->kind == KIND_RELATIVE ? StepShape::RELATIVE_ADDRESS : StepShape::WORD_ADDRESS;
+  }
+  if (in.flow.hasTarget) {
+    shape.target = in.flow.kind == FLOW_RESTART ? StepShape::TARGET_RESTART : StepShape::TARGET_REFERENCE;
+  }
+  return shape;
+}
+
+// The step of the window at the address under its shape.
+Step stepFrom(const StepShape& shape, const std::array<std::uint8_t, 4>& window, std::uint32_t address) {
+  Step step = shape.step;
+  const std::uint8_t first = window[shape.operand];
+  const std::uint8_t second = window[shape.operand + 1];
+  if (shape.address == StepShape::WORD_ADDRESS) {
+    step.referenceAddress = static_cast<std::uint16_t>(first + 256u * second);
+  } else if (shape.address == StepShape::RELATIVE_ADDRESS) {
+    step.referenceAddress =
+        static_cast<std::uint16_t>((address + 2 + static_cast<std::uint32_t>(static_cast<std::int8_t>(first))) & 0xFFFFu);
+  }
+  if (shape.target == StepShape::TARGET_REFERENCE) step.target = step.referenceAddress;
+  if (shape.target == StepShape::TARGET_RESTART) step.target = static_cast<std::uint16_t>(window[0] & 0x38);
+  return step;
+}
+
+constexpr std::uint16_t NO_FACT_SLOT = 0xFFFF;
+
+static_assert(FACT_SLOTS < NO_FACT_SLOT);
+
 class Tracer {
  public:
   Tracer(const std::vector<std::uint8_t>& bytes, std::uint32_t start, const std::vector<bool>& declared)
-      : bytes_(bytes), start_(start), declared_(declared), roles_(bytes.size(), ROLE_DATA),
-        referenced_(bytes.size(), false), read_(bytes.size(), false), tried_(bytes.size(), UNTRIED), walkOf_(bytes.size(), 0),
-        patched_(bytes.size(), false), rowsRead_(bytes.size(), false), tableWords_(bytes.size() + 1, false),
-        walkBudget_(WALK_BUDGET_BASE + WALK_BUDGET_PER_BYTE * bytes.size()) {}
+      : bytes_(bytes), start_(start), marks_(bytes.size() + 1, 0), roles_(bytes.size(), ROLE_DATA),
+        tried_(bytes.size(), UNTRIED),
+        patched_(bytes.size(), false), rowsRead_(bytes.size(), false),
+        walkBudget_(WALK_BUDGET_BASE + WALK_BUDGET_PER_BYTE * bytes.size()), steps_(new Step[bytes.size()]),
+        decodedHere_(bytes.size(), 0), slots_(new std::uint16_t[bytes.size()]), facts_(FACT_SLOTS), factsKnown_(FACT_SLOTS, 0) {
+    for (std::size_t i = 0; i < declared.size() && i < bytes.size(); ++i) marks_[i] = declared[i] ? MARK_DECLARED : 0;
+    // At most one claim a byte: reserved once, the list never moves (and
+    // touches only the memory it fills).
+    claimed_.reserve(bytes.size());
+  }
 
   FlowTrace run(const std::vector<std::uint32_t>& entries, const std::vector<FoundEntry>& named);
 
@@ -178,21 +405,36 @@ class Tracer {
   bool holds(std::uint32_t address) const { return address >= start_ && address - start_ < bytes_.size(); }
   // Declared data, and the words of a table of routine addresses the trace
   // has read: no instruction covers them.
-  bool declaredAt(std::size_t offset) const { return offset < declared_.size() && declared_[offset]; }
-  bool blocked(std::size_t offset) const { return declaredAt(offset) || tableWords_[offset]; }
-  void holdWord(std::size_t offset) { tableWords_[offset] = tableWords_[offset + 1] = true; }
-  Instruction decodeAt(std::size_t offset) const;
+  bool declaredAt(std::size_t offset) const { return (marks_[offset] & MARK_DECLARED) != 0; }
+  bool blocked(std::size_t offset) const { return (marks_[offset] & (MARK_DECLARED | MARK_TABLE_WORD)) != 0; }
+  bool marked(std::size_t offset, std::uint8_t mark) const { return (marks_[offset] & mark) != 0; }
+  void holdWord(std::size_t offset) {
+    marks_[offset] |= MARK_TABLE_WORD;
+    marks_[offset + 1] |= MARK_TABLE_WORD;
+  }
+  // The instruction at the offset, decoded once and kept as a step: the
+  // walks ask for the same instructions many times.
+  const Step& decodeAt(std::size_t offset) const {
+    ++decoded_;
+    return decodedHere_[offset] ? steps_[offset] : decodeFresh(offset);
+  }
+  const Step& decodeFresh(std::size_t offset) const;
+  // The whole instruction, for the few looks that need its text.
+  Instruction instructionAt(std::size_t offset) const;
+  // The four bytes from the offset, FFH past the end.
+  std::array<std::uint8_t, 4> windowAt(std::size_t offset) const;
+  TextFacts factsAt(std::size_t offset) const;
   // Whether the instruction at the offset can be placed: a row, all its bytes
   // inside the image, free and outside declared data.
-  bool fits(std::size_t offset, const Instruction& in) const;
-  void claim(std::size_t offset, const Instruction& in);
+  bool fits(std::size_t offset, const Step& in) const;
+  void claim(std::size_t offset, const Step& in);
   // Follows every path from the offset. A tentative walk fails on the first
   // implausible step and then undoes everything it claimed.
   bool follow(std::size_t offset, bool tentative, bool strict = false);
   bool tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t from, bool strict = false,
                     bool textAllowed = false);
-  void noteTransfer(const Instruction& in);
-  void examineConstant(std::size_t offset, const Instruction& in);
+  void noteTransfer(const Step& in);
+  void examineConstant(std::size_t offset, const Step& in);
   void sweepDataWords();
   void sweepNameTables();
   std::size_t wordBehindName(std::size_t at) const;
@@ -207,19 +449,19 @@ class Tracer {
     bool changed = false;
   };
   Dispatch dispatchAfter(std::size_t at, const PairRow& pair) const;
-  bool indexesOrReads(std::size_t at, const std::string& loadText) const;
-  void examineStoredConstant(std::size_t offset, const std::string& loadText, std::uint32_t value);
+  bool indexesOrReads(std::size_t at, const TextFacts& loadFacts) const;
+  void examineStoredConstant(std::size_t offset, const TextFacts& loadFacts, std::uint32_t value);
   void storeToVariable(std::uint32_t variable, std::uint32_t value, std::uint32_t from);
   void dispatchVariable(std::uint32_t variable);
   void examineInterruptBase(std::size_t offset);
-  void examinePatchedJump(std::size_t offset, const Instruction& in);
+  void examinePatchedJump(std::size_t offset, const Step& in);
   void readPatchedRows(std::size_t jump);
   void claimEpilogues();
   void noteInlineEntries();
   struct Consumer {
-    bool worked = false;
-    bool terminated = false;
-    std::uint16_t count = 0;
+    std::uint8_t worked : 1 = 0;
+    std::uint8_t terminated : 1 = 0;
+    std::uint8_t count : 6 = 0;  // at most one a step of CONSUMER_WINDOW
   };
   bool takesReturnAddress(std::size_t offset) const;
   Consumer consumerAt(std::size_t offset);
@@ -230,15 +472,18 @@ class Tracer {
 
   const std::vector<std::uint8_t>& bytes_;
   std::uint32_t start_;
-  const std::vector<bool>& declared_;
+  // What the trace knows of each byte besides its role, a bit each (one byte
+  // more than the image, for a table word at its end).
+  static constexpr std::uint8_t MARK_DECLARED = 1;    // declared data
+  static constexpr std::uint8_t MARK_TABLE_WORD = 2;  // a word of a table of routine addresses read
+  static constexpr std::uint8_t MARK_REFERENCED = 4;  // a traced instruction names the address
+  static constexpr std::uint8_t MARK_READ = 8;        // ... as the address of a load or store
+  static constexpr std::uint8_t MARK_ALIGNED = 16;    // see aligned_
+  static constexpr std::uint8_t MARK_THIS_WALK = 32;  // claimed by the walk under way
+  std::vector<std::uint8_t> marks_;
   std::vector<ByteRole> roles_;
-  std::vector<bool> referenced_;  // a traced instruction names the address
-  std::vector<bool> read_;        // ... as the address of a load or store
   std::vector<Attempt> tried_;
-  std::vector<std::size_t> claimed_;  // instruction starts in claim order
-  // Which walk claimed each instruction start, so that a walk can tell code
-  // it found itself from code that was known before it.
-  std::vector<std::uint32_t> walkOf_;
+  std::vector<std::uint32_t> claimed_;  // instruction starts in claim order
   // Variables (in the image or not) that traced code loads a pair from and
   // jumps through unchanged, and the constants stored to them.
   struct Variable {
@@ -248,11 +493,9 @@ class Tracer {
   std::map<std::uint32_t, Variable> variables_;
   std::vector<bool> patched_;  // a traced LD (nn),A writes the byte
   std::vector<bool> rowsRead_;  // a patched JR whose rows were read
-  std::vector<bool> tableWords_;
-  mutable std::uint64_t decoded_ = 0;
+  mutable std::uint64_t decoded_ = 0;  // instructions looked at, kept or not
   std::uint64_t walked_ = 0;  // instructions the candidate walks took
   std::uint64_t walkBudget_ = 0;
-  std::uint32_t walk_ = 0;
   // Whether the traced code jumps through an address it holds (JP (HL),
   // JP (IX), JP (IY), as compilers call routine pointers): only then are
   // address constants and words in data taken for routines.
@@ -260,31 +503,94 @@ class Tracer {
   // The instruction starts of a straight decoding of each unreached run of
   // bytes from its first byte, made when the first weak candidate is tried:
   // real routines there start on them, stray words mostly do not.
-  std::vector<bool> aligned_;
+  bool aligned_ = false;
   std::vector<std::uint16_t> printable_;
   void alignUnreached();
   bool isText(std::size_t offset) const;
-  bool wordLeadsToRoutine(std::size_t at, bool textAllowed = false) const;
+  enum Lead : std::uint8_t { LEAD_NONE, LEAD_TEXT, LEAD_PLAIN };
+  Lead leadOf(std::size_t at) const;
   void undoClaims(std::size_t mark);
   bool tryRow(std::size_t first, std::size_t stride, int count);
   void claimSandwichedCode();
   bool isTextAt(std::size_t offset) const;
-  int immediateByte(std::size_t offset, const Instruction& in) const;
-  void examineBytePair(std::size_t offset, const Instruction& in);
+  int immediateByte(std::size_t offset, const Step& in) const;
+  void examineBytePair(std::size_t offset, const Step& in);
   FlowTrace result_;
+  // Room for a step at each offset, filled when it is first decoded
+  // (decodedHere_) and left untouched before: the memory a run never looks
+  // at costs it nothing.
+  mutable std::unique_ptr<Step[]> steps_;
+  // 0 for an offset not decoded yet, else DECODED or, once its facts slot
+  // is known (slots_), SLOT_KNOWN.
+  static constexpr std::uint8_t DECODED = 1;
+  static constexpr std::uint8_t SLOT_KNOWN = 2;
+  mutable std::vector<std::uint8_t> decodedHere_;
+  mutable std::unique_ptr<std::uint16_t[]> slots_;
+  mutable std::vector<StepShape> shapes_ = std::vector<StepShape>(SHAPES);
+  mutable std::vector<TextFacts> facts_;
+  mutable std::vector<std::uint8_t> factsKnown_;
+  // Scratch of the walks, kept between them so that a walk allocates nothing.
+  std::vector<std::size_t> pending_;
+  std::vector<std::size_t> line_;
+  std::vector<std::size_t> rowWords_;
+  std::vector<std::size_t> acceptedScratch_;
+  std::vector<std::pair<std::size_t, std::size_t>> passedScratch_;
 };
 
-Instruction Tracer::decodeAt(std::size_t offset) const {
-  ++decoded_;
+std::array<std::uint8_t, 4> Tracer::windowAt(std::size_t offset) const {
   std::array<std::uint8_t, 4> window;
-  window.fill(0xFF);
-  for (std::size_t i = 0; i < window.size() && offset + i < bytes_.size(); ++i) window[i] = bytes_[offset + i];
-  return decodeInstruction(window, start_ + static_cast<std::uint32_t>(offset));
+  if (offset + window.size() <= bytes_.size()) {
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), window.size(), window.begin());
+  } else {
+    window.fill(0xFF);
+    for (std::size_t i = 0; i < window.size() && offset + i < bytes_.size(); ++i) window[i] = bytes_[offset + i];
+  }
+  return window;
 }
 
-bool Tracer::fits(std::size_t offset, const Instruction& in) const {
-  if (in.form == FORM_NO_ROW || in.form == FORM_ED_NO_ROW) return false;
-  if (in.row != nullptr && in.row->kind == KIND_NO_ROW) return false;
+Instruction Tracer::instructionAt(std::size_t offset) const {
+  ++decoded_;
+  return decodeInstruction(windowAt(offset), start_ + static_cast<std::uint32_t>(offset));
+}
+
+const Step& Tracer::decodeFresh(std::size_t offset) const {
+  const std::array<std::uint8_t, 4> window = windowAt(offset);
+  const std::uint32_t address = start_ + static_cast<std::uint32_t>(offset);
+  const std::size_t key = shapeKey(window);
+  Step step;
+  if (key == NO_SHAPE) {
+    step = stepOf(decodeInstruction(window, address));
+  } else {
+    StepShape& shape = shapes_[key];
+    if (!shape.known) shape = shapeOf(decodeInstruction(window, address));
+    step = stepFrom(shape, window, address);
+  }
+  steps_[offset] = step;
+  decodedHere_[offset] = DECODED;
+  return steps_[offset];
+}
+
+TextFacts Tracer::factsAt(std::size_t offset) const {
+  decodeAt(offset);
+  --decoded_;  // the look the caller already made
+  if (decodedHere_[offset] != SLOT_KNOWN) {
+    const std::size_t slot = factSlot(instructionAt(offset));
+    --decoded_;
+    slots_[offset] = static_cast<std::uint16_t>(slot == NO_SLOT ? NO_FACT_SLOT : slot);
+    decodedHere_[offset] = SLOT_KNOWN;
+  }
+  const std::size_t slot = slots_[offset];
+  if (slot == NO_FACT_SLOT) return factsOfText(fullText(instructionAt(offset)));  // a row outside the tables
+  if (!factsKnown_[slot]) {
+    facts_[slot] = factsOfText(fullText(instructionAt(offset)));
+    --decoded_;
+    factsKnown_[slot] = 1;
+  }
+  return facts_[slot];
+}
+
+bool Tracer::fits(std::size_t offset, const Step& in) const {
+  if (!in.placeable()) return false;
   if (offset + in.length > bytes_.size()) return false;
   for (std::size_t i = offset; i < offset + in.length; ++i) {
     if (roles_[i] != ROLE_DATA || blocked(i)) return false;
@@ -292,11 +598,10 @@ bool Tracer::fits(std::size_t offset, const Instruction& in) const {
   return true;
 }
 
-void Tracer::claim(std::size_t offset, const Instruction& in) {
+void Tracer::claim(std::size_t offset, const Step& in) {
   roles_[offset] = ROLE_START;
-  walkOf_[offset] = walk_;
   for (std::size_t i = 1; i < in.length; ++i) roles_[offset + i] = ROLE_INSIDE;
-  claimed_.push_back(offset);
+  claimed_.push_back(static_cast<std::uint32_t>(offset));
 }
 
 // A strict walk (a candidate with weak evidence: an address constant, a
@@ -305,11 +610,12 @@ void Tracer::claim(std::size_t offset, const Instruction& in) {
 // bytes of data, and on a jump or call out of the image.
 bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
   const std::size_t mark = claimed_.size();
-  const std::uint32_t walk = ++walk_;
-  std::vector<std::size_t> pending{offset};
+  std::vector<std::size_t>& pending = pending_;
+  pending.assign(1, offset);
   // The straight line being walked; when it fails, every start on it is
   // refused, so that no later attempt walks it again (linear time).
-  std::vector<std::size_t> line;
+  std::vector<std::size_t>& line = line_;
+  line.clear();
   bool ok = true;
   while (ok && !pending.empty()) {
     std::size_t at = pending.back();
@@ -326,14 +632,14 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
         break;
       }
       if (roles_[at] == ROLE_START) {  // joins known code
-        if (strict && fell && walkOf_[at] != walk) ok = false;
+        if (strict && fell && !marked(at, MARK_THIS_WALK)) ok = false;
         break;
       }
       if (roles_[at] == ROLE_INSIDE || blocked(at)) {
         ok = !tentative;  // into an instruction or into declared data
         break;
       }
-      const Instruction in = decodeAt(at);
+      const Step& in = decodeAt(at);
       if (!fits(at, in) || (strict && (bytes_[at] == NOP_OPCODE || bytes_[at] == RST38_OPCODE))) {
         ok = !tentative;
         break;
@@ -344,28 +650,31 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
       }
       if (tentative) ++walked_;
       claim(at, in);
+      // So that the walk can tell code it found itself from code known before it.
+      marks_[at] |= MARK_THIS_WALK;
       line.push_back(at);
-      if (strict && in.flow.hasTarget && in.flow.kind != FLOW_RESTART && !holds(in.flow.target)) {
+      if (strict && in.hasTarget() && in.kind != FLOW_RESTART && !holds(in.target)) {
         ok = false;  // a routine known only from a weak hint stays inside the image
         break;
       }
-      if (in.flow.hasTarget && holds(in.flow.target)) {
-        const std::size_t target = in.flow.target - start_;
+      if (in.hasTarget() && holds(in.target)) {
+        const std::size_t target = in.target - start_;
         if (tentative && roles_[target] == ROLE_INSIDE) {
           ok = false;
           break;
         }
         pending.push_back(target);
       }
-      if (!in.flow.fallsThrough) break;
+      if (!in.fallsThrough()) break;
       at += in.length;
       // A routine that reads what follows its call returns behind it.
-      if ((in.flow.kind == FLOW_CALL || in.flow.kind == FLOW_RESTART) && holds(in.flow.target)) {
-        at += inlineLength(in.flow.target - start_, at);
+      if ((in.kind == FLOW_CALL || in.kind == FLOW_RESTART) && holds(in.target)) {
+        at += inlineLength(in.target - start_, at);
       }
       fell = true;
     }
   }
+  for (std::size_t i = mark; i < claimed_.size(); ++i) marks_[claimed_[i]] &= static_cast<std::uint8_t>(~MARK_THIS_WALK);
   if (ok) return true;
   for (std::size_t at : line) tried_[at] = REFUSED;
   undoClaims(mark);
@@ -391,8 +700,8 @@ bool Tracer::tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t f
     return false;  // a run of fill bytes never starts a routine
   }
   if (strict) {
-    if (aligned_.empty()) alignUnreached();
-    if (!aligned_[offset] || (!textAllowed && isText(offset))) return false;
+    if (!aligned_) alignUnreached();
+    if (!marked(offset, MARK_ALIGNED) || (!textAllowed && isText(offset))) return false;
   }
   const bool accepted = follow(offset, true, strict);
   tried_[offset] = accepted ? ACCEPTED : REFUSED;
@@ -412,7 +721,7 @@ void Tracer::readTable(std::uint32_t address, EntryKind kind, std::uint32_t limi
   std::uint32_t words = 0;
   for (std::size_t at = first; at + 1 < bytes_.size() && words < limit; at += 2) {
     if (roles_[at] != ROLE_DATA || roles_[at + 1] != ROLE_DATA || blocked(at) || blocked(at + 1)) break;
-    if (at != first && (referenced_[at] || referenced_[at + 1])) break;
+    if (at != first && (marked(at, MARK_REFERENCED) || marked(at + 1, MARK_REFERENCED))) break;
     const std::uint32_t target = bytes_[at] + 256u * bytes_[at + 1];
     if (!holds(target) || (target - start_ >= first && target - start_ <= at + 1)) break;
     if (!tryCandidate(target, kind, address)) break;
@@ -424,39 +733,40 @@ void Tracer::readTable(std::uint32_t address, EntryKind kind, std::uint32_t limi
 
 Tracer::Dispatch Tracer::dispatchAfter(std::size_t at, const PairRow& pair) const {
   Dispatch dispatch;
+  const auto bit = static_cast<std::uint8_t>(1u << (&pair - PAIRS));
   for (int n = 0; n < DISPATCH_WINDOW && at < bytes_.size() && roles_[at] == ROLE_START; ++n) {
-    const Instruction in = decodeAt(at);
-    const std::string text = fullText(in);
-    if (startsWith(text, pair.jump)) {
+    const Step& in = decodeAt(at);
+    const TextFacts facts = factsAt(at);
+    if (facts.pairJump & bit) {
       dispatch.used = true;
       return dispatch;
     }
     const std::size_t next = at + in.length;
     const bool returnsNext =
-        next < bytes_.size() && roles_[next] == ROLE_START && decodeAt(next).flow.kind == FLOW_RETURN;
+        next < bytes_.size() && roles_[next] == ROLE_START && decodeAt(next).kind == FLOW_RETURN;
     // PUSH / RET jumps to the pushed address; another pair than the one
     // loaded was read from the table at the load. EX (SP),pair / RET jumps
     // to the pair and leaves its old value on the stack.
-    if (returnsNext && startsWith(text, "PUSH\t") && !startsWith(text, "PUSH\tAF")) {
+    if (returnsNext && facts.pushNotAf) {
       dispatch.used = true;
-      dispatch.changed = dispatch.changed || !startsWith(text, pair.push);
+      dispatch.changed = dispatch.changed || !(facts.pairPush & bit);
       return dispatch;
     }
-    if (returnsNext && text == pair.exchange) {
-      dispatch.used = true;
-      return dispatch;
-    }
-    if (in.flow.kind == FLOW_CALL && holds(in.flow.target) && roles_[in.flow.target - start_] == ROLE_START &&
-        startsWith(fullText(decodeAt(in.flow.target - start_)), pair.jump)) {
+    if (returnsNext && (facts.pairExchange & bit)) {
       dispatch.used = true;
       return dispatch;
     }
-    if (touches(text, pair)) dispatch.changed = true;
-    if (in.flow.kind == FLOW_JUMP && in.flow.hasTarget && holds(in.flow.target)) {
-      at = in.flow.target - start_;
+    if (in.kind == FLOW_CALL && holds(in.target) && roles_[in.target - start_] == ROLE_START &&
+        (factsAt(in.target - start_).pairJump & bit)) {
+      dispatch.used = true;
+      return dispatch;
+    }
+    if (facts.pairTouch & bit) dispatch.changed = true;
+    if (in.kind == FLOW_JUMP && in.hasTarget() && holds(in.target)) {
+      at = in.target - start_;
       continue;
     }
-    if (!in.flow.fallsThrough) break;
+    if (!in.fallsThrough()) break;
     at = next;
   }
   return dispatch;
@@ -468,57 +778,56 @@ Tracer::Dispatch Tracer::dispatchAfter(std::size_t at, const PairRow& pair) cons
 // LD HL,(nn) used the same way makes nn a variable holding routines; the
 // constants stored to it are routines.
 void Tracer::examineLoad(std::size_t offset) {
-  const Instruction load = decodeAt(offset);
+  const Step& load = decodeAt(offset);
   examineInterruptBase(offset);
   examinePatchedJump(offset, load);
-  if (!load.hasReference) return;
-  const std::string loadText = fullText(load);
+  if (!load.hasReference()) return;
+  const TextFacts loadFacts = factsAt(offset);
   const PairRow* pair = nullptr;
-  for (const PairRow& row : PAIRS) {
-    if (startsWith(loadText, row.load)) pair = &row;
+  for (std::size_t i = 0; i < std::size(PAIRS); ++i) {
+    if (loadFacts.pairLoad & (1u << i)) pair = &PAIRS[i];
   }
   if (load.referenceInMnemonic()) {
     if (pair == nullptr) return;
     const Dispatch dispatch = dispatchAfter(offset + load.length, *pair);
-    if (dispatch.used && !dispatch.changed) dispatchVariable(load.reference.address);
+    if (dispatch.used && !dispatch.changed) dispatchVariable(load.referenceAddress);
     return;
   }
-  examineStoredConstant(offset, loadText, load.reference.address);
-  if (pair == nullptr || !holds(load.reference.address)) return;
+  examineStoredConstant(offset, loadFacts, load.referenceAddress);
+  if (pair == nullptr || !holds(load.referenceAddress)) return;
   const Dispatch dispatch = dispatchAfter(offset + load.length, *pair);
   if (!dispatch.used) return;
   if (dispatch.changed) {
-    const std::size_t base = load.reference.address - start_;
+    const std::size_t base = load.referenceAddress - start_;
     if (bytes_[base] == JR_OPCODE || bytes_[base] == JP_OPCODE) {
-      readJumpRows(load.reference.address, load.reference.address);
+      readJumpRows(load.referenceAddress, load.referenceAddress);
     } else {
-      readTable(load.reference.address);
+      readTable(load.referenceAddress);
     }
   } else {
-    tryCandidate(load.reference.address, ENTRY_LOADED_ADDRESS, load.address);
+    tryCandidate(load.referenceAddress, ENTRY_LOADED_ADDRESS, start_ + static_cast<std::uint32_t>(offset));
   }
 }
 
 // LD rr,nn followed, before rr changes, by LD (v),rr: the constant is kept
 // for the variable, and is a routine once the variable is jumped through.
-void Tracer::examineStoredConstant(std::size_t offset, const std::string& loadText, std::uint32_t value) {
-  const StoredPair* pair = nullptr;
-  for (const StoredPair& row : STORED_PAIRS) {
-    if (startsWith(loadText, row.load)) pair = &row;
+void Tracer::examineStoredConstant(std::size_t offset, const TextFacts& loadFacts, std::uint32_t value) {
+  std::size_t pair = NO_PAIR;
+  for (std::size_t i = 0; i < std::size(STORED_PAIRS); ++i) {
+    if (loadFacts.storedLoad & (1u << i)) pair = i;
   }
-  if (pair == nullptr || !holds(value)) return;
+  if (pair == NO_PAIR || !holds(value)) return;
+  const auto bit = static_cast<std::uint8_t>(1u << pair);
+  const bool hl = STORED_PAIRS[pair].names[0] == std::string("HL");
   std::size_t at = offset + decodeAt(offset).length;
   for (int n = 0; n < DISPATCH_WINDOW && at < bytes_.size() && roles_[at] == ROLE_START; ++n) {
-    const Instruction in = decodeAt(at);
-    const std::string text = fullText(in);
-    if (in.hasReference && in.referenceInMnemonic() && startsWith(text, "LD\t(") &&
-        text.size() > std::string(pair->store).size() &&
-        text.compare(text.size() - std::string(pair->store).size(), std::string::npos, pair->store) == 0) {
-      storeToVariable(in.reference.address, value, start_ + static_cast<std::uint32_t>(offset));
+    const Step& in = decodeAt(at);
+    const TextFacts facts = factsAt(at);
+    if (in.hasReference() && in.referenceInMnemonic() && (facts.storedStore & bit)) {
+      storeToVariable(in.referenceAddress, value, start_ + static_cast<std::uint32_t>(offset));
       return;
     }
-    if (namesWord(text, pair->names) || (pair->names[0] == std::string("HL") && movesHl(text)) ||
-        in.flow.kind != FLOW_PLAIN) {
+    if ((facts.storedNamed & bit) || (hl && facts.movesHl) || in.kind != FLOW_PLAIN) {
       return;
     }
     at += in.length;
@@ -554,23 +863,18 @@ void Tracer::examineInterruptBase(std::size_t offset) {
       readTable(base, ENTRY_INTERRUPT_VECTOR, VECTOR_LIMIT);
       return;
     }
-    const Instruction in = decodeAt(at);
-    const std::string text = fullText(in);
-    const std::string mnemonic = text.substr(0, text.find('\t'));
-    if (namesWord(text, ACCUMULATOR_NAMES) || in.flow.kind != FLOW_PLAIN) return;
-    for (const char* changes : ACCUMULATOR_MNEMONICS) {
-      if (mnemonic == changes) return;
-    }
+    const Step& in = decodeAt(at);
+    if (factsAt(at).changesA || in.kind != FLOW_PLAIN) return;
     at += in.length;
   }
 }
 
 // A JR whose offset byte a traced LD (nn),A rewrites jumps to a row the
 // program computes: the JR or JP rows at its written target are a table.
-void Tracer::examinePatchedJump(std::size_t offset, const Instruction& in) {
+void Tracer::examinePatchedJump(std::size_t offset, const Step& in) {
   const std::uint8_t op = bytes_[offset];
-  if (op == STORE_A_OPCODE && in.hasReference && holds(in.reference.address)) {
-    const std::size_t written = in.reference.address - start_;
+  if (op == STORE_A_OPCODE && in.hasReference() && holds(in.referenceAddress)) {
+    const std::size_t written = in.referenceAddress - start_;
     patched_[written] = true;
     if (written > 0 && roles_[written - 1] == ROLE_START) readPatchedRows(written - 1);
     return;
@@ -584,11 +888,11 @@ void Tracer::readPatchedRows(std::size_t jump) {
     return;
   }
   rowsRead_[jump] = true;
-  const Instruction in = decodeAt(jump);
-  if (!in.flow.hasTarget || !holds(in.flow.target)) return;
-  const std::size_t target = in.flow.target - start_;
+  const Step& in = decodeAt(jump);
+  if (!in.hasTarget() || !holds(in.target)) return;
+  const std::size_t target = in.target - start_;
   if (bytes_[target] == JR_OPCODE || bytes_[target] == JP_OPCODE) {
-    readJumpRows(in.flow.target, start_ + static_cast<std::uint32_t>(jump), ENTRY_PATCHED_ROW);
+    readJumpRows(in.target, start_ + static_cast<std::uint32_t>(jump), ENTRY_PATCHED_ROW);
   }
 }
 
@@ -599,15 +903,15 @@ void Tracer::claimEpilogues() {
   const std::size_t known = claimed_.size();
   for (std::size_t i = 0; i < known; ++i) {
     const std::size_t offset = claimed_[i];
-    const Instruction loop = decodeAt(offset);
-    if ((bytes_[offset] != JR_OPCODE && bytes_[offset] != JP_OPCODE) || !loop.flow.hasTarget ||
-        loop.flow.target != start_ + offset) {
+    const Step& loop = decodeAt(offset);
+    if ((bytes_[offset] != JR_OPCODE && bytes_[offset] != JP_OPCODE) || !loop.hasTarget() ||
+        loop.target != start_ + offset) {
       continue;
     }
     std::size_t at = offset + loop.length;
-    std::vector<std::pair<std::size_t, Instruction>> run;
+    std::vector<std::pair<std::size_t, Step>> run;
     for (int n = 0; n <= EPILOGUE_LIMIT && at < bytes_.size(); ++n) {
-      const Instruction in = decodeAt(at);
+      const Step& in = decodeAt(at);
       if (!fits(at, in)) break;
       const std::uint8_t op = bytes_[at];
       const bool indexed = op == INDEX_PREFIXES[0] || op == INDEX_PREFIXES[1];
@@ -632,15 +936,15 @@ void Tracer::noteInlineEntries() {
   const std::size_t known = claimed_.size();
   for (std::size_t i = 0; i < known; ++i) {
     const std::size_t offset = claimed_[i];
-    const Instruction in = decodeAt(offset);
-    if ((in.flow.kind != FLOW_CALL && in.flow.kind != FLOW_RESTART) || !holds(in.flow.target)) continue;
+    const Step& in = decodeAt(offset);
+    if ((in.kind != FLOW_CALL && in.kind != FLOW_RESTART) || !holds(in.target)) continue;
     const std::size_t after = offset + in.length;
-    const std::size_t length = inlineLength(in.flow.target - start_, after);
+    const std::size_t length = inlineLength(in.target - start_, after);
     if (length == 0 || after + length >= bytes_.size() || roles_[after + length] != ROLE_START) continue;
     const std::uint32_t address = start_ + static_cast<std::uint32_t>(after + length);
     result_.indirectEntries.push_back(address);
     result_.found.push_back(FoundEntry{
-        address, in.flow.kind == FLOW_CALL ? ENTRY_INLINE_CALL : ENTRY_INLINE_RESTART, in.flow.target});
+        address, in.kind == FLOW_CALL ? ENTRY_INLINE_CALL : ENTRY_INLINE_RESTART, in.target});
   }
 }
 
@@ -665,7 +969,7 @@ Tracer::Consumer Tracer::consumerAt(std::size_t offset) {
   std::vector<std::size_t> walked;
   for (; steps < CONSUMER_WINDOW && at < bytes_.size(); ++steps) {
     walked.push_back(at);
-    const Instruction in = decodeAt(at);
+    const Instruction in = instructionAt(at);
     if (in.form == FORM_NO_ROW || in.form == FORM_ED_NO_ROW) return known;
     const std::string text = fullText(in);
     if (!pair) {
@@ -704,7 +1008,7 @@ Tracer::Consumer Tracer::consumerAt(std::size_t offset) {
         if (loops) {
           known.terminated = true;
         } else {
-          known.count = static_cast<std::uint16_t>(advances);
+          known.count = static_cast<std::uint8_t>(advances);
         }
         return known;
       }
@@ -744,12 +1048,12 @@ bool Tracer::takesReturnAddress(std::size_t offset) const {
     const bool indexed = op == INDEX_PREFIXES[0] || op == INDEX_PREFIXES[1];
     const std::uint8_t code = indexed && at + 1 < bytes_.size() ? bytes_[at + 1] : op;
     if ((code & 0xCF) == 0xC1 || code == EX_SP_HL_OPCODE) return true;
-    const Instruction in = decodeAt(at);
-    if (in.flow.kind == FLOW_JUMP && in.flow.hasTarget && holds(in.flow.target)) {
-      at = in.flow.target - start_;
+    const Step& in = decodeAt(at);
+    if (in.kind == FLOW_JUMP && in.hasTarget() && holds(in.target)) {
+      at = in.target - start_;
       continue;
     }
-    if (!in.flow.fallsThrough || in.length == 0) return false;
+    if (!in.fallsThrough() || in.length == 0) return false;
     at += in.length;
   }
   return false;
@@ -811,25 +1115,23 @@ void Tracer::findJumpVectors() {
   }
 }
 
-void Tracer::noteTransfer(const Instruction& in) {
-  if (in.flow.kind == FLOW_INDIRECT_JUMP) indirect_ = true;
+void Tracer::noteTransfer(const Step& in) {
+  if (in.kind == FLOW_INDIRECT_JUMP) indirect_ = true;
 }
 
 // LD rr,nn whose value is an unreached address in the image: a routine
 // when the code there is plausible under the strict walk.
-void Tracer::examineConstant(std::size_t offset, const Instruction& in) {
+void Tracer::examineConstant(std::size_t offset, const Step& in) {
   examineBytePair(offset, in);
-  if (!in.hasReference || in.referenceInMnemonic() || !holds(in.reference.address)) return;
-  if (in.flow.hasTarget) return;
-  const std::string text = fullText(in);
+  if (!in.hasReference() || in.referenceInMnemonic() || !holds(in.referenceAddress)) return;
+  if (in.hasTarget()) return;
+  const TextFacts facts = factsAt(offset);
   // Index registers hold the bases of data; SP a stack.
-  bool pair = false;
-  for (const char* prefix : CONSTANT_LOADS) pair = pair || startsWith(text, prefix);
-  if (!pair) return;
-  const std::size_t target = in.reference.address - start_;
-  if (roles_[target] != ROLE_DATA || blocked(target) || read_[target]) return;  // data the code reads
-  if (indexesOrReads(offset + in.length, text)) return;  // the base of an array
-  tryCandidate(in.reference.address, ENTRY_ADDRESS_CONSTANT, start_ + static_cast<std::uint32_t>(offset), true);
+  if (!facts.constantLoad) return;
+  const std::size_t target = in.referenceAddress - start_;
+  if (roles_[target] != ROLE_DATA || blocked(target) || marked(target, MARK_READ)) return;  // data the code reads
+  if (indexesOrReads(offset + in.length, facts)) return;  // the base of an array
+  tryCandidate(in.referenceAddress, ENTRY_ADDRESS_CONSTANT, start_ + static_cast<std::uint32_t>(offset), true);
 }
 
 void Tracer::alignUnreached() {
@@ -843,15 +1145,15 @@ void Tracer::alignUnreached() {
       printable_[i] = static_cast<std::uint16_t>(std::min<std::size_t>(next + 1, TEXT_SCAN));
     }
   }
-  aligned_.assign(bytes_.size(), false);
+  aligned_ = true;
   std::size_t at = 0;
   while (at < bytes_.size()) {
     if (roles_[at] != ROLE_DATA || blocked(at)) {
       ++at;
       continue;
     }
-    aligned_[at] = true;
-    const Instruction in = decodeAt(at);
+    marks_[at] |= MARK_ALIGNED;
+    const Step& in = decodeAt(at);
     at += in.length;
   }
 }
@@ -872,7 +1174,7 @@ bool Tracer::isText(std::size_t offset) const {
 
 // The byte a load of an immediate byte (LD r,n, LD (HL),n, LD (IX+d),n)
 // loads, or -1.
-int Tracer::immediateByte(std::size_t offset, const Instruction& in) const {
+int Tracer::immediateByte(std::size_t offset, const Step& in) const {
   const std::uint8_t op = bytes_[offset];
   if ((op & 0xC7) == 0x06 && in.length == 2) return bytes_[offset + 1];
   if (op != INDEX_PREFIXES[0] && op != INDEX_PREFIXES[1]) return -1;
@@ -886,21 +1188,18 @@ int Tracer::immediateByte(std::size_t offset, const Instruction& in) const {
 // `at` and before anything else names it, added to HL (ADD HL,DE: an index
 // into an array) or read through ((HL), (DE), (BC)): a data base, never a
 // routine.
-bool Tracer::indexesOrReads(std::size_t at, const std::string& loadText) const {
-  const StoredPair* pair = nullptr;
-  for (const StoredPair& row : STORED_PAIRS) {
-    if (startsWith(loadText, row.load)) pair = &row;
+bool Tracer::indexesOrReads(std::size_t at, const TextFacts& loadFacts) const {
+  std::size_t pair = NO_PAIR;
+  for (std::size_t i = 0; i < std::size(STORED_PAIRS); ++i) {
+    if (loadFacts.storedLoad & (1u << i)) pair = i;
   }
-  if (pair == nullptr) return false;
-  const std::string name = pair->names[0];
+  if (pair == NO_PAIR) return false;
+  const auto bit = static_cast<std::uint8_t>(1u << pair);
   for (int n = 0; n < DISPATCH_WINDOW && at < bytes_.size() && roles_[at] == ROLE_START; ++n) {
-    const Instruction in = decodeAt(at);
-    const std::string text = fullText(in);
-    if (text.find("(" + name + ")") != std::string::npos || startsWith(text, ("ADD\tHL," + name).c_str()) ||
-        (name == "HL" && startsWith(text, "ADD\tHL,"))) {
-      return true;
-    }
-    if (namesWord(text, pair->names) || in.flow.kind != FLOW_PLAIN) return false;
+    const Step& in = decodeAt(at);
+    const TextFacts facts = factsAt(at);
+    if (facts.storedIndexes & bit) return true;
+    if ((facts.storedNamed & bit) || in.kind != FLOW_PLAIN) return false;
     at += in.length;
   }
   return false;
@@ -909,12 +1208,12 @@ bool Tracer::indexesOrReads(std::size_t at, const std::string& loadText) const {
 // A routine address stored a byte at a time (LD (IY+0),low / LD (IY+1),high,
 // or LD (HL),low / INC HL / LD (HL),high): the two immediate bytes within
 // BYTE_PAIR_WINDOW instructions make an address constant.
-void Tracer::examineBytePair(std::size_t offset, const Instruction& in) {
+void Tracer::examineBytePair(std::size_t offset, const Step& in) {
   const int low = immediateByte(offset, in);
   if (low < 0) return;
   std::size_t at = offset + in.length;
   for (int n = 0; n < BYTE_PAIR_WINDOW && at < bytes_.size() && roles_[at] == ROLE_START; ++n) {
-    const Instruction next = decodeAt(at);
+    const Step& next = decodeAt(at);
     const int high = immediateByte(at, next);
     if (high >= 0) {
       const std::uint32_t word = static_cast<std::uint32_t>(low + 256 * high);
@@ -923,31 +1222,35 @@ void Tracer::examineBytePair(std::size_t offset, const Instruction& in) {
       }
       return;
     }
-    if (!next.flow.fallsThrough || next.flow.kind != FLOW_PLAIN) return;
+    if (!next.fallsThrough() || next.kind != FLOW_PLAIN) return;
     at += next.length;
   }
 }
 
 // Whether the unreached word at the offset could name a routine: known
 // code, or an unreached address where a straight decoding starts that is
-// neither fill nor (unless allowed) text.
-bool Tracer::wordLeadsToRoutine(std::size_t at, bool textAllowed) const {
-  if (at + 1 >= bytes_.size()) return false;
+// neither fill nor text (LEAD_PLAIN), or that only reads as text
+// (LEAD_TEXT: a routine where text is allowed).
+Tracer::Lead Tracer::leadOf(std::size_t at) const {
+  if (at + 1 >= bytes_.size()) return LEAD_NONE;
   // A word of a table already read still counts, so that a row can grow
   // over it.
-  if (roles_[at] != ROLE_DATA || roles_[at + 1] != ROLE_DATA || declaredAt(at) || declaredAt(at + 1)) return false;
+  if (roles_[at] != ROLE_DATA || roles_[at + 1] != ROLE_DATA || declaredAt(at) || declaredAt(at + 1)) {
+    return LEAD_NONE;
+  }
   const std::uint32_t word = bytes_[at] + 256u * bytes_[at + 1];
-  if (!holds(word)) return false;
+  if (!holds(word)) return LEAD_NONE;
   const std::size_t target = word - start_;
-  if (roles_[target] == ROLE_START) return true;
+  if (roles_[target] == ROLE_START) return LEAD_PLAIN;
   // An unreached address that traced code names was already judged as that
   // name (an address constant refused, or data the code reads).
-  if (referenced_[target]) return false;
-  if (roles_[target] != ROLE_DATA || blocked(target) || !aligned_[target] || (!textAllowed && isText(target))) {
-    return false;
+  if (marked(target, MARK_REFERENCED)) return LEAD_NONE;
+  if (roles_[target] != ROLE_DATA || blocked(target) || !marked(target, MARK_ALIGNED)) return LEAD_NONE;
+  if (target + 1 < bytes_.size() && bytes_[target] == bytes_[target + 1] &&
+      (bytes_[target] == NOP_OPCODE || bytes_[target] == RST38_OPCODE)) {
+    return LEAD_NONE;
   }
-  return !(target + 1 < bytes_.size() && bytes_[target] == bytes_[target + 1] &&
-           (bytes_[target] == NOP_OPCODE || bytes_[target] == RST38_OPCODE));
+  return isText(target) ? LEAD_TEXT : LEAD_PLAIN;
 }
 
 // Words in unreached bytes that stand in a table: at least TABLE_ROW words
@@ -957,20 +1260,20 @@ bool Tracer::wordLeadsToRoutine(std::size_t at, bool textAllowed) const {
 // LD HL,0 is "MD!" and a zero) may stand in a row whose other words lead
 // to at least TABLE_ROW routines that do not.
 void Tracer::sweepDataWords() {
-  if (aligned_.empty()) alignUnreached();
+  if (!aligned_) alignUnreached();
   // Each word that leads to an unreached address is tried once a stride,
   // in the row of words around it (TABLE_ROW - 1 each way at most), so a
   // long table costs each word a bounded number of looks.
   for (std::size_t at = 0; at + 1 < bytes_.size(); ++at) {
-    if (!wordLeadsToRoutine(at)) continue;
+    if (leadOf(at) != LEAD_PLAIN) continue;
     const std::size_t target = bytes_[at] + 256u * bytes_[at + 1] - start_;
     if (roles_[target] == ROLE_START) continue;
     for (std::size_t stride = 2; stride <= STRIDE_LIMIT; ++stride) {
       int plain = 1;  // words of the row whose routine does not read as text
       auto member = [&](std::size_t word) {
-        if (!wordLeadsToRoutine(word, true)) return false;
-        plain += wordLeadsToRoutine(word) ? 1 : 0;
-        return true;
+        const Lead lead = leadOf(word);
+        plain += lead == LEAD_PLAIN ? 1 : 0;
+        return lead != LEAD_NONE;
       };
       int before = 0;
       while (before < TABLE_ROW - 1 && at >= (before + 1) * stride && member(at - (before + 1) * stride)) ++before;
@@ -985,7 +1288,8 @@ void Tracer::sweepDataWords() {
 // A row of `count` words at one stride from `first`: all of them must lead
 // to routines that pass the strict walk, or none of them is kept.
 bool Tracer::tryRow(std::size_t first, std::size_t stride, int count) {
-  std::vector<std::size_t> words;
+  std::vector<std::size_t>& words = rowWords_;
+  words.clear();
   for (int n = 0; n < count; ++n) words.push_back(first + n * stride);
   return tryWords(words, ENTRY_DATA_WORD);
 }
@@ -995,11 +1299,13 @@ bool Tracer::tryRow(std::size_t first, std::size_t stride, int count) {
 bool Tracer::tryWords(const std::vector<std::size_t>& words, EntryKind kind) {
   const std::size_t mark = claimed_.size();
   const std::size_t foundMark = result_.found.size();
-  std::vector<std::size_t> accepted;
+  std::vector<std::size_t>& accepted = acceptedScratch_;
+  accepted.clear();
   // Routines an earlier row found and took back: they passed, and are
   // walked again only when this row stands, so that no routine is walked
   // more than twice however many rows name it.
-  std::vector<std::pair<std::size_t, std::size_t>> passed;
+  std::vector<std::pair<std::size_t, std::size_t>>& passed = passedScratch_;
+  passed.clear();
   for (std::size_t at : words) {
     const std::uint32_t word = bytes_[at] + 256u * bytes_[at + 1];
     const std::size_t target = word - start_;
@@ -1048,14 +1354,15 @@ std::size_t Tracer::wordBehindName(std::size_t at) const {
 // routines are kept. A failed table is passed over whole, so every byte
 // starts a bounded look.
 void Tracer::sweepNameTables() {
-  if (aligned_.empty()) alignUnreached();
+  if (!aligned_) alignUnreached();
   std::size_t at = 0;
+  std::vector<std::size_t> words;
   while (at < bytes_.size()) {
-    std::vector<std::size_t> words;
+    words.clear();
     std::size_t pos = at;
     for (;;) {
       const std::size_t word = wordBehindName(pos);
-      if (word == NO_WORD || !wordLeadsToRoutine(word, true)) break;
+      if (word == NO_WORD || leadOf(word) == LEAD_NONE) break;
       words.push_back(word);
       pos = word + 2;
     }
@@ -1090,22 +1397,22 @@ void Tracer::claimSandwichedCode() {
       at = end;
       continue;
     }
-    std::vector<std::pair<std::size_t, Instruction>> run;
+    std::vector<std::pair<std::size_t, Step>> run;
     std::size_t pos = first;
     bool ok = true;
     bool last = false;
     while (ok && pos < end) {
-      const Instruction in = decodeAt(pos);
+      const Step& in = decodeAt(pos);
       ok = fits(pos, in) && bytes_[pos] != NOP_OPCODE && bytes_[pos] != RST38_OPCODE && pos + in.length <= end;
       if (!ok) break;
-      if (in.flow.hasTarget && holds(in.flow.target)) {
-        const std::size_t target = in.flow.target - start_;
+      if (in.hasTarget() && holds(in.target)) {
+        const std::size_t target = in.target - start_;
         ok = target >= first && target < end ? true : roles_[target] == ROLE_START;
-      } else if (in.flow.hasTarget && in.flow.kind != FLOW_RESTART) {
+      } else if (in.hasTarget() && in.kind != FLOW_RESTART) {
         ok = false;
       }
       run.emplace_back(pos, in);
-      last = !in.flow.fallsThrough;
+      last = !in.fallsThrough();
       pos += in.length;
     }
     if (ok && pos == end && last) {
@@ -1152,10 +1459,10 @@ FlowTrace Tracer::run(const std::vector<std::uint32_t>& entries, const std::vect
   bool namesSwept = false;
   for (;;) {
     for (; noted < claimed_.size(); ++noted) {
-      const Instruction in = decodeAt(claimed_[noted]);
-      if (in.hasReference && holds(in.reference.address)) {
-        referenced_[in.reference.address - start_] = true;
-        if (in.referenceInMnemonic()) read_[in.reference.address - start_] = true;
+      const Step& in = decodeAt(claimed_[noted]);
+      if (in.hasReference() && holds(in.referenceAddress)) {
+        marks_[in.referenceAddress - start_] |= MARK_REFERENCED;
+        if (in.referenceInMnemonic()) marks_[in.referenceAddress - start_] |= MARK_READ;
       }
       noteTransfer(in);
     }
