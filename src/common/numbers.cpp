@@ -1,15 +1,26 @@
 #include "common/numbers.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "common/status_code.h"
 
-int hexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+namespace {
+// Every number of a symbol file goes through here digit by digit.
+constexpr std::array<std::int8_t, 256> DIGIT_VALUES = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  for (int d = 0; d < 10; ++d) values['0' + d] = static_cast<std::int8_t>(d);
+  for (int d = 0; d < 6; ++d) {
+    values['A' + d] = static_cast<std::int8_t>(10 + d);
+    values['a' + d] = static_cast<std::int8_t>(10 + d);
+  }
+  return values;
+}();
+}  // namespace
+
+int hexDigitValue(char c) { return DIGIT_VALUES[static_cast<unsigned char>(c)]; }
 
 std::size_t copyUpper(std::string& destination, const std::string& source) {
   destination = source;
@@ -24,7 +35,7 @@ constexpr std::size_t MAX_NUMBER_TEXT = 32;
 constexpr std::uint32_t VALUE_LIMIT = 0x10000;
 
 // Digits of one base; 6 on a stray character or no digit, 13 at 65536 or more.
-int parseDigits(const std::string& digits, int base, bool allowEmpty, std::uint32_t& value) {
+int parseDigits(std::string_view digits, int base, bool allowEmpty, std::uint32_t& value) {
   if (digits.empty() && !allowEmpty) return STATUS_ILLEGAL_OPERAND;
   std::uint32_t result = 0;
   bool overflow = false;
@@ -46,7 +57,7 @@ std::uint32_t signedByte(char c) {
 }
 }  // namespace
 
-int parseNumber(const std::string& token, std::uint32_t& value) {
+int parseNumber(std::string_view token, std::uint32_t& value) {
   const std::size_t n = token.size();
   if (n == 0 || n > MAX_NUMBER_TEXT) return STATUS_OPERAND_TOO_LONG;
   if (n >= 2 && token.front() == '"' && token.back() == '"') {

@@ -1,8 +1,9 @@
 #include "symbols/expression.h"
 
-#include <cstring>
+#include <array>
+#include <string>
+#include <string_view>
 
-#include "common/text_format.h"
 #include "common/numbers.h"
 #include "labels/label_table.h"
 #include "symbols/status.h"
@@ -10,13 +11,23 @@
 namespace {
 // Room of the expression copy; also bounds the depth of nested parentheses.
 constexpr std::size_t EXPRESSION_WIDTH = 257;
-constexpr const char* OPERATOR_CHARACTERS = "+-*/|^%().<>=";
+constexpr std::string_view OPERATOR_CHARACTERS = "+-*/|^%().<>=";
+
+// A character that ends a number or name: a table, as every character of
+// every value in a symbol file asks.
+constexpr std::array<bool, 256> OPERATOR_TABLE = [] {
+  std::array<bool, 256> table{};
+  for (char c : OPERATOR_CHARACTERS) table[static_cast<unsigned char>(c)] = true;
+  table[0] = true;  // a NUL byte in the line ends a token too
+  return table;
+}();
+bool isOperatorCharacter(char c) { return OPERATOR_TABLE[static_cast<unsigned char>(c)]; }
 
 // One evaluation: recursive descent over one copy of the text, every level
 // reading and advancing the same position. Each level returns 0 or a code.
 class Evaluator {
  public:
-  Evaluator(const LabelTable& labels, std::string text) : labels_(labels), text_(std::move(text)) {}
+  Evaluator(const LabelTable& labels, std::string_view text) : labels_(labels), text_(text) {}
 
   int evaluate(std::uint32_t& value) { return comparison(value); }
   ValueType type() const { return type_; }
@@ -145,12 +156,13 @@ class Evaluator {
     const std::size_t begin = pos_;
     while (pos_ < text_.size()) {
       const char c = text_[pos_];
-      if (std::strchr(OPERATOR_CHARACTERS, c) != nullptr) break;
+      if (isOperatorCharacter(c)) break;
       if (c == '&' && pos_ != begin) break;
       ++pos_;
     }
-    const std::string token = text_.substr(begin, pos_ - begin);
-    if (parseNumber(token, value) == 0) return STATUS_OK;
+    const std::string_view number = text_.substr(begin, pos_ - begin);
+    if (parseNumber(number, value) == 0) return STATUS_OK;
+    const std::string token(number);
     if (validateLabelName(token) != 0) return STATUS_LABEL_TYPE_MISMATCH;
     if (const Label* label = labelNamed(labels_, token)) {
       value = label->address;
@@ -162,7 +174,7 @@ class Evaluator {
   }
 
   const LabelTable& labels_;
-  std::string text_;
+  std::string_view text_;
   std::size_t pos_ = 0;
   ValueType type_ = VALUE_DEFINED;
 };
@@ -171,7 +183,7 @@ class Evaluator {
 int evaluateExpression(const LabelTable& labels, const std::string& text, std::uint32_t& value, ValueType& type,
                        bool undefinedFails) {
   if (text.empty()) return STATUS_ILLEGAL_OPERAND;
-  Evaluator evaluator(labels, cutText(text, EXPRESSION_WIDTH));
+  Evaluator evaluator(labels, std::string_view(text).substr(0, EXPRESSION_WIDTH));
   std::uint32_t result = 0;
   if (int r = evaluator.evaluate(result)) return r;
   if (undefinedFails && evaluator.type() == VALUE_UNDEFINED) {

@@ -1,9 +1,12 @@
 #include "symbols/symbol_file.h"
 #include "common/comment_width.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "common/file_identity.h"
 #include "common/line_reader.h"
@@ -22,6 +25,14 @@ constexpr std::size_t LABEL_WIDTH = 16;
 constexpr std::size_t SLOT_LIMIT = 32;  // a slot holding this many characters is too long
 constexpr std::uint16_t INCLUDE_LIMIT = 255;
 constexpr std::uint32_t CONDITION_LIMIT = 255;
+
+// The characters the tokenizer treats apart; a run of any others is one
+// piece of a slot.
+constexpr std::array<bool, 256> TOKEN_BREAKS = [] {
+  std::array<bool, 256> breaks{};
+  for (char c : std::string_view("\n; \t:,()")) breaks[static_cast<unsigned char>(c)] = true;
+  return breaks;
+}();
 
 enum Directive { DIRECTIVE_IF = 0, DIRECTIVE_ELSE = 1, DIRECTIVE_ENDIF = 2 };
 
@@ -135,6 +146,10 @@ int conditionDirective(SymbolReading& reader, int code) {
 // operand1 and the keyword glued to the first value in operand2.
 int splitLabelForms(SymbolReading& reader) {
   SymbolLine& line = reader.line;
+  // Most lines are neither (an area's start): no copy for them.
+  const std::string& second = line.operand2;
+  const auto is = [&](std::size_t i, char c) { return second.size() > i && (second[i] & ~0x20) == c; };
+  if (!(is(0, 'E') && is(1, 'Q')) && !(is(0, 'S') && is(1, 'A'))) return STATUS_OK;
   const std::string keyword = upper(line.operand2);
   if (startsWith(keyword, "EQU")) {
     if (line.operand1.size() > LABEL_WIDTH) return STATUS_LABEL_TOO_LONG;
@@ -223,7 +238,8 @@ int processLine(SymbolReading& reader, const std::string& text) {
   SymbolLine& line = reader.line;
   if (int r = tokenizeLine(text, reader.line)) return r;
 
-  if (!line.operand1.empty()) {
+  // Every directive begins with '#'.
+  if (!line.operand1.empty() && line.operand1[0] == '#') {
     const int code = directiveCode(upper(line.operand1));
     // Directives count also inside skipped sections, so that nesting holds.
     if (code != STATUS_OPERATION_TYPE_MISMATCH) {
@@ -278,9 +294,14 @@ int tokenizeLine(const std::string& text, SymbolLine& line) {
   int slot = 0;
   bool labelTaken = false;
   int depth = 0;
+  // The slot being filled, followed as `slot` moves on.
+  std::string* current = &line.operand(0);
+  const auto moveTo = [&](int next) {
+    slot = next;
+    if (slot < 4) current = &line.operand(slot);
+  };
   for (std::size_t i = 0; i < text.size() && slot < 4; ++i) {
     const char c = text[i];
-    std::string& current = line.operand(slot);
     switch (c) {
       case '\n':
         return STATUS_OK;
@@ -289,34 +310,41 @@ int tokenizeLine(const std::string& text, SymbolLine& line) {
         return STATUS_OK;
       case ' ':
       case '\t':
-        if (slot == 0 && !current.empty()) slot = 1;
+        if (slot == 0 && !current->empty()) moveTo(1);
         break;
       case ':':
         if (slot != 0) return STATUS_ILLEGAL_OPERAND;
         if (labelTaken) return STATUS_LABEL_ALREADY_DEFINED;
-        if (current.size() > LABEL_WIDTH) return STATUS_LABEL_TOO_LONG;
-        line.label = current;
-        current.clear();
+        if (current->size() > LABEL_WIDTH) return STATUS_LABEL_TOO_LONG;
+        line.label = *current;
+        current->clear();
         labelTaken = true;
         break;
       case ',':
-        if (!current.empty()) ++slot;
+        if (!current->empty()) moveTo(slot + 1);
         break;
       case '(':
         ++depth;
-        if (slot == 0 && !current.empty()) slot = 1;
-        line.operand(slot).push_back(c);
+        if (slot == 0 && !current->empty()) moveTo(1);
+        current->push_back(c);
         break;
       case ')':
-        current.push_back(c);
+        current->push_back(c);
         if (depth == 0) return STATUS_ILLEGAL_BRACKET;
         --depth;
         break;
-      default:
-        current.push_back(c);
+      default: {
+        // The run of plain characters from here goes on in one piece.
+        // A slot stops at its limit, as it would character by character.
+        const std::size_t room = SLOT_LIMIT - std::min(current->size(), SLOT_LIMIT - 1);
+        std::size_t end = i + 1;
+        while (end < text.size() && end - i < room && !TOKEN_BREAKS[static_cast<unsigned char>(text[end])]) ++end;
+        current->append(text, i, end - i);
+        i = end - 1;
         break;
+      }
     }
-    if (slot < 4 && line.operand(slot).size() >= SLOT_LIMIT) return STATUS_OPERAND_TOO_LONG;
+    if (slot < 4 && current->size() >= SLOT_LIMIT) return STATUS_OPERAND_TOO_LONG;
   }
   return STATUS_OK;
 }

@@ -120,6 +120,17 @@ TEST(Expression, Errors) {
   for (const Case& c : cases) check(labels, c);
 }
 
+// A NUL byte read from a symbol file ends a number or name the way an
+// operator does; what follows it is not read.
+TEST(Expression, NulByteEndsAToken) {
+  LabelTable labels;
+  std::uint32_t value = UNCHANGED;
+  ValueType type = VALUE_DEFINED;
+  EXPECT_EQ(evaluateExpression(labels, std::string("12\0" "34", 5), value, type), 0);
+  EXPECT_EQ(value, 12u);
+  EXPECT_EQ(evaluateExpression(labels, std::string("8000H+\0" "1", 8), value, type), STATUS_LABEL_TYPE_MISMATCH);
+}
+
 TEST(Expression, LabelsByName) {
   LabelTable labels;
   ASSERT_TRUE(addNamedLabel(labels, "TBL", 0x8000));

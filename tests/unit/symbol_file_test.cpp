@@ -40,6 +40,10 @@ TEST(SymbolFile, TokenizeLine) {
       {"ABCDEFGHIJKLMNOPQ:", STATUS_LABEL_TOO_LONG, "", "ABCDEFGHIJKLMNOPQ", "", "", "", ""},
       {"X EQU 12345678901234567890123456789", STATUS_OPERAND_TOO_LONG, "", "X",
        "EQU12345678901234567890123456789", "", "", ""},
+      // Runs of plain characters between the characters taken apart.
+      {"L1:SAW\t8000H+2*(N-1),8010H ,2;w", 0, "L1", "SAW", "8000H+2*(N-1)", "8010H", "2", "w"},
+      {"X EQU 1+(23456789012345678901234567890)", STATUS_OPERAND_TOO_LONG, "", "X",
+       "EQU1+(23456789012345678901234567", "", "", ""},
   };
   for (const auto& c : cases) {
     SymbolLine line;
