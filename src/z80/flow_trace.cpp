@@ -1536,7 +1536,14 @@ FlowTrace Tracer::run(const std::vector<std::uint32_t>& entries, const std::vect
       noteTransfer(in);
     }
     if (examined < claimed_.size()) {
-      examineLoad(claimed_[examined++]);
+      const std::size_t at = claimed_[examined++];
+      // Only a load or store of an address, LD A,n, LD (nn),A or a JR whose
+      // offset is written can dispatch (claimed code is decoded already).
+      const std::uint8_t op = bytes_[at];
+      if (steps_[at].hasReference() || op == LD_A_OPCODE || op == STORE_A_OPCODE ||
+          (at + 1 < bytes_.size() && patched_[at + 1])) {
+        examineLoad(at);
+      }
       continue;
     }
     if (indirect_ && constants < claimed_.size()) {
