@@ -1202,12 +1202,15 @@ void Tracer::alignUnreached() {
   // capped one short of TEXT_SCAN, so that telling text costs one look-up
   // (at the cap the byte behind tells: zero only when the run ends there).
   printable_.assign(bytes_.size(), 0);
+  constexpr auto PRINTABLE = [] {
+    std::array<bool, 256> table{};
+    for (int b = 0; b < 256; ++b) table[b] = (b >= 0x20 && b < 0x7F) || b == '\n' || b == '\r' || b == '\t';
+    return table;
+  }();
+  std::size_t run = 0;  // printable bytes from i + 1 on, capped
   for (std::size_t i = bytes_.size(); i-- > 0;) {
-    const std::uint8_t b = bytes_[i];
-    if ((b >= 0x20 && b < 0x7F) || b == '\n' || b == '\r' || b == '\t') {
-      const std::size_t next = i + 1 < bytes_.size() ? printable_[i + 1] : 0;
-      printable_[i] = static_cast<std::uint8_t>(std::min<std::size_t>(next + 1, TEXT_SCAN - 1));
-    }
+    run = PRINTABLE[bytes_[i]] ? std::min<std::size_t>(run + 1, TEXT_SCAN - 1) : 0;
+    printable_[i] = static_cast<std::uint8_t>(run);
   }
   aligned_ = true;
   std::size_t at = 0;
