@@ -1551,7 +1551,12 @@ FlowTrace Tracer::run(const std::vector<std::uint32_t>& entries, const std::vect
     }
     if (indirect_ && constants < claimed_.size()) {
       const std::size_t at = claimed_[constants++];
-      examineConstant(at, decodeAt(at));
+      // Only an address operand or an immediate byte can be a constant.
+      const std::uint8_t op = bytes_[at];
+      const Step& in = steps_[at];
+      if (in.hasReference() || (op & 0xC7) == 0x06 || op == INDEX_PREFIXES[0] || op == INDEX_PREFIXES[1]) {
+        examineConstant(at, in);
+      }
       continue;
     }
     if (indirect_ && !swept) {
