@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -128,31 +130,6 @@ constexpr const char* HL_BLOCK_MNEMONICS[] = {"LDI", "LDIR", "LDD", "LDDR", "CPI
                                               "INI", "INIR", "IND", "INDR", "OUTI", "OTIR", "OUTD", "OTDR",
                                               "RLD", "RRD"};
 
-// Whether the text names one of the words as an operand (case apart).
-template <std::size_t N>
-bool namesWord(const std::string& text, const char* const (&names)[N]) {
-  auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (!letter(text[at])) {
-      ++at;
-      continue;
-    }
-    std::size_t end = at;
-    while (end < text.size() && letter(text[end])) ++end;
-    for (const char* name : names) {
-      std::size_t k = 0;
-      while (at + k < end && name[k] != '\0' &&
-             std::toupper(static_cast<unsigned char>(text[at + k])) == static_cast<unsigned char>(name[k])) {
-        ++k;
-      }
-      if (at + k == end && name[k] == '\0') return true;
-    }
-    at = end;
-  }
-  return false;
-}
-
 std::string fullText(const Instruction& in) {
   const InstructionText text = renderInstruction(in);
   return text.mnemonic + text.operand1 + text.operand2;
@@ -169,9 +146,67 @@ bool movesHl(const std::string& text) {
   return false;
 }
 
-// Whether the instruction text names the pair or one of its halves.
-bool touches(const std::string& text, const PairRow& pair) {
-  return namesWord(text, pair.names) || (&pair == &PAIRS[0] && movesHl(text));
+// The register words an instruction's text can name, a bit each: the text
+// is cut into words once, and each question about a pair or A is a mask.
+constexpr std::string_view REGISTER_WORDS[] = {"A",  "AF", "B",   "C",   "D",  "E",   "H",  "L",  "BC",
+                                               "DE", "HL", "IX",  "IXH", "IXL", "IY", "IYH", "IYL"};
+
+template <std::size_t N>
+constexpr std::uint32_t registerMask(const char* const (&names)[N]) {
+  std::uint32_t mask = 0;
+  for (const char* name : names) {
+    for (std::size_t i = 0; i < std::size(REGISTER_WORDS); ++i) {
+      if (REGISTER_WORDS[i] == name) mask |= 1u << i;
+    }
+  }
+  return mask;
+}
+
+constexpr auto PAIR_REGISTERS = [] {
+  std::array<std::uint32_t, std::size(PAIRS)> masks{};
+  for (std::size_t i = 0; i < masks.size(); ++i) masks[i] = registerMask(PAIRS[i].names);
+  return masks;
+}();
+constexpr auto STORED_REGISTERS = [] {
+  std::array<std::uint32_t, std::size(STORED_PAIRS)> masks{};
+  for (std::size_t i = 0; i < masks.size(); ++i) masks[i] = registerMask(STORED_PAIRS[i].names);
+  return masks;
+}();
+constexpr std::uint32_t ACCUMULATOR_REGISTERS = registerMask(ACCUMULATOR_NAMES);
+static_assert(static_cast<std::size_t>(std::popcount(ACCUMULATOR_REGISTERS)) == std::size(ACCUMULATOR_NAMES));
+static_assert([] {
+  for (std::uint32_t mask : PAIR_REGISTERS) {
+    if (std::popcount(mask) != 3) return false;
+  }
+  for (std::uint32_t mask : STORED_REGISTERS) {
+    if (std::popcount(mask) != 3) return false;
+  }
+  return true;
+}());
+
+// The register words that the text names as operands (case apart): its
+// words of letters and digits.
+std::uint32_t namedRegisters(std::string_view text) {
+  auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  std::uint32_t mask = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (!letter(text[at])) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    std::string word;
+    while (end < text.size() && letter(text[end])) {
+      word += static_cast<char>(std::toupper(static_cast<unsigned char>(text[end])));
+      ++end;
+    }
+    for (std::size_t i = 0; i < std::size(REGISTER_WORDS); ++i) {
+      if (REGISTER_WORDS[i] == word) mask |= 1u << i;
+    }
+    at = end;
+  }
+  return mask;
 }
 
 // What the tracer asks of an instruction's text, one bit for each row of
@@ -212,13 +247,16 @@ bool addsToHl(std::string_view text, std::string_view name) {
 
 TextFacts factsOfText(const std::string& text) {
   TextFacts facts;
+  const std::uint32_t named = namedRegisters(text);
+  const bool blockMovesHl = movesHl(text);
   for (std::size_t i = 0; i < std::size(PAIRS); ++i) {
     const PairRow& pair = PAIRS[i];
     const auto bit = static_cast<std::uint8_t>(1u << i);
     if (startsWith(text, pair.jump)) facts.pairJump |= bit;
     if (startsWith(text, pair.push)) facts.pairPush |= bit;
     if (text == pair.exchange) facts.pairExchange |= bit;
-    if (touches(text, pair)) facts.pairTouch |= bit;
+    // A block instruction moves HL without naming it.
+    if ((named & PAIR_REGISTERS[i]) != 0 || (i == 0 && blockMovesHl)) facts.pairTouch |= bit;
     if (startsWith(text, pair.load)) facts.pairLoad |= bit;
   }
   for (std::size_t i = 0; i < std::size(STORED_PAIRS); ++i) {
@@ -229,14 +267,14 @@ TextFacts factsOfText(const std::string& text) {
     if (startsWith(text, "LD\t(") && text.size() > store.size() && std::string_view(text).ends_with(store)) {
       facts.storedStore |= bit;
     }
-    if (namesWord(text, pair.names)) facts.storedNamed |= bit;
+    if ((named & STORED_REGISTERS[i]) != 0) facts.storedNamed |= bit;
     if (readsThrough(text, pair.names[0]) || addsToHl(text, pair.names[0])) facts.storedIndexes |= bit;
   }
   facts.pushNotAf = startsWith(text, "PUSH\t") && !startsWith(text, "PUSH\tAF");
   for (const char* prefix : CONSTANT_LOADS) facts.constantLoad = facts.constantLoad || startsWith(text, prefix);
-  facts.movesHl = movesHl(text);
+  facts.movesHl = blockMovesHl;
   const std::string mnemonic = text.substr(0, text.find('\t'));
-  facts.changesA = namesWord(text, ACCUMULATOR_NAMES);
+  facts.changesA = (named & ACCUMULATOR_REGISTERS) != 0;
   for (const char* changes : ACCUMULATOR_MNEMONICS) facts.changesA = facts.changesA || mnemonic == changes;
   return facts;
 }
@@ -293,6 +331,8 @@ struct Step {
   bool placeable() const { return (flags & PLACEABLE) != 0; }
   bool referenceInMnemonic() const { return (flags & MNEMONIC_REFERENCE) != 0; }
 };
+constexpr std::uint16_t NO_FACT_SLOT = 0xFFFF;
+
 // A step as the decoder would make it from the whole instruction.
 Step stepOf(const Instruction& in) {
   Step step;
@@ -318,6 +358,7 @@ struct StepShape {
   enum Target : std::uint8_t { NO_TARGET, TARGET_REFERENCE, TARGET_RESTART };
   Step step;                    // target and address operand zero
   bool known = false;
+  std::uint16_t factSlot = 0;   // where the facts of its text are kept (not for the CB forms)
   std::uint8_t operand = 1;     // the first operand byte: 1, or 2 behind a prefix
   Address address = NO_ADDRESS;
   Target target = NO_TARGET;
@@ -352,6 +393,8 @@ StepShape shapeOf(const Instruction& in) {
   shape.step = stepOf(in);
   shape.step.target = 0;
   shape.step.referenceAddress = 0;
+  const std::size_t slot = factSlot(in);
+  shape.factSlot = static_cast<std::uint16_t>(slot == NO_SLOT ? NO_FACT_SLOT : slot);
   const bool prefixed = findOpcode(MAIN_OPCODES, in.bytes[0]) == nullptr;
   shape.operand = prefixed ? 2 : 1;
   if (in.form == FORM_ROW && in.hasReference) {
@@ -379,7 +422,6 @@ Step stepFrom(const StepShape& shape, const std::array<std::uint8_t, 4>& window,
   return step;
 }
 
-constexpr std::uint16_t NO_FACT_SLOT = 0xFFFF;
 
 static_assert(FACT_SLOTS < NO_FACT_SLOT);
 
@@ -387,10 +429,9 @@ class Tracer {
  public:
   Tracer(const std::vector<std::uint8_t>& bytes, std::uint32_t start, const std::vector<bool>& declared)
       : bytes_(bytes), start_(start), marks_(bytes.size() + 1, 0), roles_(bytes.size(), ROLE_DATA),
-        tried_(bytes.size(), UNTRIED),
         patched_(bytes.size(), false), rowsRead_(bytes.size(), false),
         walkBudget_(WALK_BUDGET_BASE + WALK_BUDGET_PER_BYTE * bytes.size()), steps_(new Step[bytes.size()]),
-        decodedHere_(bytes.size(), 0), slots_(new std::uint16_t[bytes.size()]), facts_(FACT_SLOTS), factsKnown_(FACT_SLOTS, 0) {
+        decodedHere_(bytes.size(), 0), facts_(FACT_SLOTS), factsKnown_(FACT_SLOTS, 0) {
     for (std::size_t i = 0; i < declared.size() && i < bytes.size(); ++i) marks_[i] = declared[i] ? MARK_DECLARED : 0;
     // At most one claim a byte: reserved once, the list never moves (and
     // touches only the memory it fills).
@@ -408,6 +449,10 @@ class Tracer {
   bool declaredAt(std::size_t offset) const { return (marks_[offset] & MARK_DECLARED) != 0; }
   bool blocked(std::size_t offset) const { return (marks_[offset] & (MARK_DECLARED | MARK_TABLE_WORD)) != 0; }
   bool marked(std::size_t offset, std::uint8_t mark) const { return (marks_[offset] & mark) != 0; }
+  Attempt tried(std::size_t offset) const { return static_cast<Attempt>(marks_[offset] >> ATTEMPT_SHIFT); }
+  void setTried(std::size_t offset, Attempt attempt) {
+    marks_[offset] = static_cast<std::uint8_t>((marks_[offset] & ((1u << ATTEMPT_SHIFT) - 1)) | attempt << ATTEMPT_SHIFT);
+  }
   void holdWord(std::size_t offset) {
     marks_[offset] |= MARK_TABLE_WORD;
     marks_[offset + 1] |= MARK_TABLE_WORD;
@@ -424,6 +469,7 @@ class Tracer {
   // The four bytes from the offset, FFH past the end.
   std::array<std::uint8_t, 4> windowAt(std::size_t offset) const;
   TextFacts factsAt(std::size_t offset) const;
+  std::size_t factSlotAt(std::size_t offset) const;
   // Whether the instruction at the offset can be placed: a row, all its bytes
   // inside the image, free and outside declared data.
   bool fits(std::size_t offset, const Step& in) const;
@@ -433,6 +479,7 @@ class Tracer {
   bool follow(std::size_t offset, bool tentative, bool strict = false);
   bool tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t from, bool strict = false,
                     bool textAllowed = false);
+  bool tryUntried(std::size_t offset, EntryKind kind, std::uint32_t from, bool strict, bool textAllowed);
   void noteTransfer(const Step& in);
   void examineConstant(std::size_t offset, const Step& in);
   void sweepDataWords();
@@ -458,10 +505,12 @@ class Tracer {
   void readPatchedRows(std::size_t jump);
   void claimEpilogues();
   void noteInlineEntries();
+  // Zero when not worked out yet (a plain byte, so that the table of them
+  // is made zero at once).
   struct Consumer {
-    std::uint8_t worked : 1 = 0;
-    std::uint8_t terminated : 1 = 0;
-    std::uint8_t count : 6 = 0;  // at most one a step of CONSUMER_WINDOW
+    std::uint8_t worked : 1;
+    std::uint8_t terminated : 1;
+    std::uint8_t count : 6;  // at most one a step of CONSUMER_WINDOW
   };
   bool takesReturnAddress(std::size_t offset) const;
   Consumer consumerAt(std::size_t offset);
@@ -480,9 +529,9 @@ class Tracer {
   static constexpr std::uint8_t MARK_READ = 8;        // ... as the address of a load or store
   static constexpr std::uint8_t MARK_ALIGNED = 16;    // see aligned_
   static constexpr std::uint8_t MARK_THIS_WALK = 32;  // claimed by the walk under way
+  static constexpr int ATTEMPT_SHIFT = 6;             // the top two bits: the Attempt at the byte
   std::vector<std::uint8_t> marks_;
   std::vector<ByteRole> roles_;
-  std::vector<Attempt> tried_;
   std::vector<std::uint32_t> claimed_;  // instruction starts in claim order
   // Variables (in the image or not) that traced code loads a pair from and
   // jumps through unchanged, and the constants stored to them.
@@ -504,7 +553,7 @@ class Tracer {
   // bytes from its first byte, made when the first weak candidate is tried:
   // real routines there start on them, stray words mostly do not.
   bool aligned_ = false;
-  std::vector<std::uint16_t> printable_;
+  std::vector<std::uint8_t> printable_;
   void alignUnreached();
   bool isText(std::size_t offset) const;
   enum Lead : std::uint8_t { LEAD_NONE, LEAD_TEXT, LEAD_PLAIN };
@@ -520,12 +569,8 @@ class Tracer {
   // (decodedHere_) and left untouched before: the memory a run never looks
   // at costs it nothing.
   mutable std::unique_ptr<Step[]> steps_;
-  // 0 for an offset not decoded yet, else DECODED or, once its facts slot
-  // is known (slots_), SLOT_KNOWN.
   static constexpr std::uint8_t DECODED = 1;
-  static constexpr std::uint8_t SLOT_KNOWN = 2;
   mutable std::vector<std::uint8_t> decodedHere_;
-  mutable std::unique_ptr<std::uint16_t[]> slots_;
   mutable std::vector<StepShape> shapes_ = std::vector<StepShape>(SHAPES);
   mutable std::vector<TextFacts> facts_;
   mutable std::vector<std::uint8_t> factsKnown_;
@@ -565,21 +610,30 @@ const Step& Tracer::decodeFresh(std::size_t offset) const {
     if (!shape.known) shape = shapeOf(decodeInstruction(window, address));
     step = stepFrom(shape, window, address);
   }
-  steps_[offset] = step;
+  std::memcpy(&steps_[offset], &step, sizeof step);  // one move, not a field at a time
   decodedHere_[offset] = DECODED;
   return steps_[offset];
 }
 
-TextFacts Tracer::factsAt(std::size_t offset) const {
-  decodeAt(offset);
-  --decoded_;  // the look the caller already made
-  if (decodedHere_[offset] != SLOT_KNOWN) {
-    const std::size_t slot = factSlot(instructionAt(offset));
-    --decoded_;
-    slots_[offset] = static_cast<std::uint16_t>(slot == NO_SLOT ? NO_FACT_SLOT : slot);
-    decodedHere_[offset] = SLOT_KNOWN;
+// The facts slot of the instruction at the offset: its shape's, or for the
+// CB forms the operation byte's.
+std::size_t Tracer::factSlotAt(std::size_t offset) const {
+  const std::array<std::uint8_t, 4> window = windowAt(offset);
+  const std::size_t key = shapeKey(window);
+  if (key == SHAPE_CB) return FACT_CB + window[1];
+  if (key == SHAPE_INDEXED_CB || key == SHAPE_INDEXED_CB + 1) {
+    return FACT_INDEXED_CB + (key == SHAPE_INDEXED_CB + 1 ? 256 : 0) + window[3];
   }
-  const std::size_t slot = slots_[offset];
+  if (key != NO_SHAPE && shapes_[key].known) return shapes_[key].factSlot;
+  const std::size_t slot = factSlot(instructionAt(offset));
+  --decoded_;
+  return slot == NO_SLOT ? NO_FACT_SLOT : slot;
+}
+
+TextFacts Tracer::factsAt(std::size_t offset) const {
+  decodeAt(offset);  // so that its shape is known
+  --decoded_;  // the look the caller already made
+  const std::size_t slot = factSlotAt(offset);
   if (slot == NO_FACT_SLOT) return factsOfText(fullText(instructionAt(offset)));  // a row outside the tables
   if (!factsKnown_[slot]) {
     facts_[slot] = factsOfText(fullText(instructionAt(offset)));
@@ -589,7 +643,7 @@ TextFacts Tracer::factsAt(std::size_t offset) const {
   return facts_[slot];
 }
 
-bool Tracer::fits(std::size_t offset, const Step& in) const {
+inline bool Tracer::fits(std::size_t offset, const Step& in) const {
   if (!in.placeable()) return false;
   if (offset + in.length > bytes_.size()) return false;
   for (std::size_t i = offset; i < offset + in.length; ++i) {
@@ -598,7 +652,7 @@ bool Tracer::fits(std::size_t offset, const Step& in) const {
   return true;
 }
 
-void Tracer::claim(std::size_t offset, const Step& in) {
+inline void Tracer::claim(std::size_t offset, const Step& in) {
   roles_[offset] = ROLE_START;
   for (std::size_t i = 1; i < in.length; ++i) roles_[offset + i] = ROLE_INSIDE;
   claimed_.push_back(static_cast<std::uint32_t>(offset));
@@ -623,7 +677,7 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
     line.clear();
     bool fell = false;
     for (;;) {
-      if (tentative && at < bytes_.size() && tried_[at] == REFUSED) {
+      if (tentative && at < bytes_.size() && tried(at) == REFUSED) {
         ok = false;
         break;
       }
@@ -650,9 +704,10 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
       }
       if (tentative) ++walked_;
       claim(at, in);
-      // So that the walk can tell code it found itself from code known before it.
-      marks_[at] |= MARK_THIS_WALK;
-      line.push_back(at);
+      // So that a strict walk can tell code it found itself from code known
+      // before it; only a tentative walk can fail and refuse its line.
+      if (strict) marks_[at] |= MARK_THIS_WALK;
+      if (tentative) line.push_back(at);
       if (strict && in.hasTarget() && in.kind != FLOW_RESTART && !holds(in.target)) {
         ok = false;  // a routine known only from a weak hint stays inside the image
         break;
@@ -674,9 +729,11 @@ bool Tracer::follow(std::size_t offset, bool tentative, bool strict) {
       fell = true;
     }
   }
-  for (std::size_t i = mark; i < claimed_.size(); ++i) marks_[claimed_[i]] &= static_cast<std::uint8_t>(~MARK_THIS_WALK);
+  for (std::size_t i = mark; strict && i < claimed_.size(); ++i) {
+    marks_[claimed_[i]] &= static_cast<std::uint8_t>(~MARK_THIS_WALK);
+  }
   if (ok) return true;
-  for (std::size_t at : line) tried_[at] = REFUSED;
+  for (std::size_t at : line) setTried(at, REFUSED);
   undoClaims(mark);
   return false;
 }
@@ -690,11 +747,19 @@ void Tracer::undoClaims(std::size_t mark) {
   claimed_.resize(mark);
 }
 
-bool Tracer::tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t from, bool strict, bool textAllowed) {
+// Most candidates are known code or were tried before: that answer is
+// looked at inline, the walk is made apart.
+inline bool Tracer::tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t from, bool strict,
+                                 bool textAllowed) {
   if (!holds(address)) return false;
   const std::size_t offset = address - start_;
   if (roles_[offset] == ROLE_START) return true;
-  if (tried_[offset] != UNTRIED) return tried_[offset] == ACCEPTED;
+  if (tried(offset) != UNTRIED) return tried(offset) == ACCEPTED;
+  return tryUntried(offset, kind, from, strict, textAllowed);
+}
+
+bool Tracer::tryUntried(std::size_t offset, EntryKind kind, std::uint32_t from, bool strict, bool textAllowed) {
+  const std::uint32_t address = start_ + static_cast<std::uint32_t>(offset);
   if (offset + 1 < bytes_.size() && bytes_[offset] == bytes_[offset + 1] &&
       (bytes_[offset] == NOP_OPCODE || bytes_[offset] == RST38_OPCODE)) {
     return false;  // a run of fill bytes never starts a routine
@@ -704,7 +769,7 @@ bool Tracer::tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t f
     if (!marked(offset, MARK_ALIGNED) || (!textAllowed && isText(offset))) return false;
   }
   const bool accepted = follow(offset, true, strict);
-  tried_[offset] = accepted ? ACCEPTED : REFUSED;
+  setTried(offset, accepted ? ACCEPTED : REFUSED);
   if (accepted) {
     result_.indirectEntries.push_back(address);
     result_.found.push_back(FoundEntry{address, kind, from});
@@ -777,7 +842,7 @@ Tracer::Dispatch Tracer::dispatchAfter(std::size_t at, const PairRow& pair) cons
 // pair before the jump, else the base of a table of routine addresses.
 // LD HL,(nn) used the same way makes nn a variable holding routines; the
 // constants stored to it are routines.
-void Tracer::examineLoad(std::size_t offset) {
+inline void Tracer::examineLoad(std::size_t offset) {
   const Step& load = decodeAt(offset);
   examineInterruptBase(offset);
   examinePatchedJump(offset, load);
@@ -903,11 +968,9 @@ void Tracer::claimEpilogues() {
   const std::size_t known = claimed_.size();
   for (std::size_t i = 0; i < known; ++i) {
     const std::size_t offset = claimed_[i];
+    if (bytes_[offset] != JR_OPCODE && bytes_[offset] != JP_OPCODE) continue;
     const Step& loop = decodeAt(offset);
-    if ((bytes_[offset] != JR_OPCODE && bytes_[offset] != JP_OPCODE) || !loop.hasTarget() ||
-        loop.target != start_ + offset) {
-      continue;
-    }
+    if (!loop.hasTarget() || loop.target != start_ + offset) continue;
     std::size_t at = offset + loop.length;
     std::vector<std::pair<std::size_t, Step>> run;
     for (int n = 0; n <= EPILOGUE_LIMIT && at < bytes_.size(); ++n) {
@@ -952,7 +1015,7 @@ void Tracer::noteInlineEntries() {
 // the stack, worked out once from its straight line: nothing, reads a fixed
 // number of bytes behind the call, or reads up to a terminator.
 Tracer::Consumer Tracer::consumerAt(std::size_t offset) {
-  if (consumers_.empty()) consumers_.assign(bytes_.size(), Consumer{});
+  if (consumers_.empty()) consumers_.resize(bytes_.size());
   Consumer& known = consumers_[offset];
   if (known.worked) return known;
   known.worked = true;
@@ -1136,13 +1199,14 @@ void Tracer::examineConstant(std::size_t offset, const Step& in) {
 
 void Tracer::alignUnreached() {
   // The printable characters from each byte on, counted from the end and
-  // capped, so that telling text costs one look-up.
+  // capped one short of TEXT_SCAN, so that telling text costs one look-up
+  // (at the cap the byte behind tells: zero only when the run ends there).
   printable_.assign(bytes_.size(), 0);
   for (std::size_t i = bytes_.size(); i-- > 0;) {
     const std::uint8_t b = bytes_[i];
     if ((b >= 0x20 && b < 0x7F) || b == '\n' || b == '\r' || b == '\t') {
       const std::size_t next = i + 1 < bytes_.size() ? printable_[i + 1] : 0;
-      printable_[i] = static_cast<std::uint16_t>(std::min<std::size_t>(next + 1, TEXT_SCAN));
+      printable_[i] = static_cast<std::uint8_t>(std::min<std::size_t>(next + 1, TEXT_SCAN - 1));
     }
   }
   aligned_ = true;
@@ -1174,7 +1238,7 @@ bool Tracer::isText(std::size_t offset) const {
 
 // The byte a load of an immediate byte (LD r,n, LD (HL),n, LD (IX+d),n)
 // loads, or -1.
-int Tracer::immediateByte(std::size_t offset, const Step& in) const {
+inline int Tracer::immediateByte(std::size_t offset, const Step& in) const {
   const std::uint8_t op = bytes_[offset];
   if ((op & 0xC7) == 0x06 && in.length == 2) return bytes_[offset + 1];
   if (op != INDEX_PREFIXES[0] && op != INDEX_PREFIXES[1]) return -1;
@@ -1231,7 +1295,7 @@ void Tracer::examineBytePair(std::size_t offset, const Step& in) {
 // code, or an unreached address where a straight decoding starts that is
 // neither fill nor text (LEAD_PLAIN), or that only reads as text
 // (LEAD_TEXT: a routine where text is allowed).
-Tracer::Lead Tracer::leadOf(std::size_t at) const {
+inline Tracer::Lead Tracer::leadOf(std::size_t at) const {
   if (at + 1 >= bytes_.size()) return LEAD_NONE;
   // A word of a table already read still counts, so that a row can grow
   // over it.
@@ -1265,7 +1329,7 @@ void Tracer::sweepDataWords() {
   // in the row of words around it (TABLE_ROW - 1 each way at most), so a
   // long table costs each word a bounded number of looks.
   for (std::size_t at = 0; at + 1 < bytes_.size(); ++at) {
-    if (leadOf(at) != LEAD_PLAIN) continue;
+    if (roles_[at] != ROLE_DATA || leadOf(at) != LEAD_PLAIN) continue;  // code never leads
     const std::size_t target = bytes_[at] + 256u * bytes_[at + 1] - start_;
     if (roles_[target] == ROLE_START) continue;
     for (std::size_t stride = 2; stride <= STRIDE_LIMIT; ++stride) {
@@ -1309,7 +1373,7 @@ bool Tracer::tryWords(const std::vector<std::size_t>& words, EntryKind kind) {
   for (std::size_t at : words) {
     const std::uint32_t word = bytes_[at] + 256u * bytes_[at + 1];
     const std::size_t target = word - start_;
-    if (tried_[target] == TAKEN_BACK) {
+    if (tried(target) == TAKEN_BACK) {
       passed.emplace_back(at, target);
       continue;
     }
@@ -1318,7 +1382,7 @@ bool Tracer::tryWords(const std::vector<std::size_t>& words, EntryKind kind) {
       // What the row found so far is taken back; its routines may be
       // found again by another row.
       undoClaims(mark);
-      for (std::size_t t : accepted) tried_[t] = TAKEN_BACK;
+      for (std::size_t t : accepted) setTried(t, TAKEN_BACK);
       result_.found.resize(foundMark);
       result_.indirectEntries.resize(result_.indirectEntries.size() - accepted.size());
       return false;
@@ -1326,7 +1390,7 @@ bool Tracer::tryWords(const std::vector<std::size_t>& words, EntryKind kind) {
     if (!known) accepted.push_back(target);
   }
   for (const auto& [word, target] : passed) {
-    tried_[target] = UNTRIED;
+    setTried(target, UNTRIED);
     tryCandidate(start_ + static_cast<std::uint32_t>(target), kind, start_ + static_cast<std::uint32_t>(word), true,
                  true);
   }
@@ -1358,6 +1422,11 @@ void Tracer::sweepNameTables() {
   std::size_t at = 0;
   std::vector<std::size_t> words;
   while (at < bytes_.size()) {
+    // A name starts with a printable byte in unreached bytes.
+    if (roles_[at] != ROLE_DATA || bytes_[at] < 0x20 || bytes_[at] >= 0x7F) {
+      ++at;
+      continue;
+    }
     words.clear();
     std::size_t pos = at;
     for (;;) {
