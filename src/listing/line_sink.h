@@ -83,7 +83,9 @@ class SinkList : public LineSink {
   void begin() override {
     for (LineSink* sink : sinks_) sink->begin();
   }
-  void line(const ListingLine& line) override {
+  // Not inlined: a caller that the compiler guesses may hold a list would
+  // otherwise carry the loop's registers on every line of a plain listing.
+  [[gnu::noinline]] void line(const ListingLine& line) override {
     for (LineSink* sink : sinks_) sink->line(line);
   }
   void end() override {

@@ -135,14 +135,14 @@ void writeByteBlock(LineText& out, const LineRecord& line, bool tabs, bool utf8 
     text[n++] = '\t';
   }
   text[n++] = '"';
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (utf8) {
+  if (utf8) {
+    for (std::uint32_t i = 0; i < count; ++i) {
       const std::string_view character = machineCharacter(line.code[i]);
       std::memcpy(text + n, character.data(), character.size());
       n += character.size();
-    } else {
-      text[n++] = columnCharacter(line.code[i]);
     }
+  } else {
+    for (std::uint32_t i = 0; i < count; ++i) text[n++] = columnCharacter(line.code[i]);
   }
   if (!tabs) {
     for (std::uint32_t i = count; i < 4; ++i) {
@@ -234,7 +234,12 @@ void writeStatementLine(LineText& out, const LineRecord& line, LineLayout layout
   const std::string* operands[] = {&line.operand1, &line.operand2, &line.operand3, &line.operand4};
   for (std::size_t i = 0; i < 4 && !operands[i]->empty(); ++i) {
     // Each byte is one column, also where UTF-8 takes more bytes for it.
-    out.add(utf8 ? utf8Text(*operands[i]) : *operands[i]);
+    // (Two calls, not one with ?:, which would copy every operand.)
+    if (utf8) {
+      out.add(utf8Text(*operands[i]));
+    } else {
+      out.add(*operands[i]);
+    }
     width += operands[i]->size();
   }
   if (layout == LAYOUT_ADDRESS_COMMENT) {
@@ -273,6 +278,21 @@ void writeGapLine(LineText& out, std::uint32_t first, std::uint32_t last, const 
 }  // namespace
 
 void TextLineSink::line(const ListingLine& line) {
+  // Statements are nearly every line: their way through is kept short.
+  const bool statement = line.kind == LINE_INSTRUCTION || line.kind == LINE_DATA;
+  if (statement && (layout_.layout == LAYOUT_LISTING || layout_.syntax != SYNTAX_SDAS)) {
+    {
+      LineText out(out_, references_ != nullptr ? &text_ : nullptr);
+      writeStatementLine(out, line.record, layout_.layout, layout_.tabs,
+                         layout_.layout == LAYOUT_LISTING && layout_.utf8Characters);
+    }
+    sendWhenFull();
+    return;
+  }
+  otherLine(line);
+}
+
+void TextLineSink::otherLine(const ListingLine& line) {
   const LineRecord& record = line.record;
   if (line.kind == LINE_REFERENCES && references_ != nullptr) {
     places_.push_back(

@@ -65,6 +65,8 @@ class TextLineSink : public LineSink {
     text_.reserve(SEND_SIZE + SEND_SIZE / 4);
   }
   static constexpr std::size_t SEND_SIZE = 1 << 16;
+  // Every line but a statement in the usual syntax.
+  [[gnu::noinline]] void otherLine(const ListingLine& line);
 
   struct ReferencePlace {
     std::size_t block;   // index in held_; held_.size() for text_

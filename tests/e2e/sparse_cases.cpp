@@ -28,6 +28,20 @@ const std::string SPARSE_BODY =
     "7013: CD\t\"\xCD\"\t\tDB\t0CDH\n"
     "; 7014H-701FH not loaded (12 bytes)\n";
 
+// The source of SPARSE after its first line, which the cases write apart.
+const std::string SPARSE_SOURCE_REST =
+    "\tCALL\tMDL7010\n"
+    "\tRET\t\n"
+    "; 7007H-700FH not loaded (9 bytes)\n"
+    "ORG\t7010H\n"
+    "MDL7010:\n"
+    "\tLD\tA,005H\n"
+    "\tRET\t\n"
+    "\tDB\t0CDH\n"
+    "; 7014H-701FH not loaded (12 bytes)\n"
+    "ORG\t7020H\n"
+    "\tRET\t\n";
+
 const std::string MAP_OF_MDL7010 = mapList("p.ihx", {{"MDL7010", 0x7010}});
 
 const std::vector<E2ECase> sparseCases = {
@@ -41,37 +55,14 @@ const std::vector<E2ECase> sparseCases = {
      .inputs = {{"p.ihx", SPARSE}},
      .args = {"p.ihx", "/nc"},
      .expectedStdout = passConsole("p.ihx"),
-     .expectedFiles = {{"p.s", sourceFile("p.ihx", {.org = 0x7000},
-                                          "\tLD\tHL,7008H\n"
-                                          "\tCALL\tMDL7010\n"
-                                          "\tRET\t\n"
-                                          "; 7007H-700FH not loaded (9 bytes)\n"
-                                          "ORG\t7010H\n"
-                                          "MDL7010:\n"
-                                          "\tLD\tA,005H\n"
-                                          "\tRET\t\n"
-                                          "\tDB\t0CDH\n"
-                                          "; 7014H-701FH not loaded (12 bytes)\n"
-                                          "ORG\t7020H\n"
-                                          "\tRET\t\n")}}},
+     .expectedFiles = {{"p.s", sourceFile("p.ihx", {.org = 0x7000}, "\tLD\tHL,7008H\n" + SPARSE_SOURCE_REST)}}},
     {.name = "LabelInAGapGetsAnEquate",
      .inputs = {{"p.ihx", SPARSE}, {"symbol.h", "HOLE\tEQU\t7008H\t; between the blocks\n"}},
      .args = {"p.ihx", "/nc"},
      .expectedStdout = passConsole("p.ihx", 2, {.beforeInput = "Read Symbol file.\n"}),
      .expectedFiles = {{"p.s", sourceFile("p.ihx",
                                           {.org = 0x7000, .equates = "HOLE\tEQU\t7008H\t; between the blocks\n"},
-                                          "\tLD\tHL,HOLE\t\t\t;  between the blocks\n"
-                                          "\tCALL\tMDL7010\n"
-                                          "\tRET\t\n"
-                                          "; 7007H-700FH not loaded (9 bytes)\n"
-                                          "ORG\t7010H\n"
-                                          "MDL7010:\n"
-                                          "\tLD\tA,005H\n"
-                                          "\tRET\t\n"
-                                          "\tDB\t0CDH\n"
-                                          "; 7014H-701FH not loaded (12 bytes)\n"
-                                          "ORG\t7020H\n"
-                                          "\tRET\t\n")}}},
+                                          "\tLD\tHL,HOLE\t\t\t;  between the blocks\n" + SPARSE_SOURCE_REST)}}},
     {.name = "LeadingDataStopsAtTheGap",
      .inputs = {{"p.ihx", SPARSE}},
      .args = {"p.ihx", "/adr", "7010H", "/s"},
