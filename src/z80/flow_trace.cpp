@@ -422,7 +422,6 @@ Step stepFrom(const StepShape& shape, const std::array<std::uint8_t, 4>& window,
   return step;
 }
 
-
 static_assert(FACT_SLOTS < NO_FACT_SLOT);
 
 class Tracer {
@@ -549,9 +548,10 @@ class Tracer {
   // JP (IX), JP (IY), as compilers call routine pointers): only then are
   // address constants and words in data taken for routines.
   bool indirect_ = false;
-  // The instruction starts of a straight decoding of each unreached run of
-  // bytes from its first byte, made when the first weak candidate is tried:
-  // real routines there start on them, stray words mostly do not.
+  // Whether the instruction starts of a straight decoding of each unreached
+  // run of bytes from its first byte are marked (MARK_ALIGNED), which is done
+  // when the first weak candidate is tried: real routines there start on
+  // them, stray words mostly do not.
   bool aligned_ = false;
   std::vector<std::uint8_t> printable_;
   void alignUnreached();
