@@ -1164,6 +1164,10 @@ bool Tracer::jumpAt(std::size_t offset) const {
 void Tracer::findJumpVectors() {
   std::size_t at = 0;
   while (at < bytes_.size()) {
+    // A row starts with JP: the bytes up to the next one are passed at once.
+    const void* next = std::memchr(bytes_.data() + at, JP_OPCODE, bytes_.size() - at);
+    if (next == nullptr) break;
+    at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(next) - bytes_.data());
     bool row = true;
     for (int k = 0; k < JUMP_ROW && row; ++k) row = jumpAt(at + k * JP_LENGTH);
     if (!row) {
