@@ -431,7 +431,12 @@ class Tracer {
         patched_(bytes.size(), false), rowsRead_(bytes.size(), false),
         walkBudget_(WALK_BUDGET_BASE + WALK_BUDGET_PER_BYTE * bytes.size()), steps_(new Step[bytes.size()]),
         decodedHere_(bytes.size(), 0), facts_(FACT_SLOTS), factsKnown_(FACT_SLOTS, 0) {
-    for (std::size_t i = 0; i < declared.size() && i < bytes.size(); ++i) marks_[i] = declared[i] ? MARK_DECLARED : 0;
+    const std::size_t declaredSize = std::min(declared.size(), bytes.size());
+    for (auto it = std::find(declared.begin(), declared.begin() + static_cast<std::ptrdiff_t>(declaredSize), true);
+         it != declared.begin() + static_cast<std::ptrdiff_t>(declaredSize);
+         it = std::find(it + 1, declared.begin() + static_cast<std::ptrdiff_t>(declaredSize), true)) {
+      marks_[static_cast<std::size_t>(it - declared.begin())] = MARK_DECLARED;
+    }
     // At most one claim a byte: reserved once, the list never moves (and
     // touches only the memory it fills).
     claimed_.reserve(bytes.size());
