@@ -39,15 +39,23 @@ std::vector<DataArea> dataRunAreas(const std::vector<std::uint8_t>& bytes, std::
                                    const std::vector<bool>& isCode, const DataAreaList& areas) {
   std::vector<DataArea> out;
   const std::size_t size = std::min(bytes.size(), isCode.size());
+  const auto flags = isCode.begin();
+  const auto flagsEnd = isCode.begin() + static_cast<std::ptrdiff_t>(size);
+  // Code is passed over, and a run's end found, a word of flags at a time;
+  // only where areas were declared is each byte asked for its owner.
+  const bool declared = !areas.entries.empty();
+  auto owned = [&](std::size_t i) { return declared && areas.ownerOf(start + static_cast<std::uint32_t>(i)) >= 0; };
   std::size_t i = 0;
   while (i < size) {
-    const bool free = !isCode[i] && areas.ownerOf(start + static_cast<std::uint32_t>(i)) < 0;
-    if (!free) {
+    i = static_cast<std::size_t>(std::find(flags + static_cast<std::ptrdiff_t>(i), flagsEnd, false) - flags);
+    if (i >= size) break;
+    if (owned(i)) {
       ++i;
       continue;
     }
+    const std::size_t code = static_cast<std::size_t>(std::find(flags + static_cast<std::ptrdiff_t>(i), flagsEnd, true) - flags);
     std::size_t end = i;
-    while (end < size && !isCode[end] && areas.ownerOf(start + static_cast<std::uint32_t>(end)) < 0) ++end;
+    while (end < code && !owned(end)) ++end;
     splitRun(bytes, start, i, end, out);
     i = end;
   }
