@@ -97,6 +97,10 @@ HtmlSink::HtmlSink(OutputFile& out, const OutputFrame& frame, const MemoryImage&
 
 void HtmlSink::begin() {
   rows_.clear();
+  // Room for the rows up front (about 35 bytes of page per image byte): a
+  // page grown by doubling copies itself and touches fresh memory each time.
+  // Room never written costs nothing.
+  if (frame_.end >= frame_.start) rows_.reserve((std::size_t{frame_.end} - frame_.start + 1) * 40);
   pending_.clear();
   names_.clear();
   nameIndex_.clear();

@@ -1,5 +1,6 @@
 #include "listing/html_text.h"
 
+#include <array>
 #include <cstdint>
 
 #include "common/hex_text.h"
@@ -39,10 +40,26 @@ bool keptInId(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
          c == '?' || c == '@' || c == '$';
 }
+
+// Printable ASCII that stands for itself in HTML text.
+constexpr std::array<bool, 256> PLAIN_IN_HTML = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) plain[c] = c != '&' && c != '<' && c != '>' && c != '"';
+  return plain;
+}();
 }  // namespace
 
 void appendHtmlText(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
+    // Nearly every character of a page stands for itself: such a run goes
+    // on in one piece.
+    std::size_t run = i;
+    while (run < text.size() && PLAIN_IN_HTML[static_cast<std::uint8_t>(text[run])]) ++run;
+    if (run != i) {
+      out.append(text.substr(i, run - i));
+      i = run;
+      continue;
+    }
     const char c = text[i];
     const auto byte = static_cast<std::uint8_t>(c);
     switch (c) {
