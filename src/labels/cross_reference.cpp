@@ -12,18 +12,10 @@ void CrossReference::clear(const LabelTable* labels) {
 }
 
 // The entry of the first label of that name stands for the name: listings
-// look labels up by name, and the first one wins. While no two labels share
-// a name, the first label at `at` is that entry when it has the name.
+// look labels up by name, and the first one wins.
 std::uint32_t CrossReference::keyOf(const std::string& label, std::uint32_t at) const {
   if (labels_ != nullptr) {
-    if (at != NOWHERE && labels_->namesUnique()) {
-      const long first = labels_->firstAt(at);
-      if (first >= 0 && first < static_cast<long>(tableKeys_) &&
-          labels_->entries[static_cast<std::size_t>(first)].name == label) {
-        return static_cast<std::uint32_t>(first);
-      }
-    }
-    const long entry = labels_->firstNamed(label);
+    const long entry = at != NOWHERE ? labels_->firstNamedAt(label, at) : labels_->firstNamed(label);
     if (entry >= 0 && entry < static_cast<long>(tableKeys_)) return static_cast<std::uint32_t>(entry);
   }
   const auto other = otherNames_.find(label);

@@ -176,6 +176,14 @@ long LabelTable::firstNamed(const std::string& name) const {
   return std::min(listed, byAddress);
 }
 
+long LabelTable::firstNamedAt(const std::string& name, std::uint32_t address) const {
+  if (namesUnique()) {
+    const long first = firstAt(address);
+    if (first >= 0 && entries[static_cast<std::size_t>(first)].name == name) return first;
+  }
+  return firstNamed(name);
+}
+
 std::uint32_t LabelTable::countAt(std::uint32_t address) const {
   if (address < ADDRESS_SPACE) {
     if (space_.empty() || !space_[address >> BLOCK_BITS]) return 0;

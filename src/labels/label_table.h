@@ -46,6 +46,11 @@ class LabelTable {
   // Index of the first entry at the address / with the name, or -1.
   long firstAt(std::uint32_t address) const;
   long firstNamed(const std::string& name) const;
+  // The same, looked for first at `address` (where a label line or an
+  // operand says the label stands): while no two entries share a name, the
+  // first entry there is the one when it has the name, and no look-up by
+  // name is needed. Any other case falls back to firstNamed.
+  long firstNamedAt(const std::string& name, std::uint32_t address) const;
   // Entries at the address whose name is not exactly "MODEL" (up to 255
   // within the 64 KB space, where more are counted as 255).
   std::uint32_t countAt(std::uint32_t address) const;

@@ -95,25 +95,11 @@ void handDecodedLine(const FinalPassInput& input, const LineRecord& line, const 
 }
 }  // namespace
 
-namespace {
-// The first label of the name, which a label line's comment and references
-// belong to. The label line stands where its label does, so while names are
-// unique the first label there is nearly always it: no look-up by name.
-const Label* firstOfName(const LabelTable& labels, const std::string& name, std::uint32_t address) {
-  if (labels.namesUnique()) {
-    const long first = labels.firstAt(address);
-    if (first >= 0 && labels.entries[static_cast<std::size_t>(first)].name == name) {
-      return &labels.entries[static_cast<std::size_t>(first)];
-    }
-  }
-  return labelNamed(labels, name);
-}
-}  // namespace
-
 void LineEmitter::emit(ListingLineKind kind, DataLineKind data, const LineRecord& record) {
   if (!record.label.empty()) {
-    const Label* named = firstOfName(labels_, record.label, record.address);
-    const long entry = named != nullptr ? named - labels_.entries.data() : -1;
+    // The label line stands where its label does: found there, not by name.
+    const long entry = labels_.firstNamedAt(record.label, record.address);
+    const Label* named = entry >= 0 ? &labels_.entries[static_cast<std::size_t>(entry)] : nullptr;
     sink_.line(ListingLine{LINE_LABEL, DATA_NONE, record, named ? std::string_view(named->comment) : "", entry});
     if (references_) sink_.line(ListingLine{LINE_REFERENCES, DATA_NONE, record, {}, entry});
   }

@@ -62,8 +62,7 @@ void ListingSink::writeMapList() {
       // "%8zu"
       char digits[24];
       std::size_t n = sizeof digits;
-      const long first = labels_.namesUnique() ? static_cast<long>(i) : labels_.firstNamed(name);
-      std::size_t count = counts_->ofKey(counts_->keyOfEntry(first, name)).size();
+      std::size_t count = counts_->countOf(name, labels[i].address);
       do {
         digits[--n] = static_cast<char>('0' + count % 10);
         count /= 10;

@@ -104,6 +104,27 @@ TEST(LabelTable, AutomaticNamesTakenBySymbolsTakeTheNextFreeForm) {
   }
 }
 
+// Found through the address while names are unique, by name otherwise;
+// either way the answer is firstNamed's.
+TEST(LabelTable, FirstNamedAtAnswersAsFirstNamed) {
+  LabelTable labels;
+  ASSERT_TRUE(addNamedLabel(labels, "LOOP", 0x8000));
+  ASSERT_EQ(addSymbolLabel(labels, "ALSO", "", 0x8000), 20);
+  ASSERT_TRUE(addNamedLabel(labels, "DATA", 0x9000));
+  const struct {
+    const char* name;
+    std::uint32_t at;
+  } asked[] = {{"LOOP", 0x8000}, {"ALSO", 0x8000}, {"DATA", 0x8000}, {"DATA", 0x9000}, {"NONE", 0x9000}, {"LOOP", 0x1234}};
+  for (const auto& a : asked) EXPECT_EQ(labels.firstNamedAt(a.name, a.at), labels.firstNamed(a.name)) << a.name;
+  Label twin;  // a second DATA: names are no longer unique
+  twin.address = 0x9100;
+  twin.name = "DATA";
+  labels.append(twin);
+  ASSERT_FALSE(labels.namesUnique());
+  EXPECT_EQ(labels.firstNamedAt("DATA", 0x9100), 2);
+  EXPECT_EQ(labels.firstNamedAt("LOOP", 0x8000), 0);
+}
+
 TEST(LabelTable, DataLabelsKeepTheirNames) {
   LabelRun r;
   EXPECT_TRUE(addAutoLabel(r.naming(), DATA_REFERENCE, 0x6000));
