@@ -335,7 +335,7 @@ def score_set(title, members, torvdis, work, args):
     print("%-14s %6s %7s | %s %26s | %s | %s | %s" % (title + "mean", "", "", percent(mean["t"]), "",
                                                       percent(mean["l"]), percent(mean["d"]), percent(mean["k"])))
     if len(members) > 1 or args.corpus:
-        print("%s%d programs:" % (title, len(members)))
+        print("%s%d program%s:" % (title, len(members), "" if len(members) == 1 else "s"))
         for key, label in TOOLS:
             if not shares[key]:
                 continue
