@@ -21,7 +21,9 @@ part of the table with a mean of their own.
 With --check the run fails unless torvdis /t scores at least the linear
 listing on every program and calls no data byte code in compiled C.
 --detail lists the runs of bytes /t got wrong; --only NAME scores one
-program.
+program. --trace-options "/em" scores /t with those options added (the
+column keeps its name); with --check the run then also fails when they
+make code of a data byte that /t alone left as data.
 """
 import argparse
 import os
@@ -132,6 +134,7 @@ def main():
     parser.add_argument("--work")
     parser.add_argument("--only", help="score this program alone")
     parser.add_argument("--detail", action="store_true", help="list the runs of bytes /t got wrong")
+    parser.add_argument("--trace-options", default="", help="options added to /t, e.g. \"/em\"")
     args = parser.parse_args()
     torvdis = os.path.abspath(args.torvdis)
     work = args.work or tempfile.mkdtemp(prefix="real_corpus_")
@@ -158,7 +161,15 @@ def score_set(title, where, torvdis, work, args):
     for name in names:
         shutil.copy(os.path.join(where, name + ".ihx"), os.path.join(work, name + ".ihx"))
         code = read_truth(where, name)
-        traced_classes = run_torvdis(torvdis, work, name, ["/t"])
+        added = args.trace_options.split()
+        traced_classes = run_torvdis(torvdis, work, name, ["/t"] + added)
+        if added and traced_classes is not None:
+            alone = run_torvdis(torvdis, work, name, ["/t"]) or {}
+            made_code = [a for a, c in code.items() if not c and traced_classes.get(a) is True
+                         and alone.get(a) is not True]
+            if made_code:
+                failures.append("%s: %s made %d data bytes code (first at %04X)" % (
+                    name, args.trace_options, len(made_code), min(made_code)))
         traced = share(code, traced_classes)
         linear = share(code, run_torvdis(torvdis, work, name, []))
         dz80 = share(code, run_dz80(work, name, read_ihx(os.path.join(work, name + ".ihx"))))
