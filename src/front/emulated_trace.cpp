@@ -72,6 +72,8 @@ void sayEmulatedRun(Run& run, const EmulatedSummary& summary) {
     list += format("%s%s by %s", i == 0 ? "" : ", ", hexAddress(summary.codeWrites[i]).c_str(),
                    hexAddress(summary.writers[i]).c_str());
   }
-  if (summary.codeWrites.size() > CODE_WRITES_SHOWN) list += ", ...";
-  say(run, "Emulated run: %zu code bytes written by the program: %s\n", summary.codeWrites.size(), list.c_str());
+  if (summary.codeWrites.size() > CODE_WRITES_SHOWN) {
+    list += format(" and %zu more", summary.codeWrites.size() - CODE_WRITES_SHOWN);
+  }
+  say(run, "Emulated run: code bytes written by the program: %s\n", list.c_str());
 }
