@@ -335,6 +335,7 @@ RunEnd Machine::runFrom(std::uint32_t entry, std::uint64_t budget) {
   for (;;) {
     if (result_.instructions - first >= budget) return END_BUDGET;
     if ((result_.instructions & TIME_CHECK_MASK) == 0 && outOfTime()) return END_BUDGET;
+    if (result_.instructions - lastNew >= STALL_INSTRUCTIONS) return END_STALLED;
     if (z80ex_doing_halt(cpu_)) {
       if (reg(regIFF1) == 0) return END_HALTED;
       // Waiting for an interrupt: it comes now.
@@ -360,7 +361,6 @@ RunEnd Machine::runFrom(std::uint32_t entry, std::uint64_t budget) {
       lastNew = result_.instructions;
       for (std::uint32_t i = 1; i < in.length && offset + i < bytes_.size(); ++i) result_.marks[offset + i] |= EMULATED_INSIDE;
     }
-    if (result_.instructions - lastNew >= STALL_INSTRUCTIONS) return END_STALLED;
     instruction_ = pc;
     instructionLength_ = in.length;
     reads_ = writes_ = 0;

@@ -158,6 +158,9 @@ TEST(EmulatedRun, EndsEveryRunAndKeepsToItsBudget) {
       {"halt", "F3 76", 5000, END_HALTED, 2},
       // DB FDH FDH: no instruction a program runs.
       {"unclean", "FD FD 00", 5000, END_UNCLEAN, 0},
+      // EI / HALT / JR -3, the interrupt's handler (38H) outside the image:
+      // it returns at once, without the handler's EI, and the HALT ends it.
+      {"halt after an interrupt", "FB 76 18 FD", 5000, END_HALTED, 5},
       // RET: back to the caller at once.
       {"return", "C9", 5000, END_RETURNED, 1},
   };
@@ -169,6 +172,18 @@ TEST(EmulatedRun, EndsEveryRunAndKeepsToItsBudget) {
     EXPECT_EQ(run.ends[0], c.end) << c.name;
     EXPECT_EQ(run.instructions, c.instructions) << c.name;
   }
+}
+
+TEST(EmulatedRun, StopsARunThatReachesNothingNew) {
+  // At 0000H: IM 1 / EI / JR $; at 0038H: EI / RET. Interrupts keep it
+  // going for ever; the RET at 0039H is the last new instruction (the
+  // sixth), and 500000 instructions later the run is stopped.
+  const std::vector<std::uint8_t> image = imageOf(0x40, {{0, "ED 56 FB 18 FE"}, {0x38, "FB C9"}});
+  EmulationLimits limits;
+  limits.instructions = 2'000'000;
+  const EmulatedRun run = emulateRun(image, 0, {0}, limits);
+  EXPECT_EQ(run.ends, std::vector<RunEnd>{END_STALLED});
+  EXPECT_EQ(run.instructions, 500'005u);
 }
 
 TEST(EmulatedRun, SharesItsBudgetAmongTheEntries) {
