@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,35 @@ TEST(EmulatedRun, StopsARunThatReachesNothingNew) {
   EXPECT_EQ(run.instructions, 500'005u);
 }
 
+TEST(EmulatedRun, RandomBytesStayWithinTheImageAndTheBudget) {
+  // Images of random bytes: the whole of memory (the stack then lies in the
+  // image), one that reaches the top, one in the middle, one at 0000H.
+  struct Shape {
+    std::uint32_t start;
+    std::uint32_t size;
+  };
+  const Shape shapes[] = {{0, 0x10000}, {0xFF00, 0x100}, {0x8000, 0x1000}, {0, 0x40}};
+  std::mt19937 random(7);
+  for (const Shape& shape : shapes) {
+    std::vector<std::uint8_t> image(shape.size);
+    for (std::uint8_t& byte : image) byte = static_cast<std::uint8_t>(random());
+    EmulationLimits limits;
+    limits.instructions = 200'000;
+    const EmulatedRun run =
+        emulateRun(image, shape.start, {shape.start, shape.start + shape.size / 2, shape.start + shape.size - 1}, limits);
+    EXPECT_LE(run.instructions, limits.instructions) << shape.start;
+    EXPECT_EQ(run.marks.size(), image.size()) << shape.start;
+    EXPECT_EQ(run.ends.size(), run.runs) << shape.start;
+    for (const IndirectTarget& target : run.targets) {
+      EXPECT_GE(target.address, shape.start);
+      EXPECT_LT(target.address - shape.start, shape.size);
+    }
+    for (const CodeWrite& write : run.codeWrites) {
+      EXPECT_NE(run.marks[write.address - shape.start] & EMULATED_WRITTEN, 0);
+    }
+  }
+}
+
 TEST(EmulatedRun, SharesItsBudgetAmongTheEntries) {
   // Two endless loops: each entry gets its share, and the total holds.
   const std::vector<std::uint8_t> image = bytesOf("3C 18 FD 04 18 FD");
@@ -252,6 +282,14 @@ TEST(EmulatedJoin, TheWordATargetWasReadFromBecomesATable) {
   ASSERT_EQ(trace.tables.size(), 1u);
   EXPECT_EQ(trace.tables[0].address, 0x8020u);
   EXPECT_EQ(trace.tables[0].words, 1u);
+  // Had the trace not reached 8030H, the run's entry would name the word.
+  FlowTrace nothing;
+  nothing.roles.assign(image.size(), ROLE_DATA);
+  const std::vector<FoundEntry> entries = emulatedEntries(run, image, ORIGIN, declared, nothing);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].address, 0x8030u);
+  EXPECT_EQ(entries[0].kind, ENTRY_EMULATED_TABLE);
+  EXPECT_EQ(entries[0].from, 0x8020u);
 }
 
 TEST(EmulatedJoin, ReportsRunCodeThatOverlapsTheTrace) {
