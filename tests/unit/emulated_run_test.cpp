@@ -15,6 +15,9 @@
 
 namespace {
 constexpr std::uint32_t ORIGIN = 0x8000;
+// The runs' wall-time limit, out of the way of the instruction counts on a
+// busy machine or under the sanitizers.
+constexpr double TIME_ENOUGH = 600;
 
 // An image of `size` FFH bytes with `parts` placed at their offsets.
 struct Part {
@@ -91,6 +94,7 @@ TEST(EmulatedRun, SeesTheComputedAddressesItGoesThrough) {
     std::vector<std::uint8_t> image = imageOf(c.size, c.parts);
     if (c.transfer == TRANSFER_INTERRUPT && c.start == ORIGIN) image.push_back(0x81);  // the vector's high byte
     EmulationLimits limits;
+    limits.seconds = TIME_ENOUGH;
     limits.instructions = c.budget;
     const EmulatedRun run = emulateRun(image, c.start, {c.entry}, limits);
     const IndirectTarget* target = targetAt(run, c.target);
@@ -167,6 +171,7 @@ TEST(EmulatedRun, EndsEveryRunAndKeepsToItsBudget) {
   };
   for (const EndCase& c : cases) {
     EmulationLimits limits;
+    limits.seconds = TIME_ENOUGH;
     limits.instructions = c.budget;
     const EmulatedRun run = emulateRun(bytesOf(c.hex), ORIGIN, {ORIGIN}, limits);
     ASSERT_EQ(run.ends.size(), 1u) << c.name;
@@ -181,6 +186,7 @@ TEST(EmulatedRun, StopsARunThatReachesNothingNew) {
   // sixth), and 500000 instructions later the run is stopped.
   const std::vector<std::uint8_t> image = imageOf(0x40, {{0, "ED 56 FB 18 FE"}, {0x38, "FB C9"}});
   EmulationLimits limits;
+  limits.seconds = TIME_ENOUGH;
   limits.instructions = 2'000'000;
   const EmulatedRun run = emulateRun(image, 0, {0}, limits);
   EXPECT_EQ(run.ends, std::vector<RunEnd>{END_STALLED});
@@ -200,6 +206,7 @@ TEST(EmulatedRun, RandomBytesStayWithinTheImageAndTheBudget) {
     std::vector<std::uint8_t> image(shape.size);
     for (std::uint8_t& byte : image) byte = static_cast<std::uint8_t>(random());
     EmulationLimits limits;
+    limits.seconds = TIME_ENOUGH;
     limits.instructions = 200'000;
     const EmulatedRun run =
         emulateRun(image, shape.start, {shape.start, shape.start + shape.size / 2, shape.start + shape.size - 1}, limits);
@@ -220,6 +227,7 @@ TEST(EmulatedRun, SharesItsBudgetAmongTheEntries) {
   // Two endless loops: each entry gets its share, and the total holds.
   const std::vector<std::uint8_t> image = bytesOf("3C 18 FD 04 18 FD");
   EmulationLimits limits;
+  limits.seconds = TIME_ENOUGH;
   limits.instructions = 1000;
   const EmulatedRun run = emulateRun(image, ORIGIN, {ORIGIN, ORIGIN + 3, ORIGIN, 0x1234}, limits);
   EXPECT_EQ(run.runs, 2u);
