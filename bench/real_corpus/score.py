@@ -32,7 +32,9 @@ python3 on the image as a raw binary at its lowest address; its `c` blocks
 are code, everything else data). --torvdis-options adds options to the /t
 run (an emulated run, say). Under each part of the table every tool gets a
 line with its mean, its worst program, the share of all code bytes it found
-and the share of all data bytes it called code.
+and the share of all data bytes it called code. With --check and
+--torvdis-options the run also fails when those options make code of a data
+byte that /t alone left as data.
 """
 import argparse
 import os
@@ -301,6 +303,13 @@ def score_set(title, members, torvdis, work, args):
             "d": run_dz80(work, program, image),
             "k": run_sna2ctl(skoolkit, work, program, image),
         }
+        if args.torvdis_options.split() and classes["t"] is not None:
+            alone = run_torvdis(torvdis, work, program, input_name, ["/t"]) or {}
+            made_code = [a for a, c in code.items() if not c and classes["t"].get(a) is True
+                         and alone.get(a) is not True]
+            if made_code:
+                failures.append("%s: %s made %d data bytes code (first at %04X)" % (
+                    program.name, args.torvdis_options, len(made_code), min(made_code)))
         result = {key: share(code, classes[key]) for key, _ in TOOLS}
         code_bytes = sum(code.values())
         data_bytes = len(code) - code_bytes

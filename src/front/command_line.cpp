@@ -109,6 +109,11 @@ bool parseArguments(Run& run, const std::vector<std::string>& arguments) {
       return false;
     }
   }
+  // The emulated run only adds to the trace's findings.
+  if (o.emulate && !o.traceFlow) {
+    refuse(run, "/em: the emulated run needs /t");
+    return false;
+  }
   // Bytes on a terminal or in a pipe of text tools would be noise.
   const OutputFormatRow& output = outputFormatRow(o.outputFormat);
   if (o.outputChoice == STANDARD_OUTPUT_NAME && output.medium != OutputMedium::TEXT) {

@@ -42,6 +42,25 @@ void takeFileName(std::string& name, const char* option, const std::vector<std::
   name = args[next++];
 }
 
+// The instruction budget after --emulate-budget: decimal digits, 1 up to
+// the largest budget; the option is refused without one.
+void takeBudget(RunOptions& o, const std::vector<std::string>& args, std::size_t& next) {
+  o.emulate = true;
+  const std::string text = next < args.size() ? args[next] : "";
+  std::uint64_t value = 0;
+  bool digits = !text.empty() && text.size() <= 13;
+  for (char c : text) {
+    digits = digits && c >= '0' && c <= '9';
+    if (digits) value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (!digits || value == 0 || value > MAX_EMULATE_BUDGET) {
+    o.refusal = "--emulate-budget: a number of instructions from 1 to 1000000000000 must follow";
+    return;
+  }
+  o.emulateBudget = value;
+  ++next;
+}
+
 using Args = const std::vector<std::string>&;
 }  // namespace
 
@@ -108,6 +127,12 @@ const std::vector<OptionRow>& optionTable() {
        [](RunOptions& o, Args, std::size_t&) { o.extractImages = true; }},
       {"/t", "/T", "", "follow the program: only reached instructions are code, the rest data", false,
        [](RunOptions& o, Args, std::size_t&) { o.traceFlow = true; }},
+      {"/em", "/EM", "", "with /t: run the program on an emulated Z80 too; what it runs is code", false,
+       [](RunOptions& o, Args, std::size_t&) { o.emulate = true; }},
+      {"--emulate", "--emulate", "", "the same as /em", false,
+       [](RunOptions& o, Args, std::size_t&) { o.emulate = true; }},
+      {"--emulate-budget", "--emulate-budget", "N", "as /em, running at most N instructions in all (10000000)", false,
+       takeBudget},
       {"/sym", "/SYM", "", "also write the labels and data areas as a symbol file (.sym)", false,
        [](RunOptions& o, Args, std::size_t&) { o.writeSymbols = true; }},
       {"/zasm", "/ZASM", "", "source for Debian's z80asm (NAME: EQU, undocumented forms as DB)", false,

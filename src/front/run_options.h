@@ -40,6 +40,10 @@ enum OutputFormat : std::uint32_t {
 // The output name that stands for the standard output.
 inline constexpr const char* STANDARD_OUTPUT_NAME = "-";
 
+// Instructions the emulated run may take over all its runs.
+inline constexpr std::uint64_t DEFAULT_EMULATE_BUDGET = 10'000'000;
+inline constexpr std::uint64_t MAX_EMULATE_BUDGET = 1'000'000'000'000;
+
 struct RunOptions {
   std::string sourceName;
   std::vector<std::uint32_t> addresses;  // up to 6; [0] load, [1] execute
@@ -55,6 +59,8 @@ struct RunOptions {
   bool comments = false;
   bool extractImages = false;
   bool traceFlow = false;     // /t: follow the program to tell code from data
+  bool emulate = false;       // /em, --emulate: run the program on an emulated Z80 too (with /t)
+  std::uint64_t emulateBudget = DEFAULT_EMULATE_BUDGET;  // --emulate-budget: instructions over all runs
   bool writeSymbols = false;  // /sym: write what the run knows as a symbol file
   SourceSyntax sourceSyntax = SYNTAX_PASMO;  // /zasm, /sdas
   bool signedDisplacements = false;  // /sd: index displacements as signed offsets, (IX-1)

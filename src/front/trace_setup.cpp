@@ -7,6 +7,7 @@
 
 #include "common/hex_text.h"
 #include "common/text_format.h"
+#include "front/emulated_trace.h"
 #include "image/cartridge_header.h"
 #include "labels/data_runs.h"
 #include "labels/label_table.h"
@@ -91,6 +92,8 @@ constexpr EntryKindText ENTRY_KIND_TEXTS[] = {
     {ENTRY_PATCHED_ROW, "patched jump row", "entry: row behind the patched JR at %s"},
     {ENTRY_CARTRIDGE_HEADER, "cartridge header", "entry: cartridge header at %s"},
     {ENTRY_NAME_TABLE, "name table", "entry: word behind a name at %s"},
+    {ENTRY_EMULATED_JUMP, "emulated run", "entry: reached by the emulated run from %s"},
+    {ENTRY_EMULATED_TABLE, "emulated run table", "entry: word read by the emulated run at %s"},
 };
 
 // The label of a found entry carries how it was found, unless the symbol
@@ -159,8 +162,10 @@ void traceImage(Run& run) {
   for (const DataArea& area : headerData) {
     for (std::uint32_t a = area.start; a < area.start + area.length; ++a) declared[a - image.start] = true;
   }
-  const FlowTrace trace =
-      traceFlow(bytes, image.start, traceEntries(run, header), declared, headerEntries(header));
+  const std::vector<std::uint32_t> entries = traceEntries(run, header);
+  FlowTrace trace = traceFlow(bytes, image.start, entries, declared, headerEntries(header));
+  EmulatedSummary emulated;
+  if (run.options.emulate) emulated = emulateIntoTrace(run, trace, bytes, entries, headerEntries(header), declared);
   // Routines that only a table or a loaded address leads to get a jump
   // label, and their tables print as DW lines naming them.
   const Naming naming = namingOf(run, NAMING_COLLECT);
@@ -188,4 +193,5 @@ void traceImage(Run& run) {
   say(run, "TRACE: %u code bytes, %u data bytes, %u entry points\n", trace.codeBytes,
       size - trace.codeBytes - absentBytes, trace.entryPoints);
   sayFoundEntries(run, trace);
+  if (run.options.emulate) sayEmulatedRun(run, emulated);
 }

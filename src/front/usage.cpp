@@ -15,7 +15,7 @@ constexpr const char* SYNOPSIS =
     "Disassembles the Z80 program in FILE into a listing or assembler source,\n"
     "or converts it into another transfer format. FILE comes first. Options are\n"
     "all lower or all upper case (/nc, /NC); --output (-o), --symbols,\n"
-    "--no-symbols and --utf8 are lower case.\n"
+    "--no-symbols, --utf8, --emulate and --emulate-budget are lower case.\n"
     "Numbers: 255, 0FFH, $FF, &HFF, 0xFF, &B11111111, \"A\"; at most 65535.\n"
     "\n"
     "Options:\n";
@@ -136,7 +136,10 @@ std::string areaKeywords() {
 std::string usageText() {
   std::string text = SYNOPSIS;
   for (const OptionRow& row : optionTable()) {
-    text += format("  %-18s%s\n", (std::string(row.lower) + " " + row.operands).c_str(), row.summary);
+    // A heading as wide as the column keeps a blank before its summary.
+    std::string heading = std::string(row.lower) + " " + row.operands;
+    if (heading.size() >= 18) heading += ' ';
+    text += format("  %-18s%s\n", heading.c_str(), row.summary);
   }
   text += "\nOf " + everyFormatOption() + " only the last one counts.\n";
   text += INPUTS;

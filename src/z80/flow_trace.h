@@ -26,6 +26,8 @@ enum EntryKind : std::uint8_t {
   ENTRY_PATCHED_ROW = 11,    // a row of JR or JP behind a JR whose offset the program writes
   ENTRY_CARTRIDGE_HEADER = 12,  // a handler word of the cartridge header the machine calls
   ENTRY_NAME_TABLE = 13,     // a word behind a name in a table of names and routine addresses
+  ENTRY_EMULATED_JUMP = 14,  // where the emulated run went through a computed address
+  ENTRY_EMULATED_TABLE = 15,  // the same, with the address read from a word of the image
 };
 
 struct FoundEntry {

@@ -61,6 +61,9 @@ TEST(OptionTable, ParserAcceptsBothSpellingsOfEveryRow) {
       std::vector<std::string> arguments{"a.bin", spelling};
       // A file name is no optional number: an option that takes one needs it.
       if (std::string(row.operands) == "FILE") arguments.push_back("out.txt");
+      if (std::string(row.operands) == "N") arguments.push_back("1000");
+      // The emulated run adds to the trace and is refused without it.
+      arguments.push_back("/t");
       EXPECT_TRUE(parseArguments(run, arguments)) << spelling << ": " << console.str();
     }
   }
