@@ -9,6 +9,7 @@
 // run, the creation of its Nth temporary, never by timing.
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "e2e_support.h"
@@ -327,5 +328,23 @@ TEST(OutputSafety, AllocationFailureWhileWritingFailsCleanly) {
     }
   }
   if (failed == 0) GTEST_SKIP() << "no allocation could be made to fail";
+}
+
+// The fuzz targets start from inputs of realistic size and shape: a
+// disassembly seed as large as a cartridge ROM, symbol-file seeds with
+// comments, includes and expressions.
+TEST(OutputSafety, FuzzSeedsReachRealisticSizes) {
+  const fs::path corpus = fs::path(TORVDIS_SOURCE_DIR) / "fuzz" / "corpus";
+  std::uintmax_t largest = 0;
+  for (const auto& seed : fs::directory_iterator(corpus / "disassembly")) largest = std::max(largest, seed.file_size());
+  EXPECT_GE(largest, 16384u);
+  bool written = false;
+  for (const auto& seed : fs::directory_iterator(corpus / "symbol_file")) {
+    ScratchDir dir;
+    const std::string text = runShell(dir.path(), "cat " + shellWord(seed.path().string())).output;
+    written = written || (text.find("#INCLUDE") != std::string::npos && text.find(';') != std::string::npos &&
+                          text.find("<<") != std::string::npos && text.find("SAB") != std::string::npos);
+  }
+  EXPECT_TRUE(written) << "no symbol-file seed with an include, a comment and expressions";
 }
 }  // namespace
