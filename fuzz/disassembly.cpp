@@ -6,7 +6,9 @@
 // bit 3 /d; bit 4 /ntab; bit 5 /c; bit 6 /img; bit 7 an execute address),
 // the load address, the execute address when bit 7 asks for it, a byte of
 // the number of data areas (bits 0-2) and more options (bit 3 /t, bit 4 /x,
-// bit 5 /sym, bit 6 /html), for each data area its kind, start, length and size
+// bit 5 /sym, bit 6 /html, bit 7 a symbol file written as a person would:
+// values as expressions, comments, an #IF section and the labels in an
+// included file), for each data area its kind, start, length and size
 // (0: none), the number of labels (modulo 8) and for each its address; the
 // rest is the image.
 #include <sstream>
@@ -28,16 +30,27 @@ std::string symbolFileFor(FuzzInput& in, RunOptions& o) {
   o.listReferences = (areaByte >> 4) & 1;
   o.writeSymbols = (areaByte >> 5) & 1;
   o.writeHtml = (areaByte >> 6) & 1;
+  const bool written = (areaByte >> 7) & 1;
+  std::string included;
+  if (written) text += "; areas of the image\nBASE EQU 0\n#INCLUDE(names.h)\n#IF BASE=0\n";
   for (unsigned i = 0; i < areas; ++i) {
     const char* keyword = DATA_AREA_KINDS[in.byte() % AREA_KIND_COUNT].keyword;
     const std::uint32_t start = in.word();
     const std::uint32_t end = start + in.word() % 0x400u;
     const unsigned columns = in.byte();
-    text += format("AREA%u: %s 0%XH,0%XH", i, keyword, start, end);
+    if (written) {
+      // The same values as sums, products and shifts of smaller ones.
+      text += format("AREA%u: %s BASE+(0%XH<<8)+0%XH, 0%XH*2/2+BASE", i, keyword, start >> 8, start & 0xFF, end);
+    } else {
+      text += format("AREA%u: %s 0%XH,0%XH", i, keyword, start, end);
+    }
     text += columns != 0 ? format(",%u\n", columns) : "\n";
   }
+  if (written) text += "#ELSE\nNEVER EQU 1\n#ENDIF\n";
   const unsigned labels = in.byte() % 8u;
-  for (unsigned i = 0; i < labels; ++i) text += format("NAME%u EQU 0%XH ; name %u\n", i, in.word(), i);
+  std::string& names = written ? included : text;
+  for (unsigned i = 0; i < labels; ++i) names += format("NAME%u EQU 0%XH ; name %u\n", i, in.word(), i);
+  if (written) ScratchDirectory::writeFile("names.h", included);
   return text;
 }
 }  // namespace

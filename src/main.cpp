@@ -17,9 +17,13 @@ namespace {
 // A standard descriptor that the program was started without would be
 // taken by the first file it opens, and the console text would go into an
 // output. Each is held open on /dev/null instead; false when that fails.
-bool holdStandardDescriptors() {
+// `outputClosed` tells whether standard output was one of them: an output
+// asked for there has nowhere to go.
+bool holdStandardDescriptors(bool& outputClosed) {
+  outputClosed = false;
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == STDOUT_FILENO) outputClosed = true;
     const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     if (opened != fd) return false;
   }
@@ -28,13 +32,15 @@ bool holdStandardDescriptors() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!holdStandardDescriptors()) return 1;
-  removeTemporariesOnSignals();
+  bool outputClosed = false;
+  if (!holdStandardDescriptors(outputClosed)) return 1;
+  removeTemporariesOnExit();
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   int status = 1;
   try {
     Run run;
+    run.standardOutputAvailable = !outputClosed;
     status = runProgram(run, arguments);
   } catch (const std::bad_alloc&) {
     // A buffer the input asked for could not be had: a failed run, not a crash.

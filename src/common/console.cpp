@@ -33,7 +33,7 @@ void sayText(Console& console, const std::string& text) {
 void sayDetail(Console& console, const std::string& text) { sayText(console, "  " + text + "\n"); }
 
 void sayFileDetail(Console& console, const std::string& name, int error) {
-  if (error == NOT_A_REGULAR_FILE) {
+  if (error == NOT_A_REGULAR_FILE || error == IS_A_FILE_READ) {
     sayDetail(console, name + ": " + readOpenFailureText(error));
     return;
   }

@@ -12,6 +12,19 @@ bool sameExistingFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, error) && !error;
 }
 
+FileIdentity identityOf(std::FILE* file) {
+  struct stat status {};
+  if (file == nullptr || ::fstat(fileno(file), &status) != 0) return {};
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), true};
+}
+
+const FileRead* fileReadWithIdentity(std::uint64_t device, std::uint64_t inode, const std::vector<FileRead>& files) {
+  for (const FileRead& file : files) {
+    if (file.identity.known && file.identity.device == device && file.identity.inode == inode) return &file;
+  }
+  return nullptr;
+}
+
 const FileRead* fileReadAt(const std::string& name, const std::vector<FileRead>& files) {
   for (const FileRead& file : files) {
     // The same name also when the file is not there (yet).
@@ -40,6 +53,7 @@ std::FILE* openFileForReading(const std::string& name, int& error) {
 
 std::string readOpenFailureText(int error) {
   if (error == NOT_A_REGULAR_FILE) return "not a regular file";
+  if (error == IS_A_FILE_READ) return "a file the run read";
   return error != 0 ? std::strerror(error) : "cannot be opened";
 }
 

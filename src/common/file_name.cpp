@@ -23,3 +23,21 @@ std::string withExtension(const std::string& path, const std::string& extension)
   const std::size_t dot = extensionDot(path);
   return (dot == std::string::npos ? path : path.substr(0, dot)) + extension;
 }
+
+std::string escapedName(const std::string& name) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(name.size());
+  for (const unsigned char c : name) {
+    if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      out.push_back(HEX[c >> 4]);
+      out.push_back(HEX[c & 0xF]);
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}

@@ -13,3 +13,8 @@ std::string extensionOf(const std::string& path);
 // ("" removes it); a file name without one gets `extension` appended. The
 // directory part stays as it is, so the result lies beside the path.
 std::string withExtension(const std::string& path, const std::string& extension);
+
+// The name as it may stand in a text (a header, a comment, a page): each
+// control character as \t or \xNN, so that no name can begin a line of its
+// own; every other byte, UTF-8 included, as it is.
+std::string escapedName(const std::string& name);

@@ -5,13 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
+#include <climits>
 
 #include "common/file_identity.h"
 #include "common/temporary_files.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 // More links than this in a row are a loop; the name is then taken as it is.
@@ -19,16 +16,31 @@ constexpr int LINK_LIMIT = 40;
 // What a replaced file passes on to its replacement (see the header).
 constexpr mode_t KEPT_PERMISSIONS = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
 
-// The file a name leads to after following its links.
-fs::path linkTarget(const std::string& name) {
-  fs::path path = name;
-  std::error_code error;
-  for (int i = 0; i < LINK_LIMIT && fs::is_symlink(path, error); ++i) {
-    fs::path target = fs::read_symlink(path, error);
-    if (error) break;
-    path = target.is_absolute() ? target : path.parent_path() / target;
+// A path as its directory ("." when it names none) and its last part.
+void splitPath(const std::string& path, std::string& directory, std::string& base) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    directory = ".";
+    base = path;
+    return;
   }
-  return path;
+  directory = slash == 0 ? "/" : path.substr(0, slash);
+  base = path.substr(slash + 1);
+}
+
+// A directory held for *at calls only: no right to read it is needed.
+int openDirectory(int at, const std::string& directory) {
+  return ::openat(at, directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// One of the devices that take any bytes and keep none: written in place.
+bool isDeviceThatKeepsNothing(const struct stat& status) {
+  if (!S_ISCHR(status.st_mode)) return false;
+  struct stat known {};
+  for (const char* keeper : {"/dev/null", "/dev/full"}) {
+    if (::stat(keeper, &known) == 0 && S_ISCHR(known.st_mode) && known.st_rdev == status.st_rdev) return true;
+  }
+  return false;
 }
 }  // namespace
 
@@ -48,15 +60,31 @@ bool OutputFile::openAs(const std::string& name, bool scratch) {
   // copied and fresh memory touched on every step.
   buffer_.reserve(FLUSH_THRESHOLD + FLUSH_THRESHOLD / 16);
   const bool opened = openTemporary(name, scratch);
-  if (!opened) fail();
+  if (!opened) {
+    fail();
+    closeDirectory();
+  }
   return opened;
 }
 
-bool OutputFile::openStandardOutput(const std::string& name) {
+void OutputFile::openInMemory(const std::string& name) {
   discard();
   name_ = name;
   failed_ = false;
   error_ = 0;
+  memory_ = true;
+}
+
+bool OutputFile::openStandardOutput(const std::string& name, bool available) {
+  discard();
+  name_ = name;
+  failed_ = false;
+  error_ = 0;
+  if (!available) {
+    errno = EBADF;
+    fail();
+    return false;
+  }
   buffer_.reserve(FLUSH_THRESHOLD + FLUSH_THRESHOLD / 16);
   file_ = stdout;
   standardOutput_ = true;
@@ -68,36 +96,98 @@ void OutputFile::fail() {
   failed_ = true;
 }
 
+void OutputFile::closeDirectory() {
+  if (directory_ >= 0) ::close(directory_);
+  directory_ = -1;
+}
+
+// Opens the directory the name leads to, through its links, once; the last
+// part of the name there goes to finalName_.
+bool OutputFile::findPlace(const std::string& name) {
+  std::string directory;
+  std::string base;
+  splitPath(name, directory, base);
+  if (base.empty()) {
+    errno = EISDIR;
+    return false;
+  }
+  directory_ = openDirectory(AT_FDCWD, directory);
+  if (directory_ < 0) return false;
+  for (int i = 0; i < LINK_LIMIT; ++i) {
+    char target[PATH_MAX];
+    const ssize_t length = ::readlinkat(directory_, base.c_str(), target, sizeof target);
+    if (length < 0 || static_cast<std::size_t>(length) == sizeof target) break;
+    std::string nextBase;
+    splitPath(std::string(target, static_cast<std::size_t>(length)), directory, nextBase);
+    if (nextBase.empty()) break;
+    // A relative link goes on from the directory it is in.
+    const int next = openDirectory(directory_, directory);
+    if (next < 0) return false;
+    ::close(directory_);
+    directory_ = next;
+    base = nextBase;
+  }
+  finalName_ = base;
+  return true;
+}
+
+// Whether the file the output's name leads to now is one the run read;
+// false with errno set when that cannot be told.
+bool OutputFile::isFileRead(bool& read) {
+  read = false;
+  struct stat status {};
+  if (::fstatat(directory_, finalName_.c_str(), &status, 0) != 0) return errno == ENOENT;
+  read = guard_ != nullptr &&
+         fileReadWithIdentity(status.st_dev, status.st_ino, *guard_) != nullptr;
+  return true;
+}
+
 bool OutputFile::openTemporary(const std::string& name, bool scratch) {
-  const std::string target = linkTarget(name).string();
+  if (!findPlace(name)) return false;
+  struct stat old {};
+  bool exists = false;
   if (!scratch) {
-    if (const int refused = outputTypeError(target)) {
-      errno = refused;
+    if (::fstatat(directory_, finalName_.c_str(), &old, 0) == 0) {
+      exists = true;
+    } else if (errno != ENOENT) {
       return false;
     }
   }
-  struct stat old {};
-  const bool exists = !scratch && ::stat(target.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  if (exists && guard_ != nullptr && fileReadWithIdentity(old.st_dev, old.st_ino, *guard_) != nullptr) {
+    errno = IS_A_FILE_READ;
+    return false;
+  }
   if (exists && !S_ISREG(old.st_mode)) {
-    // One of the devices that keep nothing: written in place.
-    file_ = std::fopen(target.c_str(), "wb");
+    if (!isDeviceThatKeepsNothing(old)) {
+      errno = NOT_A_REGULAR_FILE;
+      return false;
+    }
+    const int device = ::openat(directory_, finalName_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (device < 0) return false;
+    file_ = fdopen(device, "wb");
+    if (!file_) ::close(device);
+    closeDirectory();
     return file_ != nullptr;
   }
   if (exists) {
     // A file that may not be written is not replaced either; opening it to
     // append changes nothing in it.
-    const int probe = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int probe = ::openat(directory_, finalName_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (probe < 0) return false;
     ::close(probe);
   }
   const mode_t mode = exists ? old.st_mode & KEPT_PERMISSIONS : KEPT_PERMISSIONS;
-  const int fd = createTemporaryFile(target, mode, temporaryName_);
+  const int fd = createTemporaryFile(directory_, mode, temporaryName_);
   if (fd < 0) return false;
   // Gives the temporary up and keeps the errno of the step that failed.
   const auto abandon = [&] {
     const int error = errno;
     ::close(fd);
-    removeTemporaryFile(temporaryName_);
+    removeTemporaryFile(directory_, temporaryName_);
     temporaryName_.clear();
     errno = error;
     return false;
@@ -107,11 +197,11 @@ bool OutputFile::openTemporary(const std::string& name, bool scratch) {
   file_ = fdopen(fd, scratch ? "w+b" : "wb");
   if (!file_) return abandon();
   scratch_ = scratch;
-  finalName_ = target;
   return true;
 }
 
 bool OutputFile::flush() {
+  if (memory_) return !failed_;
   if (!file_) return !failed_;
   if (!buffer_.empty()) {
     errno = 0;
@@ -134,6 +224,11 @@ std::FILE* OutputFile::readBack() {
 }
 
 bool OutputFile::close() {
+  if (memory_) {
+    memory_ = false;
+    buffer_.clear();
+    return !failed_;
+  }
   if (!file_) return !failed_;
   flush();
   errno = 0;
@@ -142,13 +237,21 @@ bool OutputFile::close() {
   standardOutput_ = false;
   if (!temporaryName_.empty()) {
     if (scratch_) {
-      removeTemporaryFile(temporaryName_);
+      removeTemporaryFile(directory_, temporaryName_);
     } else {
-      if (!failed_ && !renameTemporaryFile(temporaryName_, finalName_)) fail();
-      if (failed_) removeTemporaryFile(temporaryName_);
+      // The name may lead elsewhere by now: never to a file the run read.
+      bool read = false;
+      if (!failed_ && !isFileRead(read)) fail();
+      if (!failed_ && read) {
+        errno = IS_A_FILE_READ;
+        fail();
+      }
+      if (!failed_ && !renameTemporaryFile(directory_, temporaryName_, finalName_)) fail();
+      if (failed_) removeTemporaryFile(directory_, temporaryName_);
     }
     temporaryName_.clear();
   }
+  closeDirectory();
   scratch_ = false;
   return !failed_;
 }
@@ -158,8 +261,10 @@ void OutputFile::discard() {
   if (file_ && standardOutput_) std::fflush(file_);
   file_ = nullptr;
   standardOutput_ = false;
+  memory_ = false;
   buffer_.clear();
-  if (!temporaryName_.empty()) removeTemporaryFile(temporaryName_);
+  if (!temporaryName_.empty()) removeTemporaryFile(directory_, temporaryName_);
   temporaryName_.clear();
+  closeDirectory();
   scratch_ = false;
 }

@@ -6,6 +6,13 @@
 // as it was, and a failed or abandoned output leaves nothing behind, nor
 // does a run ended by an interrupt or termination signal.
 //
+// The output is placed by a descriptor of its directory, opened once when
+// the output is opened: the temporary is created, renamed and removed there,
+// so that a directory moved meanwhile keeps nothing behind. Given the files
+// the run read (guardAgainst), the output refuses to replace any of them,
+// asked as it is opened and again just before it takes its name, by the
+// file's device and inode, whatever links lead there by then.
+//
 // A replaced file passes on its read and write permissions and nothing
 // else: no set-user-ID, set-group-ID or sticky bit, and no execute bit (an
 // output is data, never a program to run); a new file gets read and write
@@ -14,7 +21,9 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/file_identity.h"
 #include "common/hex_text.h"
 
 class OutputFile {
@@ -30,6 +39,9 @@ class OutputFile {
   // content there to keep. Any other name that is not a regular file is
   // refused (error() EISDIR or NOT_A_REGULAR_FILE).
   bool open(const std::string& name);
+  // The files the run read, which this output never replaces (error()
+  // IS_A_FILE_READ); kept by reference for every later open and close.
+  void guardAgainst(const std::vector<FileRead>& files) { guard_ = &files; }
   // Creates a scratch file beside `name` that never takes a name of its
   // own: written, read back with readBack, removed by discard, close or the
   // end of the object.
@@ -37,10 +49,17 @@ class OutputFile {
   // The scratch file from its start, for reading what was written; nullptr
   // when a write failed.
   std::FILE* readBack();
+  // Keeps everything written in memory (heldText), for a text that is put
+  // together before it goes anywhere; `name` is for the messages.
+  void openInMemory(const std::string& name);
+  bool inMemory() const { return memory_; }
+  const std::string& heldText() const { return buffer_; }
   // Writes to the standard output instead of a file, under `name` for the
-  // messages; closing it flushes it and leaves it open.
-  bool openStandardOutput(const std::string& name);
-  bool isOpen() const { return file_ != nullptr; }
+  // messages; closing it flushes it and leaves it open. `available` false
+  // (the program was started with standard output closed) fails the open
+  // with EBADF.
+  bool openStandardOutput(const std::string& name, bool available = true);
+  bool isOpen() const { return file_ != nullptr || memory_; }
 
   // Inline: the listing writes a dozen fragments per line.
   void write(std::string_view text) {
@@ -86,22 +105,28 @@ class OutputFile {
  private:
   static constexpr std::size_t FLUSH_THRESHOLD = 1 << 16;
   bool writable() {
-    if (!file_) failed_ = true;
-    return file_ != nullptr;
+    if (!file_ && !memory_) failed_ = true;
+    return file_ != nullptr || memory_;
   }
   void flushWhenFull() {
-    if (buffer_.size() >= FLUSH_THRESHOLD) flush();
+    if (buffer_.size() >= FLUSH_THRESHOLD && !memory_) flush();
   }
   void fail();
   bool openAs(const std::string& name, bool scratch);
   bool openTemporary(const std::string& name, bool scratch);
+  bool findPlace(const std::string& name);
+  bool isFileRead(bool& read);
+  void closeDirectory();
 
   std::FILE* file_ = nullptr;
   std::string name_;
   int error_ = 0;
   std::string buffer_;
-  std::string finalName_;
+  int directory_ = -1;         // where the output goes, held open
+  std::string finalName_;      // its name in that directory
   std::string temporaryName_;  // empty when the output is written in place
+  const std::vector<FileRead>* guard_ = nullptr;
+  bool memory_ = false;        // kept in buffer_, never written
   bool scratch_ = false;       // a scratch file: removed, never renamed
   bool standardOutput_ = false;
   bool failed_ = false;

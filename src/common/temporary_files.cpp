@@ -6,23 +6,48 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <utility>
 
 namespace {
 // A run holds few temporaries at once: an output, the body of a source, a
-// symbol file, a bitmap or cassette piece.
+// symbol file, a page, a bitmap or cassette piece.
 constexpr int TABLE_SIZE = 16;
+// ".torv" + a process number + "-" + an attempt + ".tmp", with room to spare.
+constexpr int NAME_ROOM = 64;
 // Names of one process in one directory; each try is exclusive, so a name
 // that another file holds is passed over, never opened.
 constexpr unsigned TEMPORARY_TRIES = 1000;
-constexpr int CLEANUP_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
+// Every signal whose default action ends the process and that can be caught
+// (SIGKILL and SIGSTOP cannot; SIGXFSZ is ignored instead, see the header),
+// the real-time signals added below. The signals of a defect in the program
+// itself are left to the sanitizer in a sanitized build, which reports them.
+constexpr int CLEANUP_SIGNALS[] = {
+    SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,  SIGXCPU,
+    SIGVTALRM, SIGPROF, SIGPOLL, SIGTRAP, SIGSYS,  SIGABRT, SIGPWR,  SIGSTKFLT,
+#ifndef __SANITIZE_ADDRESS__
+    SIGSEGV, SIGBUS,  SIGILL,    SIGFPE,
+#endif
+};
+
+// The cleanup signals as a set, real-time signals included (their numbers
+// are known only when the program runs).
+sigset_t cleanupSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : CLEANUP_SIGNALS) sigaddset(&set, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
+  return set;
+}
 
 // The only state of the process outside a run (see the header): what the
 // signal handler must remove.
 struct TemporaryTable {
-  char names[TABLE_SIZE][PATH_MAX];
+  int directories[TABLE_SIZE];
+  char names[TABLE_SIZE][NAME_ROOM];
   volatile sig_atomic_t used[TABLE_SIZE];
 };
 TemporaryTable table;
@@ -31,9 +56,7 @@ TemporaryTable table;
 class SignalsHeld {
  public:
   SignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : CLEANUP_SIGNALS) sigaddset(&held, signal);
+    const sigset_t held = cleanupSignals();
     sigprocmask(SIG_BLOCK, &held, &previous_);
   }
   ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
@@ -44,37 +67,46 @@ class SignalsHeld {
   sigset_t previous_;
 };
 
-int slotOf(const std::string& name) {
+int slotOf(int directory, const std::string& name) {
   for (int i = 0; i < TABLE_SIZE; ++i) {
-    if (table.used[i] && name == table.names[i]) return i;
+    if (table.used[i] && table.directories[i] == directory && name == table.names[i]) return i;
   }
   return -1;
 }
 
-void forget(const std::string& name) {
-  const int slot = slotOf(name);
+void forget(int directory, const std::string& name) {
+  const int slot = slotOf(directory, name);
   if (slot >= 0) table.used[slot] = 0;
 }
 
-extern "C" void removeTemporariesAndDie(int signal) {
+// Async-signal-safe: unlinkat on descriptors and names the table holds.
+void removeEntered() {
   const int saved = errno;
   for (int i = 0; i < TABLE_SIZE; ++i) {
-    if (table.used[i]) unlink(table.names[i]);
+    if (table.used[i]) unlinkat(table.directories[i], table.names[i], 0);
+    table.used[i] = 0;
   }
   errno = saved;
+}
+
+extern "C" void removeTemporariesAndDie(int signal) {
+  removeEntered();
   // The handler was installed to reset itself: raised again, the signal
   // waits until the handler returns and then ends the process its own way.
   raise(signal);
 }
+
+[[noreturn]] void removeTemporariesAndAbort() {
+  removeEntered();
+  std::abort();
+}
 }  // namespace
 
-std::string temporaryNameBeside(const std::string& name, unsigned attempt) {
-  const std::size_t slash = name.rfind('/');
-  const std::string directory = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-  return directory + ".torv" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+std::string temporaryFileName(unsigned attempt) {
+  return ".torv" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
 }
 
-int createTemporaryFile(const std::string& name, unsigned mode, std::string& temporaryName) {
+int createTemporaryFile(int directory, unsigned mode, std::string& temporaryName) {
   const SignalsHeld held;
   int slot = -1;
   for (int i = 0; i < TABLE_SIZE && slot < 0; ++i) {
@@ -85,17 +117,19 @@ int createTemporaryFile(const std::string& name, unsigned mode, std::string& tem
     return -1;
   }
   for (unsigned attempt = 0; attempt < TEMPORARY_TRIES; ++attempt) {
-    const std::string candidate = temporaryNameBeside(name, attempt);
-    if (candidate.size() >= PATH_MAX) {
+    std::string candidate = temporaryFileName(attempt);
+    if (candidate.size() >= NAME_ROOM) {
       errno = ENAMETOOLONG;
       return -1;
     }
-    const int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        static_cast<mode_t>(mode));
+    const int fd = openat(directory, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          static_cast<mode_t>(mode));
     if (fd >= 0) {
       std::memcpy(table.names[slot], candidate.c_str(), candidate.size() + 1);
+      table.directories[slot] = directory;
       table.used[slot] = 1;
-      temporaryName = candidate;
+      // Moved, not copied: a copy could fail for memory with the file made.
+      temporaryName = std::move(candidate);
       return fd;
     }
     if (errno != EEXIST) return -1;
@@ -103,28 +137,31 @@ int createTemporaryFile(const std::string& name, unsigned mode, std::string& tem
   return -1;
 }
 
-bool renameTemporaryFile(const std::string& temporaryName, const std::string& finalName) {
+bool renameTemporaryFile(int directory, const std::string& temporaryName, const std::string& finalName) {
   const SignalsHeld held;
-  if (std::rename(temporaryName.c_str(), finalName.c_str()) != 0) return false;
-  forget(temporaryName);
+  if (renameat(directory, temporaryName.c_str(), directory, finalName.c_str()) != 0) return false;
+  forget(directory, temporaryName);
   return true;
 }
 
-void removeTemporaryFile(const std::string& temporaryName) {
+void removeTemporaryFile(int directory, const std::string& temporaryName) {
   const SignalsHeld held;
-  unlink(temporaryName.c_str());
-  forget(temporaryName);
+  unlinkat(directory, temporaryName.c_str(), 0);
+  forget(directory, temporaryName);
 }
 
-void removeTemporariesOnSignals() {
-  for (int signal : CLEANUP_SIGNALS) {
+void removeTemporariesOnExit() {
+  const sigset_t all = cleanupSignals();
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&all, signal) != 1) continue;
     struct sigaction current {};
     if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = removeTemporariesAndDie;
-    sigemptyset(&action.sa_mask);
-    for (int other : CLEANUP_SIGNALS) sigaddset(&action.sa_mask, other);
+    action.sa_mask = all;
     action.sa_flags = SA_RESETHAND;
     sigaction(signal, &action, nullptr);
   }
+  signal(SIGXFSZ, SIG_IGN);
+  std::set_terminate(removeTemporariesAndAbort);
 }

@@ -24,6 +24,8 @@ int disassembleImage(Run& run) {
   if (o.traceFlow) traceImage(run);
   const int passes = runAnalysisPasses(run);
   if (!writeRunOutputs(run, passes)) return 1;
+  // A bitmap file that could not be written (said when it failed) fails the run.
+  if (run.outputs.anyFailed()) return 1;
   say(run, "DISASSEMBLY COMPLETE\n");
   return 0;
 }

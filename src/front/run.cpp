@@ -20,7 +20,9 @@ void sayFileDetail(Run& run, const std::string& name, int error) { sayFileDetail
 bool writesToStandardOutput(const Run& run) { return run.options.outputChoice == STANDARD_OUTPUT_NAME; }
 
 bool openRunOutput(Run& run) {
-  if (writesToStandardOutput(run)) return run.outputFile.openStandardOutput("standard output");
+  if (writesToStandardOutput(run)) {
+    return run.outputFile.openStandardOutput("standard output", run.standardOutputAvailable);
+  }
   return run.outputFile.open(run.outputName);
 }
 
@@ -47,7 +49,7 @@ FinalPassInput finalPassInputOf(Run& run) {
   options.extractImages = o.extractImages;
   options.references = o.listReferences;
   return FinalPassInput{run.image,   run.labels,     run.dataAreas, run.pass.currentAddress,
-                        run.console, run.filesRead, options};
+                        run.console, run.filesRead, run.outputs, options};
 }
 
 TextLayout textLayoutOf(const Run& run) {

@@ -10,6 +10,7 @@
 #include "common/console.h"
 #include "common/file_identity.h"
 #include "common/output_file.h"
+#include "common/output_register.h"
 #include "front/pass_state.h"
 #include "front/run_options.h"
 #include "image/memory_image.h"
@@ -43,12 +44,17 @@ struct Run {
   // be written over any of them.
   std::vector<FileRead> filesRead;
   OutputFile outputFile;           // conversion output, listing or source
+  // Every output of the run, claimed before it is written: no two are one file.
+  OutputRegister outputs;
+  // False when the program was started with standard output closed: an
+  // output asked for there cannot be written.
+  bool standardOutputAvailable = true;
   // The symbol file stopped at an error: whatever was written, the run failed.
   bool symbolFileFailed = false;
 
   Console console;  // every message of the run goes here
 
-  Run() = default;
+  Run() { outputFile.guardAgainst(filesRead); }
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
   ~Run() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/banner.h"
+#include "common/file_name.h"
 #include "common/output_check.h"
 #include "common/text_format.h"
 #include "front/run_sequence.h"
@@ -25,15 +26,18 @@ bool finishOutput(Run& run, OutputFile& out) {
   return ok;
 }
 
-// What the listing's and the source's header and trailer name.
+// What the listing's and the source's header and trailer name: the input's
+// name with its control characters escaped, which could start lines of
+// their own in the text.
 OutputFrame frameOf(const Run& run) {
-  return OutputFrame{run.options.sourceName, run.image.start, run.image.end, run.image.exec};
+  return OutputFrame{escapedName(run.options.sourceName), run.image.start, run.image.end, run.image.exec};
 }
 
 // NAME.sym (checked before the run began); false (reported) when it could not be written.
 bool writeSymbolOutput(Run& run) {
   const std::string name = symbolOutputNameOf(run);
   OutputFile out;
+  out.guardAgainst(run.filesRead);
   if (!out.open(name)) {
     say(run, "File Create Error.\n");
     sayFileDetail(run, name, out.error());
@@ -44,7 +48,7 @@ bool writeSymbolOutput(Run& run) {
   const LabelTable none;
   const LabelTable& labels = run.labels.labelCount != 0 ? run.labels : none;
   out.write(symbolFileText(labels, run.dataAreas,
-                           bannerLead() + format("SYMBOLS OF [%s]", run.options.sourceName.c_str())));
+                           bannerLead() + format("SYMBOLS OF [%s]", escapedName(run.options.sourceName).c_str())));
   if (!out.close()) {
     say(run, "File Write Error.\n");
     sayFileDetail(run, name, out.error());
@@ -89,13 +93,14 @@ bool writeSource(Run& run, int passes, LineSink* page) {
   walkInto(run, source, page);
   say(run, " PASS %d END\n", passes + 1);
   return writeSourceFile(run.outputFile, source, run.labels, frameOf(run),
-                         SourceTarget{run.outputName, writesToStandardOutput(run)}, run.console);
+                         SourceTarget{run.outputName, writesToStandardOutput(run), &run.filesRead}, run.console);
 }
 
 // NAME.html (checked before the run began), opened before the final pass
 // that writes it; false (reported) when it could not be created.
 bool openHtmlOutput(Run& run, OutputFile& page) {
   const std::string name = htmlOutputNameOf(run);
+  page.guardAgainst(run.filesRead);
   if (page.open(name)) return true;
   say(run, "File Create Error.\n");
   sayFileDetail(run, name, page.error());
@@ -107,8 +112,14 @@ bool writeRunOutputs(Run& run, int passes) {
   const RunOptions& o = run.options;
   const bool source = o.sourceMode != 0;
   // Source is written in two steps: its body first, to a scratch file
-  // beside the output, then the header and the body together.
-  const bool opened = source ? run.outputFile.openScratch(run.outputName) : openRunOutput(run);
+  // beside the output (kept in memory when the output is standard output,
+  // which needs no directory at all), then the header and the body together.
+  bool opened = true;
+  if (source && writesToStandardOutput(run)) {
+    run.outputFile.openInMemory(run.outputName);
+  } else {
+    opened = source ? run.outputFile.openScratch(run.outputName) : openRunOutput(run);
+  }
   if (!opened) {
     say(run, "File Create Error.\n");
     sayFileDetail(run, run.outputFile.name(), run.outputFile.error());

@@ -26,6 +26,7 @@ void resetRunState(Run& run) {
   run.dataAreas.clear();
   run.symbols.reset();
   run.filesRead.clear();
+  run.outputs.clear();
   run.foundEntries.clear();
   run.symbolFileFailed = false;
 }
@@ -98,10 +99,15 @@ std::string symbolOutputNameOf(const Run& run) { return sideOutputName(run, ".sy
 
 std::string htmlOutputNameOf(const Run& run) { return sideOutputName(run, ".html"); }
 
-bool outputNameAllowed(Run& run, const std::string& name) {
+bool outputNameAllowed(Run& run, const std::string& name, const std::string& role) {
   if (const FileRead* read = fileReadAt(name, run.filesRead)) {
     say(run, "Invalid Source File Name.\n");
     sayDetail(run, name + ": the output would be " + read->role);
+    return false;
+  }
+  if (const OutputClaim* other = run.outputs.claim(name, role)) {
+    say(run, "Invalid Source File Name.\n");
+    sayDetail(run, name + ": " + role + " would be " + other->role + " " + other->name);
     return false;
   }
   if (const int error = outputTypeError(name)) {
@@ -139,11 +145,20 @@ SequenceResult runSequence(Run& run) {
   // Every output the run will write is checked before any work: none may be
   // a file the run read, nor anything but a regular file (or a device that
   // keeps nothing). The pieces of a split are named as they are found.
-  if (!split && !toStandardOutput && !outputNameAllowed(run, run.outputName)) return SequenceResult::FAILED;
-  if (!conversion && o.writeSymbols && !outputNameAllowed(run, symbolOutputNameOf(run))) {
+  // Nor may two of them be one file.
+  const char* mainRole = conversion ? "the output" : o.sourceMode != 0 ? "the source" : "the listing";
+  if (toStandardOutput && !run.standardOutputAvailable) {
+    say(run, "File Create Error.\n");
+    sayFileDetail(run, "standard output", EBADF);
     return SequenceResult::FAILED;
   }
-  if (!conversion && o.writeHtml && !outputNameAllowed(run, htmlOutputNameOf(run))) {
+  if (!split && !toStandardOutput && !outputNameAllowed(run, run.outputName, mainRole)) {
+    return SequenceResult::FAILED;
+  }
+  if (!conversion && o.writeSymbols && !outputNameAllowed(run, symbolOutputNameOf(run), "the symbol file")) {
+    return SequenceResult::FAILED;
+  }
+  if (!conversion && o.writeHtml && !outputNameAllowed(run, htmlOutputNameOf(run), "the page")) {
     return SequenceResult::FAILED;
   }
 
@@ -155,11 +170,14 @@ SequenceResult runSequence(Run& run) {
     sayDetail(run, o.sourceName + ": " + readOpenFailureText(error));
     return SequenceResult::FAILED;
   }
+  for (FileRead& read : run.filesRead) {
+    if (read.name == o.sourceName && !read.identity.known) read.identity = identityOf(run.inputFile);
+  }
 
   const LoadInput input{run.inputFile, o.addresses, run.console, o.pixelOrder, o.sourceName,
                         InputFormatTable[run.inputFormat].kind};
   if (split) {
-    const bool done = splitCmtImage(input, run.outputName, run.filesRead);
+    const bool done = splitCmtImage(input, run.outputName, run.filesRead, run.outputs);
     std::fclose(run.inputFile);
     run.inputFile = nullptr;
     say(run, "Done.\n");

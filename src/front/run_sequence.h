@@ -31,8 +31,10 @@ std::string htmlOutputNameOf(const Run& run);
 // symbol file, an include: by name, link or hard link), with
 // "Invalid Source File Name." and a line naming which, or when it is not a
 // regular file (a directory, FIFO, socket or device other than /dev/null and
-// /dev/full), with "File Create Error.".
-[[nodiscard]] bool outputNameAllowed(Run& run, const std::string& name);
+// /dev/full), with "File Create Error.", or when another output of the run
+// (claimed before under `role`) is that file, with "Invalid Source File
+// Name." and a line naming both.
+[[nodiscard]] bool outputNameAllowed(Run& run, const std::string& name, const std::string& role);
 
 enum class SequenceResult {
   DISASSEMBLE,  // the image is loaded and the disassembly follows

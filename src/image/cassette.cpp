@@ -96,8 +96,9 @@ bool loadProgram(const LoadInput& input, MemoryImage& image) {
 // Copies the programs of a cassette image into one file each.
 class CassetteSplitter {
  public:
-  CassetteSplitter(const LoadInput& input, const std::string& outputName, const std::vector<FileRead>& filesRead)
-      : input_(input), outputName_(outputName), filesRead_(filesRead) {}
+  CassetteSplitter(const LoadInput& input, const std::string& outputName, const std::vector<FileRead>& filesRead,
+                   OutputRegister& outputs)
+      : input_(input), outputName_(outputName), filesRead_(filesRead), outputs_(outputs) {}
 
   int split() {
     // The whole tape is read before the first piece is written, so that a
@@ -134,10 +135,14 @@ class CassetteSplitter {
   // read may stand under the piece's name (a link), and is never overwritten.
   bool openPiece(OutputFile& piece, const std::string& name) {
     const FileRead* read = fileReadAt(name, filesRead_);
-    if (read || !piece.open(name)) {
+    const OutputClaim* other = read ? nullptr : outputs_.claim(name, "a piece");
+    piece.guardAgainst(filesRead_);
+    if (read || other || !piece.open(name)) {
       say(input_.console, "File open error.\n");
       if (read) {
         sayDetail(input_.console, name + ": it is " + read->role);
+      } else if (other) {
+        sayDetail(input_.console, name + ": a piece would be " + other->role + " " + other->name);
       } else {
         sayFileDetail(input_.console, name, piece.error());
       }
@@ -238,6 +243,7 @@ class CassetteSplitter {
   const LoadInput& input_;
   const std::string& outputName_;  // the pieces are named after it
   const std::vector<FileRead>& filesRead_;
+  OutputRegister& outputs_;
   std::vector<std::uint8_t> tape_;
   std::size_t position_ = 0;
   int machineCodeCount_ = 0;
@@ -256,8 +262,9 @@ bool loadCmt(const LoadInput& input, MemoryImage& image) {
   }
 }
 
-bool splitCmtImage(const LoadInput& input, const std::string& outputName, const std::vector<FileRead>& filesRead) {
-  return CassetteSplitter(input, outputName, filesRead).split() == 0;
+bool splitCmtImage(const LoadInput& input, const std::string& outputName, const std::vector<FileRead>& filesRead,
+                   OutputRegister& outputs) {
+  return CassetteSplitter(input, outputName, filesRead, outputs).split() == 0;
 }
 
 bool writeCmt(const MemoryImage& image, OutputFile& out, Console& console) {

@@ -46,17 +46,25 @@ struct Piece {
 };
 
 // Writes one extracted file whole; false (reported) when it was not.
-bool writeExtractedFile(const FinalPassInput& input, const std::string& name, std::initializer_list<Piece> pieces) {
+// `role` is what the file is to the run, for a refusal that names both files.
+bool writeExtractedFile(const FinalPassInput& input, const std::string& name, const char* role,
+                        std::initializer_list<Piece> pieces) {
   OutputFile file;
+  file.guardAgainst(input.filesRead);
   // The input or a file of the symbol file may have the same name: no file
-  // the run read is ever overwritten.
-  if (fileReadAt(name, input.filesRead) != nullptr || !file.open(name)) {
+  // the run read is ever overwritten; nor is another output of the run.
+  const bool read = fileReadAt(name, input.filesRead) != nullptr;
+  const OutputClaim* other = read ? nullptr : input.outputs.claim(name, role);
+  if (read || other || !file.open(name)) {
     say(input.console, "Bitmap File [%s] not crated.\n", name.c_str());
+    if (other) sayDetail(input.console, name + ": " + role + " would be " + other->role + " " + other->name);
+    input.outputs.noteFailure();
     return false;
   }
   for (const Piece& piece : pieces) file.write(piece.bytes, piece.size);
   if (!file.close()) {
     say(input.console, "Bitmap File [%s] not crated.\n", name.c_str());
+    input.outputs.noteFailure();
     return false;
   }
   return true;
@@ -103,6 +111,8 @@ bool writeBitmapArea(const FinalPassInput& input, LineRecord& line, std::uint32_
   drawDisplayBytes(pixels, static_cast<std::uint32_t>(g.width), static_cast<std::uint32_t>(g.height),
                    image.data.data() + offset, count);
 
-  if (!writeExtractedFile(input, name, {{header.data(), header.size()}, {pixels.data(), pixels.size()}})) return false;
-  return !source || writeExtractedFile(input, bytesName, {{image.data.data() + offset, count}});
+  if (!writeExtractedFile(input, name, "the picture", {{header.data(), header.size()}, {pixels.data(), pixels.size()}})) {
+    return false;
+  }
+  return !source || writeExtractedFile(input, bytesName, "the included bytes", {{image.data.data() + offset, count}});
 }

@@ -7,6 +7,7 @@
 
 #include "common/console.h"
 #include "common/file_identity.h"
+#include "common/output_register.h"
 #include "image/memory_image.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
@@ -33,6 +34,9 @@ struct FinalPassInput {
   Console& console;
   // Files the run read: an extracted bitmap never overwrites one of them.
   const std::vector<FileRead>& filesRead;
+  // The run's outputs: a bitmap file is claimed among them, and its failure
+  // fails the run.
+  OutputRegister& outputs;
   FinalPassOptions options;
 };
 

@@ -21,12 +21,14 @@ constexpr std::string_view BLANKS30 = "                              ";
 // file, or to the text held for the references):
 // a listing line is a dozen short fields, and each one written on its own
 // would pay the file's bookkeeping. A field that does not fit sends what is
-// held first; a longer one goes straight through.
+// held first; a longer one goes straight through. The owner sends what is
+// left at the end of the line: a destructor that did so could throw (the
+// held text grows) while an exception is already on its way, which ends the
+// program.
 class LineText {
  public:
   // To the output file, or to `held` when that is not null.
   LineText(OutputFile& out, std::string* held) : out_(out), held_(held) {}
-  ~LineText() { send(); }
   LineText(const LineText&) = delete;
   LineText& operator=(const LineText&) = delete;
 
@@ -285,6 +287,7 @@ void TextLineSink::line(const ListingLine& line) {
       LineText out(out_, references_ != nullptr ? &text_ : nullptr);
       writeStatementLine(out, line.record, layout_.layout, layout_.tabs,
                          layout_.layout == LAYOUT_LISTING && layout_.utf8Characters);
+      out.send();
     }
     sendWhenFull();
     return;
@@ -323,6 +326,7 @@ void TextLineSink::otherLine(const ListingLine& line) {
         }
         break;
     }
+    out.send();
   }
   sendWhenFull();
 }

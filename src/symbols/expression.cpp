@@ -23,6 +23,19 @@ constexpr std::array<bool, 256> OPERATOR_TABLE = [] {
 }();
 bool isOperatorCharacter(char c) { return OPERATOR_TABLE[static_cast<unsigned char>(c)]; }
 
+// The largest value a symbol can hold: an address of the Z80.
+constexpr std::uint64_t LARGEST_VALUE = 0xFFFF;
+
+// A result of one step kept when it is a value a symbol can hold; code 13
+// otherwise, for every step, so that no value out of range is carried on
+// (into a symbol file that could not be read back) and none wraps round into
+// range again.
+int kept(std::uint64_t result, std::uint32_t& value) {
+  if (result > LARGEST_VALUE) return STATUS_OPERAND_RANGE_OVER;
+  value = static_cast<std::uint32_t>(result);
+  return STATUS_OK;
+}
+
 // One evaluation: recursive descent over one copy of the text, every level
 // reading and advancing the same position. Each level returns 0 or a code.
 class Evaluator {
@@ -93,7 +106,11 @@ class Evaluator {
       pos_ += 2;
       std::uint32_t right = 0;
       if (int r = sum(right)) return r;
-      value = op == '<' ? value << (right % 32) : value >> (right % 32);
+      // Any bit moved 16 places or more is out of the value either way.
+      const std::uint64_t moved = right >= 16 ? (op == '<' && value != 0 ? LARGEST_VALUE + 1 : 0)
+                                  : op == '<' ? std::uint64_t{value} << right
+                                              : std::uint64_t{value} >> right;
+      if (int r = kept(moved, value)) return r;
     }
   }
 
@@ -105,7 +122,8 @@ class Evaluator {
       ++pos_;
       std::uint32_t right = 0;
       if (int r = product(right)) return r;
-      value = op == '+' ? value + right : value - right;
+      if (op == '-' && right > value) return STATUS_OPERAND_RANGE_OVER;
+      if (int r = kept(op == '+' ? std::uint64_t{value} + right : std::uint64_t{value} - right, value)) return r;
     }
   }
 
@@ -118,7 +136,7 @@ class Evaluator {
       std::uint32_t right = 0;
       if (int r = unary(right)) return r;
       if (op == '*') {
-        value *= right;
+        if (int r = kept(std::uint64_t{value} * right, value)) return r;
       } else if (right == 0) {
         return STATUS_COULD_NOT_CALCULATE;
       } else {
@@ -138,6 +156,7 @@ class Evaluator {
     } else if (int r = primary(value)) {
       return r;
     }
+    if (int r = kept(value, value)) return r;
     if (peek() == '.') {
       const char suffix = peek(1);
       pos_ += suffix == '\0' ? 1 : 2;
@@ -147,6 +166,7 @@ class Evaluator {
         case 'N': case 'n': value = ~value; break;
         default: return STATUS_ILLEGAL_OPERAND;
       }
+      if (int r = kept(value, value)) return r;
     }
     if (negate) value = value == 0 ? 1 : 0;
     return STATUS_OK;

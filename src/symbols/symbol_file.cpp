@@ -118,7 +118,7 @@ void warnOfIgnoredLines(SymbolReading& reader) {
   sayDetail(reader.console, format("%s line %u", s.firstIgnored.name.c_str(), s.firstIgnored.line));
 }
 
-int conditionDirective(SymbolReading& reader, int code) {
+int conditionDirective(SymbolReading& reader, int code, const std::string& text) {
   SymbolReaderState& s = reader.state;
   SymbolLine& line = reader.line;
   if (code == DIRECTIVE_IF) {
@@ -128,6 +128,7 @@ int conditionDirective(SymbolReading& reader, int code) {
     // conditionStack[n] holds the state in force outside the (n+1)th open #IF.
     s.conditionStack[s.conditionDepth] = s.conditionState;
     if (s.conditionState == 0) s.conditionState = value == 0 ? 1 : 0;
+    s.openConditions.push_back({s.positions.back(), text});
     if (++s.conditionDepth >= CONDITION_LIMIT) return STATUS_ILLEGAL_IF_ENDIF;
     return STATUS_OK;
   }
@@ -138,6 +139,7 @@ int conditionDirective(SymbolReading& reader, int code) {
   } else {
     --s.conditionDepth;
     s.conditionState = s.conditionStack[s.conditionDepth];
+    s.openConditions.pop_back();
   }
   return STATUS_OK;
 }
@@ -225,7 +227,7 @@ int includeStatement(SymbolReading& reader) {
     sayDetail(reader.console, fileName + ": " + readOpenFailureText(error));
     return STATUS_INVALID_INCLUDE;
   }
-  reader.filesRead.push_back({fileName, "the included file " + fileName});
+  reader.filesRead.push_back({fileName, "the included file " + fileName, identityOf(file)});
   s.includeStack.push_back(file);
   s.positions.push_back({fileName, 0});
   ++s.includeDepth;
@@ -243,7 +245,7 @@ int processLine(SymbolReading& reader, const std::string& text) {
     const int code = directiveCode(upper(line.operand1));
     // Directives count also inside skipped sections, so that nesting holds.
     if (code != STATUS_OPERATION_TYPE_MISMATCH) {
-      if (int r = conditionDirective(reader, code)) return r;
+      if (int r = conditionDirective(reader, code, text)) return r;
     }
   }
   if (reader.state.conditionState != 0) return STATUS_OK;
@@ -364,7 +366,7 @@ int readSymbolFile(SymbolReading& reader) {
     sayDetail(reader.console, fileName + ": " + readOpenFailureText(error));
     return SYMBOL_FILE_READ_ERROR;
   }
-  reader.filesRead.push_back({fileName, "the symbol file " + fileName});
+  reader.filesRead.push_back({fileName, "the symbol file " + fileName, identityOf(s.symbolFile)});
   say(reader.console, "Read Symbol file.\n");
   s.positions.push_back({fileName, 0});
 
@@ -408,7 +410,14 @@ int readSymbolFile(SymbolReading& reader) {
     result = processLine(reader, text);
   }
   warnOfIgnoredLines(reader);
-  if (result != STATUS_END_OF_FILE) {
+  if (result == STATUS_END_OF_FILE && !s.openConditions.empty()) {
+    // Everything after an #IF that never ends would be dropped unseen.
+    const SymbolReaderState::OpenCondition& open = s.openConditions.back();
+    result = STATUS_ILLEGAL_IF_ENDIF;
+    say(reader.console, "ERROR CODE:%03d %s\n", result, messageText(result));
+    say(reader.console, " %s\n", printableLine(open.text).c_str());
+    sayDetail(reader.console, format("%s line %u", open.where.name.c_str(), open.where.line));
+  } else if (result != STATUS_END_OF_FILE) {
     say(reader.console, "ERROR CODE:%03d %s\n", result, messageText(result));
     say(reader.console, " %s\n", printableLine(text).c_str());
     sayWhere(reader);

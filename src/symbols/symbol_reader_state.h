@@ -22,6 +22,13 @@ struct SymbolReaderState {
     std::uint32_t line = 0;
   };
   std::vector<Position> positions;
+  // Where each #IF still open began, and its line, innermost last: one
+  // that the end of the reading finds open is an error at that line.
+  struct OpenCondition {
+    Position where;
+    std::string text;
+  };
+  std::vector<OpenCondition> openConditions;
   // Lines that hold no statement (a misspelt keyword, prose): counted, and
   // the first one kept for the warning at the end of the reading.
   std::uint32_t ignoredLines = 0;
@@ -41,6 +48,7 @@ struct SymbolReaderState {
     conditionStack.fill(0);
     conditionDepth = 0;
     positions.clear();
+    openConditions.clear();
     ignoredLines = 0;
     firstIgnored = Position{};
     firstIgnoredText.clear();

@@ -89,24 +89,30 @@ const std::vector<E2ECase> extractionCases = {
      .args = SOURCE_RUN,
      .expectedStdout = passConsole("p.bin", 2,
                                    {.beforeInput = "Read Symbol file.\n",
-                                    .beforeFinalPass = "Bitmap File [Img8000.bmp] not crated.\n"}),
-     .expectedFiles = {{"p.s", source("\tDB\t00000001B\n\tDB\t10000000B\n\tRET\t\n")}}},
+                                    .beforeFinalPass = "Bitmap File [Img8000.bmp] not crated.\n", .outputFailed = true}),
+     .expectedFiles = {{"p.s", source("\tDB\t00000001B\n\tDB\t10000000B\n\tRET\t\n")}},
+     .exitStatus = 1},
     // What had the picture's name is kept (checked in file_safety_test).
     {.name = "FailedWriteFallsBack",
      .inputs = {{"p.bin", hexBytes("01 80 C9")}, {"symbol.h", " SAB 8000H,8001H\n"}},
      .args = SOURCE_RUN,
      .expectedStdout = passConsole("p.bin", 2,
                                    {.beforeInput = "Read Symbol file.\n",
-                                    .beforeFinalPass = "Bitmap File [Img8000.bmp] not crated.\n"}),
+                                    .beforeFinalPass = "Bitmap File [Img8000.bmp] not crated.\n", .outputFailed = true}),
      .expectedFiles = {{"p.s", source("\tDB\t00000001B\n\tDB\t10000000B\n\tRET\t\n")}},
+     .exitStatus = 1,
      .links = {{"Img8000.bmp", "/dev/full"}}},
-    {.name = "ElementSizeNoBitmapCanHoldStaysBinary",
-     // An element size of FFFFFFF0H: a picture wider than a bitmap's signed width.
+    // An element size of FFFFFFF0H, a picture wider than a bitmap's signed
+    // width, cannot be asked for: no symbol value leaves 0-FFFFH.
+    {.name = "ElementSizeBeyondAddressesIsRefused",
      .inputs = {{"p.bin", hexBytes("01 80 C9")}, {"symbol.h", " SAB 0,0FFFFH*0FFFFH+0FFFFH*2,0FFFFH*0FFFFH+0FFFFH*2-0FH\n"}},
      .args = {"p.bin", "/adr", "0", "/img", "/nc"},
-     .expectedStdout = CONSOLE,
-     .expectedFiles = {{"p.s", sourceFile("p.bin", {.org = 0x0000},
-                                          "\tDB\t00000001B\n\tDB\t10000000B\n\tDB\t11001001B\n")}},
+     .expectedStdout = passConsole("p.bin", 2,
+                                   {.beforeInput = "Read Symbol file.\nERROR CODE:013 Operand Range Over\n"
+                                                   "  SAB 0,0FFFFH*0FFFFH+0FFFFH*2,0FFFFH*0FFFFH+0FFFFH*2-0FH\n"
+                                                   "  symbol.h line 1\n"}) +
+                       "Symbol file had errors.\n",
+     .exitStatus = 1,
      .absentFiles = {"Img0000.bmp"}},
     {.name = "InputOfTheSameNameIsNotOverwritten",
      // The input bitmap has the display palette, which an extracted picture would lose.
@@ -115,9 +121,10 @@ const std::vector<E2ECase> extractionCases = {
      .expectedStdout = passConsole("LOGO.bmp", 2,
                                    {.beforeInput = "Read Symbol file.\n",
                                     .afterInput = "Pixel Size = 8 x 8\nColor = 1\n",
-                                    .beforeFinalPass = "Bitmap File [LOGO.bmp] not crated.\n"}),
+                                    .beforeFinalPass = "Bitmap File [LOGO.bmp] not crated.\n", .outputFailed = true}),
      .expectedFiles = {{"LOGO.bmp", MONO_SQUARE},
-                       {"LOGO.s", sourceFile("LOGO.bmp", {.org = 0x0000}, "LOGO:\t\n" + binaryLines(8))}}},
+                       {"LOGO.s", sourceFile("LOGO.bmp", {.org = 0x0000}, "LOGO:\t\n" + binaryLines(8))}},
+     .exitStatus = 1},
     // The file of the area's bytes may not be the input either: the area
     // is written as DB lines, the picture stays for viewing.
     {.name = "BytesFileOfTheInputsNameFallsBack",
@@ -125,11 +132,12 @@ const std::vector<E2ECase> extractionCases = {
      .args = {"pic.bin", "/adr", "8000H", "/img", "/nc"},
      .expectedStdout = passConsole("pic.bin", 2,
                                    {.beforeInput = "Read Symbol file.\n",
-                                    .beforeFinalPass = "Bitmap File [pic.bin] not crated.\n"}),
+                                    .beforeFinalPass = "Bitmap File [pic.bin] not crated.\n", .outputFailed = true}),
      .expectedFiles = {{"pic.bin", hexBytes("01 80 C9")},
                        {"pic.bmp", header(2, 8, 32) + hexBytes("BF FF FF FF") + rows(6, hexBytes("FF FF FF FF")) + hexBytes("7F FF FF FF")},
                        {"pic.s", sourceFile("pic.bin", {.org = 0x8000},
-                                            "pic:\t\n\tDB\t00000001B\n\tDB\t10000000B\n\tRET\t\n")}}},
+                                            "pic:\t\n\tDB\t00000001B\n\tDB\t10000000B\n\tRET\t\n")}},
+     .exitStatus = 1},
     {.name = "ListingShowsIncbinAtAreaAddress",
      .inputs = {{"p.bin", hexBytes("01 80 C9")}, {"symbol.h", " SAB 8000H,8001H\n"}},
      .args = {"p.bin", "/adr", "8000H", "/img"},

@@ -338,8 +338,9 @@ const E2ECase PROTECTED_INPUT_CASES[] = {
      .args = {"p.bin", "/adr", "7000H", "/img", "/nc"},
      .expectedStdout = passConsole("p.bin", 2,
                                    {.beforeInput = "Read Symbol file.\n#INCLUDE(X.bmp)\n",
-                                    .beforeFinalPass = "Bitmap File [X.bmp] not crated.\n"}),
-     .expectedFiles = {{"X.bmp", "; pictures\n"}}},
+                                    .beforeFinalPass = "Bitmap File [X.bmp] not crated.\n", .outputFailed = true}),
+     .expectedFiles = {{"X.bmp", "; pictures\n"}},
+     .exitStatus = 1},
 };
 
 INSTANTIATE_E2E(ProtectedInputs, PROTECTED_INPUT_CASES);

@@ -41,7 +41,7 @@ std::string passConsole(const std::string& input, int passes, const ConsoleLines
   text += lines.beforeFinalPass;
   text += " PASS " + std::to_string(passes) + " END\n";
   text += lines.afterFinalPass;
-  text += "DISASSEMBLY COMPLETE\n";
+  if (!lines.outputFailed) text += "DISASSEMBLY COMPLETE\n";
   return text;
 }
 

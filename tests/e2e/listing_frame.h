@@ -12,6 +12,7 @@ struct ConsoleLines {
   std::string afterInput;       // what loading and tracing report ("TRACE: ...")
   std::string beforeFinalPass;  // what the analysis passes report
   std::string afterFinalPass;   // "Symbol File Created.\n"
+  bool outputFailed = false;    // a bitmap file failed: the run ends without "DISASSEMBLY COMPLETE\n"
 };
 
 // The console of a disassembly of the input in so many passes, the last of

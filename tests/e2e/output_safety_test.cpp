@@ -399,10 +399,14 @@ pid_t startRun(const fs::path& dir, const std::vector<std::string>& args) {
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
-    // A test started in the background may have interrupts ignored, and the
-    // run would inherit that.
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
+    // A test started in the background may have interrupts ignored (and a
+    // test runner SIGPIPE), and the run would inherit that.
+    for (int ignored = 1; ignored < SIGRTMIN; ++ignored) {
+      if (ignored != SIGKILL && ignored != SIGSTOP) signal(ignored, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     std::vector<char*> argv{const_cast<char*>(TORVDIS_BINARY)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -413,7 +417,7 @@ pid_t startRun(const fs::path& dir, const std::vector<std::string>& args) {
 }
 
 TEST(OutputSafety, SignalsLeaveWholeOutputsAndNoTemporaries) {
-  const int trials = countFromEnvironment("TORVDIS_SIGNAL_TRIALS", 36);
+  const int trials = countFromEnvironment("TORVDIS_SIGNAL_TRIALS", 42);
   const std::vector<std::string> args{"p.bin", "/adr", "0", "/nc", "/sym"};
   const std::vector<std::string> outputs{"p.s", "p.sym"};
   ScratchDir dir;
@@ -427,10 +431,15 @@ TEST(OutputSafety, SignalsLeaveWholeOutputsAndNoTemporaries) {
   std::vector<std::string> whole;
   for (const std::string& name : outputs) whole.push_back(dir.read(name));
 
-  const int signals[] = {SIGINT, SIGTERM, SIGKILL};
+  // Every signal that ends a process by default and can be caught cleans
+  // up (the run hazard table sends each at a known point as well); SIGKILL
+  // alone can leave a temporary.
+  const int signals[] = {SIGINT,  SIGTERM, SIGKILL, SIGHUP,    SIGQUIT, SIGPIPE, SIGUSR1,
+                         SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL, SIGTRAP};
+  constexpr int SIGNAL_COUNT = sizeof signals / sizeof signals[0];
   int interrupted = 0;
   for (int trial = 0; trial < trials; ++trial) {
-    const int signal = signals[trial % 3];
+    const int signal = signals[trial % SIGNAL_COUNT];
     for (const std::string& name : outputs) dir.write(name, "old\n");
     const pid_t child = startRun(dir.path(), args);
     ASSERT_GT(child, 0);

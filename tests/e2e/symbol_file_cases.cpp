@@ -101,7 +101,9 @@ const std::vector<E2ECase> symbolConsoleCases = {
                stoppedAt("", "ERROR CODE:019 Illegal [#if] - [#endif]", "#endif", "symbol.h line 3")),
     symbolCase("TwoHundredFiftyFiveNestedIfs", nestedIfs(255),
                stoppedAt("", "ERROR CODE:019 Illegal [#if] - [#endif]", "#IF 1", "symbol.h line 255")),
-    symbolCase("TwoHundredFiftyFourNestedIfsLeftOpen", nestedIfs(254), readToEnd("")),
+    // Left open at the end, the innermost #IF is named.
+    symbolCase("TwoHundredFiftyFourNestedIfsLeftOpen", nestedIfs(254),
+               stoppedAt("", "ERROR CODE:019 Illegal [#if] - [#endif]", "#IF 1", "symbol.h line 254")),
     symbolCase("UndefinedConditionInsideSkippedSection", "#IF 0\n#IF NOPE\n#ENDIF\n#ENDIF\n",
                stoppedAt("", "ERROR CODE:010 Undefined LABEL", "#IF NOPE", "symbol.h line 2")),
     symbolCase("SkippedSectionStillTokenized", "#IF 0\nX EQU 1)\n#ENDIF\n",

@@ -7,20 +7,25 @@
 // The file named by TORVDIS_DENY_FILE cannot be opened for reading: the
 // open fails with EACCES, as a file without read permission would (which
 // the superuser, who runs the tests in CI, could read all the same).
-// With TORVDIS_FAIL_RENAME set, every renaming fails with EIO, as on a file
+// With TORVDIS_FAIL_RENAME set, every renaming (rename, renameat) fails with EIO, as on a file
 // system that fails at the last step of an output.
 // Every other file opens as usual.
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE
 #endif
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdarg>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 struct FaultyFile {
@@ -100,4 +105,121 @@ extern "C" int rename(const char* from, const char* to) {
     return -1;
   }
   return reinterpret_cast<RenameFunction>(dlsym(RTLD_NEXT, "rename"))(from, to);
+}
+
+extern "C" int renameat(int fromDirectory, const char* from, int toDirectory, const char* to) {
+  if (std::getenv("TORVDIS_FAIL_RENAME")) {
+    errno = EIO;
+    return -1;
+  }
+  using RenameAtFunction = int (*)(int, const char*, int, const char*);
+  return reinterpret_cast<RenameAtFunction>(dlsym(RTLD_NEXT, "renameat"))(fromDirectory, from, toDirectory, to);
+}
+
+// ---------------------------------------------------------------------------
+// Events at a known point of a run instead of at a moment: when the run has
+// created its Nth temporary file (TORVDIS_AT_TEMPORARY=N, counted from 1),
+// - TORVDIS_THEN_MOVE=FROM:TO renames FROM to TO;
+// - TORVDIS_THEN_LINK=NAME:TARGET makes NAME a symbolic link to TARGET,
+//   replacing whatever NAME was;
+// - TORVDIS_THEN_RAISE=N sends the run the signal number N;
+// - TORVDIS_THEN_FAIL_ALLOCATION=K makes the Kth allocation after it fail
+//   (once), as memory that runs out at that point would.
+// With TORVDIS_DENY_CREATE set, no file can be created anywhere, as in a
+// directory on a read-only file system.
+namespace {
+int temporariesCreated = 0;
+long allocationsToFailure = -1;
+
+// "A:B" split at its first colon; false when there is none.
+bool splitPair(const char* text, std::string& first, std::string& second) {
+  const char* colon = std::strchr(text, ':');
+  if (!colon) return false;
+  first.assign(text, static_cast<std::size_t>(colon - text));
+  second.assign(colon + 1);
+  return true;
+}
+
+void temporaryCreated() {
+  const char* at = std::getenv("TORVDIS_AT_TEMPORARY");
+  if (!at || ++temporariesCreated != std::atoi(at)) return;
+  std::string first;
+  std::string second;
+  if (const char* move = std::getenv("TORVDIS_THEN_MOVE"); move && splitPair(move, first, second)) {
+    ::rename(first.c_str(), second.c_str());
+  }
+  if (const char* link = std::getenv("TORVDIS_THEN_LINK"); link && splitPair(link, first, second)) {
+    const std::string fresh = first + ".shim-link";
+    if (symlink(second.c_str(), fresh.c_str()) == 0) ::rename(fresh.c_str(), first.c_str());
+  }
+  if (const char* fail = std::getenv("TORVDIS_THEN_FAIL_ALLOCATION")) allocationsToFailure = std::atol(fail);
+  if (const char* raised = std::getenv("TORVDIS_THEN_RAISE")) raise(std::atoi(raised));
+}
+
+// A temporary of the run: created new under its hidden name.
+bool isTemporaryCreation(const char* path, int flags) {
+  const char* slash = std::strrchr(path, '/');
+  const char* base = slash ? slash + 1 : path;
+  return (flags & O_CREAT) && (flags & O_EXCL) && std::strncmp(base, ".torv", 5) == 0;
+}
+
+using OpenAtFunction = int (*)(int, const char*, int, ...);
+
+int openAtWithEvents(const char* realName, int directory, const char* path, int flags, mode_t mode) {
+  if ((flags & O_CREAT) && std::getenv("TORVDIS_DENY_CREATE")) {
+    errno = EROFS;
+    return -1;
+  }
+  const int fd = reinterpret_cast<OpenAtFunction>(dlsym(RTLD_NEXT, realName))(directory, path, flags, mode);
+  if (fd >= 0 && isTemporaryCreation(path, flags)) temporaryCreated();
+  return fd;
+}
+
+mode_t modeArgument(int flags, va_list arguments) {
+  return (flags & O_CREAT) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+}
+}  // namespace
+
+extern "C" int openat(int directory, const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = modeArgument(flags, arguments);
+  va_end(arguments);
+  return openAtWithEvents("openat", directory, path, flags, mode);
+}
+
+extern "C" int openat64(int directory, const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = modeArgument(flags, arguments);
+  va_end(arguments);
+  return openAtWithEvents("openat64", directory, path, flags, mode);
+}
+
+extern "C" int open(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = modeArgument(flags, arguments);
+  va_end(arguments);
+  return openAtWithEvents("openat", AT_FDCWD, path, flags, mode);
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = modeArgument(flags, arguments);
+  va_end(arguments);
+  return openAtWithEvents("openat64", AT_FDCWD, path, flags, mode);
+}
+
+// glibc's own allocator behind the counted one.
+extern "C" void* __libc_malloc(size_t size);
+
+extern "C" void* malloc(size_t size) {
+  if (allocationsToFailure > 0 && --allocationsToFailure == 0) {
+    allocationsToFailure = -1;
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return __libc_malloc(size);
 }

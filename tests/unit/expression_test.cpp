@@ -37,22 +37,35 @@ TEST(Expression, PrecedenceAndAssociativity) {
       {"10-2-3", 0, 5, VALUE_DEFINED},      {"8/2/2", 0, 2, VALUE_DEFINED},
       {"1<<4+1", 0, 32, VALUE_DEFINED},     {"5&3|8", 0, 9, VALUE_DEFINED},
       {"1|2^3", 0, 0, VALUE_DEFINED},       {"17%5*2", 0, 4, VALUE_DEFINED},
-      {"100H>>4", 0, 0x10, VALUE_DEFINED},  {"1<<33", 0, 2, VALUE_DEFINED},
+      {"100H>>4", 0, 0x10, VALUE_DEFINED},  {"1<<15", 0, 0x8000, VALUE_DEFINED},
       {"((7))", 0, 7, VALUE_DEFINED},       {"1<2<3", 0, 1, VALUE_DEFINED},
       {"3>2>1", 0, 0, VALUE_DEFINED},       {"2*3=6", 0, 1, VALUE_DEFINED},
   };
   for (const Case& c : cases) check(labels, c);
 }
 
-TEST(Expression, UnsignedThirtyTwoBitArithmetic) {
+// Every step stays in 0-FFFFH, the values a symbol can hold: a step that
+// leaves it is refused (13), also where later steps would bring the value
+// back, so nothing wraps round into range.
+TEST(Expression, EveryStepStaysInSixteenBits) {
   LabelTable labels;
   const Case cases[] = {
-      {"0-1", 0, 0xFFFFFFFFu, VALUE_DEFINED},
-      {"0-1>1", 0, 1, VALUE_DEFINED},
-      {"65535*65535", 0, 0xFFFE0001u, VALUE_DEFINED},
-      {"(0-1)/2", 0, 0x7FFFFFFFu, VALUE_DEFINED},
-      {"1<<31<<1", 0, 0, VALUE_DEFINED},
-      {"(0-1)>>31", 0, 1, VALUE_DEFINED},
+      {"0FFFFH", 0, 0xFFFF, VALUE_DEFINED},
+      {"0FFFFH-0FFFFH+0FFFFH", 0, 0xFFFF, VALUE_DEFINED},
+      {"0-1", STATUS_OPERAND_RANGE_OVER, UNCHANGED, VALUE_DEFINED},
+      {"0FFFFH+1", STATUS_OPERAND_RANGE_OVER, UNCHANGED, VALUE_DEFINED},
+      {"0-1>1", STATUS_OPERAND_RANGE_OVER, UNCHANGED, VALUE_DEFINED},
+      {"65535*65535", STATUS_OPERAND_RANGE_OVER, UNCHANGED, VALUE_DEFINED},
+      {"8000H*8000H*8000H", STATUS_OPERAND_RANGE_OVER, UNCHANGED, VALUE_DEFINED},
+      {"100H*100H", STATUS_OPERAND_RANGE_OVER, UNCHANGED, VALUE_DEFINED},
+      {"(0FFFFH+1)-1", STATUS_OPERAND_RANGE_OVER, UNCHANGED, VALUE_DEFINED},
+      {"1<<16", STATUS_OPERAND_RANGE_OVER, UNCHANGED, VALUE_DEFINED},
+      {"8000H<<17", STATUS_OPERAND_RANGE_OVER, UNCHANGED, VALUE_DEFINED},
+      {"0<<40", 0, 0, VALUE_DEFINED},
+      {"0FFFFH>>16", 0, 0, VALUE_DEFINED},
+      {"0FFFFH>>15", 0, 1, VALUE_DEFINED},
+      {"0.N", STATUS_OPERAND_RANGE_OVER, UNCHANGED, VALUE_DEFINED},
+      {"\"\x80\"", STATUS_OPERAND_RANGE_OVER, UNCHANGED, VALUE_DEFINED},
   };
   for (const Case& c : cases) check(labels, c);
 }
@@ -73,8 +86,8 @@ TEST(Expression, SuffixesAndNot) {
   const Case cases[] = {
       {"1234H.H", 0, 0x12, VALUE_DEFINED},
       {"1234H.l", 0, 0x34, VALUE_DEFINED},
-      {"0.N", 0, 0xFFFFFFFFu, VALUE_DEFINED},
-      {"(1234H*100H).H", 0, 0x1234, VALUE_DEFINED},
+      {"(1234H*2).H", 0, 0x24, VALUE_DEFINED},
+      {"(1234H*100H).H", STATUS_OPERAND_RANGE_OVER, UNCHANGED, VALUE_DEFINED},
       {"!0", 0, 1, VALUE_DEFINED},
       {"!5", 0, 0, VALUE_DEFINED},
       {"!1200H.L", 0, 1, VALUE_DEFINED},

@@ -31,17 +31,17 @@ TEST(FileName, OnlyTheFileNameHasAnExtension) {
   EXPECT_EQ(withExtension("tape.cmt", ""), "tape");
 }
 
-TEST(TemporaryFiles, NameIsShortAndBesideTheOutput) {
-  const std::string longName(255, 'x');
-  std::string inDirectory = "dir.d/";
-  inDirectory += longName;
-  for (const std::string& output : {longName, inDirectory, std::string("out.lst")}) {
-    const std::string name = temporaryNameBeside(output, 999);
-    const std::size_t slash = output.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : output.substr(0, slash + 1);
-    EXPECT_EQ(name.substr(0, directory.size()), directory) << output;
-    EXPECT_LE(name.size() - directory.size(), 32u) << name;
-    EXPECT_NE(name, temporaryNameBeside(output, 998));
-  }
+TEST(TemporaryFiles, NameIsShortHiddenAndOneOfItsOwn) {
+  const std::string name = temporaryFileName(999);
+  EXPECT_EQ(name.rfind(".torv", 0), 0u) << name;
+  EXPECT_EQ(name.find('/'), std::string::npos) << name;
+  EXPECT_LE(name.size(), 32u) << name;
+  EXPECT_NE(name, temporaryFileName(998));
+}
+
+TEST(FileName, ControlCharactersAreEscaped) {
+  EXPECT_EQ(escapedName("x\n\tDB\t0FFH\n;.bin"), "x\\x0A\\tDB\\t0FFH\\x0A;.bin");
+  EXPECT_EQ(escapedName(std::string("a\x7F\x01\r", 4)), "a\\x7F\\x01\\x0D");
+  EXPECT_EQ(escapedName("caf\xC3\xA9 [1].bin"), "caf\xC3\xA9 [1].bin");
 }
 }  // namespace
