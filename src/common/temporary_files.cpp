@@ -1,6 +1,8 @@
 #include "common/temporary_files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,11 +11,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 
 namespace {
 // A run holds few temporaries at once: an output, the body of a source, a
-// symbol file, a bitmap or cassette piece.
-constexpr int TABLE_SIZE = 16;
+// symbol file, a bitmap or cassette piece; up to 64 runs go side by side
+// (-j). Pages of the table never used cost no memory.
+constexpr int TABLE_SIZE = 256;
 // Names of one process in one directory; each try is exclusive, so a name
 // that another file holds is passed over, never opened.
 constexpr unsigned TEMPORARY_TRIES = 1000;
@@ -27,16 +31,31 @@ struct TemporaryTable {
 };
 TemporaryTable table;
 
-// Holds the cleanup signals back while it lives.
+// Runs side by side (-j) change the table from several threads: one at a
+// time, under this lock. The handler takes it too, on a thread other than
+// the holder (which holds the signals back), so it never sees a file made
+// and not yet entered; a flag is the one lock a handler may spin on.
+std::atomic_flag tableLock = ATOMIC_FLAG_INIT;
+
+void lockTable() {
+  while (tableLock.test_and_set(std::memory_order_acquire)) sched_yield();
+}
+
+// Holds the cleanup signals back from this thread, and the other threads
+// out of the table, while it lives.
 class SignalsHeld {
  public:
   SignalsHeld() {
     sigset_t held;
     sigemptyset(&held);
     for (int signal : CLEANUP_SIGNALS) sigaddset(&held, signal);
-    sigprocmask(SIG_BLOCK, &held, &previous_);
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    lockTable();
   }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  ~SignalsHeld() {
+    tableLock.clear(std::memory_order_release);
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
   SignalsHeld(const SignalsHeld&) = delete;
   SignalsHeld& operator=(const SignalsHeld&) = delete;
 
@@ -58,6 +77,8 @@ void forget(const std::string& name) {
 
 extern "C" void removeTemporariesAndDie(int signal) {
   const int saved = errno;
+  while (tableLock.test_and_set(std::memory_order_acquire)) {
+  }
   for (int i = 0; i < TABLE_SIZE; ++i) {
     if (table.used[i]) unlink(table.names[i]);
   }
