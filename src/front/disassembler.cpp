@@ -28,6 +28,7 @@ bool choosePart(Run& run) {
   const MemoryImage& image = run.image;
   run.shownFirst = std::max(o.rangeFrom.value_or(image.start), image.start);
   run.shownLast = std::min(o.rangeTo.value_or(image.end), image.end);
+  if (!showsPart(run)) return true;
   for (const auto& [option, address] : {std::pair{"--from", run.shownFirst}, std::pair{"--to", run.shownLast}}) {
     if (run.shownFirst <= run.shownLast && image.isLoaded(address)) continue;
     say(run, "Address not defined.\n");

@@ -68,6 +68,12 @@ std::string byteFormText(ByteForm form, const LineRecord& line) {
   return instructionText(line);
 }
 
+// Whether the walk writes source of only part of the image.
+bool showsPartInSource(const FinalPassInput& input) {
+  const FinalPassOptions& o = input.options;
+  return o.source && (o.shownFirst > input.image.start || o.shownLast < input.image.end);
+}
+
 // Source of part of the image defines by equates only the labels its own
 // lines name: which labels lines name is forgotten where the part begins
 // and taken as it was where the part ends, and the rest of the walk
@@ -76,8 +82,7 @@ class ShownPartUses {
  public:
   explicit ShownPartUses(const FinalPassInput& input)
       : labels_(input.labels),
-        active_(input.options.source &&
-                (input.options.shownFirst > input.image.start || input.options.shownLast < input.image.end)) {}
+        active_(showsPartInSource(input)) {}
   // Before a statement at or after the part's first address.
   void reach() {
     if (!active_ || reached_) return;
@@ -116,7 +121,7 @@ void dataCutAtShownPart(const FinalPassInput& input, DataLines& data, ShownPartU
     if (start + to >= o.shownLast) uses.pass();
   };
   std::uint32_t from = first;
-  if (o.source) {
+  if (showsPartInSource(input)) {
     for (const std::uint32_t boundary : {o.shownFirst, o.shownLast + 1}) {
       if (boundary < start + from + 1 || boundary > start + last) continue;
       piece(from, boundary - start - 1);
@@ -137,7 +142,7 @@ void handDecodedLine(const FinalPassInput& input, const LineRecord& line, const 
     dataCutAtShownPart(input, data, uses, first, last);
     return;
   }
-  if (use == USE_INSTRUCTION && input.options.source &&
+  if (use == USE_INSTRUCTION && showsPartInSource(input) &&
       ((line.address < input.options.shownFirst && line.address + decoded.length > input.options.shownFirst) ||
        (line.address <= input.options.shownLast && line.address + decoded.length > input.options.shownLast + 1))) {
     dataCutAtShownPart(input, data, uses, first, last);

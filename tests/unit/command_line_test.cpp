@@ -97,7 +97,8 @@ TEST(CommandLine, AddressList) {
 
 TEST(CommandLine, FlagsAndDefaults) {
   ::Run run;
-  ASSERT_TRUE(parse(run, {"/name"}).accepted);
+  // A file whose name reads like an option follows --.
+  ASSERT_TRUE(parse(run, {"--", "/name"}).accepted);
   EXPECT_EQ(run.options.sourceName, "/name");
   EXPECT_TRUE(run.options.useTabs);
   ASSERT_TRUE(parse(run, {"a", "/nc", "/b", "/ntab", "/d", "/img", "/pb"}).accepted);
@@ -145,9 +146,9 @@ TEST(CommandLine, TraceAndSymbolOptions) {
     const char* arg;
     const char* console;
   } refused[] = {
-      {"/Sym", "Invalid Parameters.\n  /Sym: options are all lower or all upper case\n"},
-      {"/sYM", "Invalid Parameters.\n  /sYM: options are all lower or all upper case\n"},
-      {"/ts", "Invalid Parameters.\n  /ts: no such option (torvdis --help lists them)\n"},
+      {"/Sym", "Invalid Parameters.\n  /Sym: options are all lower or all upper case; did you mean /sym (--write-symbols)?\n"},
+      {"/sYM", "Invalid Parameters.\n  /sYM: options are all lower or all upper case; did you mean /sym (--write-symbols)?\n"},
+      {"/ts", "Invalid Parameters.\n  /ts: no such option (torvdis --help lists them); did you mean /s (--leading-data)?\n"},
   };
   ::Run run;
   for (const auto& r : refused) {
@@ -201,7 +202,8 @@ TEST(CommandLine, OutputAndSymbolFileChoices) {
       {{"a.bin", "-o", "-", "/b"}, "Invalid Parameters.\n  --output -: standard output takes text only; /b writes bytes\n"},
       {{"a.bin", "/spl", "-o", "-"},
        "Invalid Parameters.\n  --output -: standard output takes text only; /spl writes several files\n"},
-      {{"a.bin", "--OUTPUT", "x"}, "Invalid Parameters.\n  --OUTPUT: options are all lower or all upper case\n"},
+      {{"a.bin", "--OUTPUT", "x"},
+       "Invalid Parameters.\n  --OUTPUT: options are all lower or all upper case; did you mean --output?\n"},
   };
   for (const auto& r : refused) {
     ::Run run;
