@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "e2e_support.h"
+#include "support/html_checks.h"
 
 namespace {
 const std::string CBIOS = "/usr/share/cbios/cbios_main_msx1.rom";
@@ -159,6 +160,22 @@ TEST(AddressRange, ListingHoldsThePartOfTheWholeListing) {
     // The map list is the whole run's.
     EXPECT_EQ(listing.substr(listing.find("MAP LIST")), full.substr(full.find("MAP LIST")));
   }
+}
+
+// The page of a part shows the part's rows; every link leads to one of them.
+TEST(AddressRange, PageShowsThePartWithNoLinkLeadingNowhere) {
+  ScratchDir dir;
+  dir.write("cbios.rom", bytesOf(CBIOS));
+  const RunResult part =
+      runTorvdis(dir.path(), {"cbios.rom", "/adr", "0", "/t", "/x", "/html", "--from", "100H", "--to", "1FFH"});
+  ASSERT_EQ(part.status, 0) << part.output;
+  const std::string page = dir.read("cbios.html");
+  EXPECT_EQ(html_checks::tidyReport(dir.path() / "cbios.html"), "");
+  EXPECT_EQ(html_checks::unresolvedLinks(page), std::vector<std::string>{});
+  EXPECT_GT(html_checks::internalLinkCount(page), 50u);
+  EXPECT_NE(page.find("<td>0102<"), std::string::npos);
+  EXPECT_EQ(page.find("<td>0200<"), std::string::npos);
+  EXPECT_EQ(page.find("<td>00FF<"), std::string::npos);
 }
 
 TEST(AddressRange, SourceOfAPartAssemblesIntoExactlyItsBytes) {
