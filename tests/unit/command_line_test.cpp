@@ -348,7 +348,7 @@ TEST(CommandLine, LongNamesAndTheirBeginnings) {
     std::vector<std::string> args;
     const char* detail;
   } refused[] = {
-      {{"a.bin", "--s"}, "--s: could be --split --source --source-addresses --signed-displacements --symbols --sdas"},
+      {{"a.bin", "--s"}, "--s: could be --split --source --source-addresses --sdas --signed-displacements --symbols"},
       {{"a.bin", "--format", "exe"}, "--format: bin, txt, ihx, hex, dmp, pbf, bas, cmt or bmp must follow"},
       {{"a.bin", "--jobs", "0"}, "--jobs: a number from 1 to 64 must follow"},
       {{"a.bin", "--from"}, "--from: an address must follow"},
