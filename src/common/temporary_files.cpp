@@ -1,6 +1,8 @@
 #include "common/temporary_files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,13 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <exception>
 #include <utility>
 
 namespace {
 // A run holds few temporaries at once: an output, the body of a source, a
-// symbol file, a page, a bitmap or cassette piece.
-constexpr int TABLE_SIZE = 16;
+// symbol file, a page, a bitmap or cassette piece; up to 64 runs go side by
+// side (-j). Pages of the table never used cost no memory.
+constexpr int TABLE_SIZE = 256;
 // ".torv" + a process number + "-" + an attempt + ".tmp", with room to spare.
 constexpr int NAME_ROOM = 64;
 // Names of one process in one directory; each try is exclusive, so a name
@@ -52,14 +56,29 @@ struct TemporaryTable {
 };
 TemporaryTable table;
 
-// Holds the cleanup signals back while it lives.
+// Runs side by side (-j) change the table from several threads: one at a
+// time, under this lock. The handler takes it too, on a thread other than
+// the holder (which holds the signals back), so it never sees a file made
+// and not yet entered; a flag is the one lock a handler may spin on.
+std::atomic_flag tableLock = ATOMIC_FLAG_INIT;
+
+void lockTable() {
+  while (tableLock.test_and_set(std::memory_order_acquire)) sched_yield();
+}
+
+// Holds the cleanup signals back from this thread, and the other threads
+// out of the table, while it lives.
 class SignalsHeld {
  public:
   SignalsHeld() {
     const sigset_t held = cleanupSignals();
-    sigprocmask(SIG_BLOCK, &held, &previous_);
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    lockTable();
   }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  ~SignalsHeld() {
+    tableLock.clear(std::memory_order_release);
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
   SignalsHeld(const SignalsHeld&) = delete;
   SignalsHeld& operator=(const SignalsHeld&) = delete;
 
@@ -82,10 +101,15 @@ void forget(int directory, const std::string& name) {
 // Async-signal-safe: unlinkat on descriptors and names the table holds.
 void removeEntered() {
   const int saved = errno;
+  while (tableLock.test_and_set(std::memory_order_acquire)) {
+  }
   for (int i = 0; i < TABLE_SIZE; ++i) {
     if (table.used[i]) unlinkat(table.directories[i], table.names[i], 0);
     table.used[i] = 0;
   }
+  // Released again: the terminate handler's abort comes back here through
+  // the SIGABRT handler.
+  tableLock.clear(std::memory_order_release);
   errno = saved;
 }
 

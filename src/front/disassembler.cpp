@@ -1,5 +1,10 @@
 #include "front/disassembler.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "common/text_format.h"
+
 #include "front/analysis_passes.h"
 #include "front/run.h"
 #include "front/run_outputs.h"
@@ -15,9 +20,29 @@ void release(Run& run) {
   run.image.release();
 }
 
+// The part of the image --from and --to chose, within the image; false
+// (reported) when an end is no loaded byte, as nothing could show where
+// the part begins or assemble it there.
+bool choosePart(Run& run) {
+  const RunOptions& o = run.options;
+  const MemoryImage& image = run.image;
+  run.shownFirst = std::max(o.rangeFrom.value_or(image.start), image.start);
+  run.shownLast = std::min(o.rangeTo.value_or(image.end), image.end);
+  if (!showsPart(run)) return true;
+  for (const auto& [option, address] : {std::pair{"--from", run.shownFirst}, std::pair{"--to", run.shownLast}}) {
+    if (run.shownFirst <= run.shownLast && image.isLoaded(address)) continue;
+    say(run, "Address not defined.\n");
+    sayDetail(run, format("%s %04XH: no loaded byte of the image %04XH-%04XH there", option, address, image.start,
+                          image.end));
+    return false;
+  }
+  return true;
+}
+
 // The passes and the output of a loaded image; 0 when everything was written.
 int disassembleImage(Run& run) {
   const RunOptions& o = run.options;
+  if (!choosePart(run)) return 1;
   // Before any automatic label exists, so that those avoid the new names.
   if (o.sourceMode != 0) respellForSource(run.labels);
   if (run.image.exec != 0) addNamedLabel(run.labels, "START", run.image.exec);

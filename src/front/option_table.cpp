@@ -1,7 +1,10 @@
 #include "front/option_table.h"
 
+#include <optional>
+
 #include "common/numbers.h"
 #include "front/command_line.h"
+#include "front/run_sequence.h"
 #include "symbols/status.h"
 
 namespace {
@@ -61,6 +64,23 @@ void takeBudget(RunOptions& o, const std::vector<std::string>& args, std::size_t
   ++next;
 }
 
+// An end of the address range: the number after the option.
+void takeRangeEnd(std::optional<std::uint32_t>& end, const char* option, const std::vector<std::string>& args,
+                  std::size_t& next, std::string& refusal) {
+  std::uint32_t value = 0;
+  int status = 0;
+  if (next >= args.size() || !parseOperand(args[next], value, status)) {
+    refusal = std::string(option) + ": an address must follow";
+    return;
+  }
+  end = value;
+  ++next;
+}
+
+// Runs at once beyond the cores of any machine this is for gain nothing;
+// the table of temporary files holds what this many runs need.
+constexpr std::uint32_t MAX_JOBS = 64;
+
 using Args = const std::vector<std::string>&;
 }  // namespace
 
@@ -84,83 +104,113 @@ bool parseOperand(const std::string& argument, std::uint32_t& value, int& status
 
 const std::vector<OptionRow>& optionTable() {
   static const std::vector<OptionRow> table = {
-      {"/cmt", "/CMT", "", "write a cassette image (.cmt)", true,
+      {"/cmt", "/CMT", "--cassette", "", "write a cassette image (.cmt)", true,
        [](RunOptions& o, Args, std::size_t&) { o.outputFormat = OUTPUT_CMT; }},
-      {"/spl", "/SPL", "", "split a cassette image into one file per program", true,
+      {"/spl", "/SPL", "--split", "", "split a cassette image into one file per program", true,
        [](RunOptions& o, Args, std::size_t&) { o.outputFormat = OUTPUT_SPLIT_CMT; }},
-      {"/hex", "/HEX", "", "write Intel HEX (.ihx)", true,
+      {"/hex", "/HEX", "--intel-hex", "", "write Intel HEX (.ihx)", true,
        [](RunOptions& o, Args, std::size_t&) { o.outputFormat = OUTPUT_INTEL_HEX; }},
-      {"/pj", "/PJ", "", "write a PJ HEX dump (.hex)", true,
+      {"/pj", "/PJ", "--pj-hex", "", "write a PJ HEX dump (.hex)", true,
        [](RunOptions& o, Args, std::size_t&) { o.outputFormat = OUTPUT_PJ_HEX; }},
-      {"/db", "/DB", "", "write DB-statement source (.lst, or .s with /nc or /ac)", true,
+      {"/db", "/DB", "--db-source", "", "write DB-statement source (.lst, or .s with /nc or /ac)", true,
        [](RunOptions& o, Args, std::size_t&) { o.outputFormat = OUTPUT_DB; }},
-      {"/bas", "/BAS", "", "write BASIC DATA lines (.bas)", true,
+      {"/bas", "/BAS", "--basic", "", "write BASIC DATA lines (.bas)", true,
        [](RunOptions& o, Args, std::size_t&) { o.outputFormat = OUTPUT_BASIC; }},
-      {"/p", "/P", "", "write a PBF file (.pbf)", true, [](RunOptions& o, Args, std::size_t&) { o.outputFormat = OUTPUT_PBF; }},
-      {"/b", "/B", "", "write a raw binary file (.bin)", true,
+      {"/p", "/P", "--pbf", "", "write a PBF file (.pbf)", true, [](RunOptions& o, Args, std::size_t&) { o.outputFormat = OUTPUT_PBF; }},
+      {"/b", "/B", "--binary", "", "write a raw binary file (.bin)", true,
        [](RunOptions& o, Args, std::size_t&) { o.outputFormat = OUTPUT_BIN; }},
-      {"/mono", "/MONO", "[ADDRESS]", "as /bmp, light pixels in the display colour", true,
+      {"/mono", "/MONO", "--mono", "[ADDRESS]", "as /bmp, light pixels in the display colour", true,
        [](RunOptions& o, Args args, std::size_t& next) {
          o.monoBmp = true;
          takeBmpAddress(o, args, next);
        }},
-      {"/pb", "/PB", "", "bitmap input: the top pixel of a band is bit 7", false,
+      {"/pb", "/PB", "--top-bit7", "", "bitmap input: the top pixel of a band is bit 7", false,
        [](RunOptions& o, Args, std::size_t&) { o.pixelOrder = 1; }},
-      {"/p8", "/P8", "", "bitmap input: two 4-pixel columns per byte", false,
+      {"/p8", "/P8", "--four-pixel-columns", "", "bitmap input: two 4-pixel columns per byte", false,
        [](RunOptions& o, Args, std::size_t&) { o.pixelOrder = 2; }},
-      {"/bmp", "/BMP", "[ADDRESS]", "write a 192-pixel-wide display bitmap (.bmp) from ADDRESS", true,
+      {"/bmp", "/BMP", "--bitmap", "[ADDRESS]", "write a 192-pixel-wide display bitmap (.bmp) from ADDRESS", true,
        [](RunOptions& o, Args args, std::size_t& next) { takeBmpAddress(o, args, next); }},
-      {"/adr", "/ADR", "LOAD [EXEC]", "load address and execute address", false, takeAddresses},
-      {"/nc", "/NC", "", "write assembler source (.s) instead of a listing", false,
+      {"/adr", "/ADR", "--address", "LOAD [EXEC]", "load address and execute address", false, takeAddresses},
+      {"/nc", "/NC", "--source", "", "write assembler source (.s) instead of a listing", false,
        [](RunOptions& o, Args, std::size_t&) { o.sourceMode = 1; }},
-      {"/ac", "/AC", "", "assembler source with an address comment on every line (.s)", false,
+      {"/ac", "/AC", "--source-addresses", "", "assembler source with an address comment on every line (.s)", false,
        [](RunOptions& o, Args, std::size_t&) { o.sourceMode = 2; }},
-      {"/s", "/S", "", "bytes before the first code address are written as data", false,
+      {"/s", "/S", "--leading-data", "", "bytes before the first code address are written as data", false,
        [](RunOptions& o, Args, std::size_t&) { o.leadingData = true; }},
-      {"/d", "/D", "", "an instruction something jumps into is written as data", false,
+      {"/d", "/D", "--overlap-data", "", "an instruction something jumps into is written as data", false,
        [](RunOptions& o, Args, std::size_t&) { o.overlapAsData = true; }},
-      {"/ntab", "/NTAB", "", "blanks instead of tabs between the columns of a line", false,
+      {"/ntab", "/NTAB", "--no-tabs", "", "blanks instead of tabs between the columns of a line", false,
        [](RunOptions& o, Args, std::size_t&) { o.useTabs = false; }},
-      {"/c", "/C", "", "a plain-language comment on every instruction", false,
+      {"/c", "/C", "--comments", "", "a plain-language comment on every instruction", false,
        [](RunOptions& o, Args, std::size_t&) { o.comments = true; }},
-      {"/img", "/IMG", "", "bit-pattern data areas become bitmap files", false,
+      {"/img", "/IMG", "--images", "", "bit-pattern data areas become bitmap files", false,
        [](RunOptions& o, Args, std::size_t&) { o.extractImages = true; }},
-      {"/t", "/T", "", "follow the program: only reached instructions are code, the rest data", false,
+      {"/t", "/T", "--trace", "", "follow the program: only reached instructions are code, the rest data", false,
        [](RunOptions& o, Args, std::size_t&) { o.traceFlow = true; }},
-      {"/em", "/EM", "", "with /t: run the program on an emulated Z80 too; what it runs is code", false,
+      {"/em", "/EM", "--emulate", "", "with /t: run the program on an emulated Z80 too; what it runs is code", false,
        [](RunOptions& o, Args, std::size_t&) { o.emulate = true; }},
-      {"--emulate", "--emulate", "", "the same as /em", false,
-       [](RunOptions& o, Args, std::size_t&) { o.emulate = true; }},
-      {"--emulate-budget", "--emulate-budget", "N", "as /em, running at most N instructions in all (10000000)", false,
-       takeBudget},
-      {"/sym", "/SYM", "", "also write the labels and data areas as a symbol file (.sym)", false,
+      {"--emulate-budget", "--emulate-budget", "--emulate-budget", "N",
+       "as /em, running at most N instructions in all (10000000)", false, takeBudget},
+      {"/sym", "/SYM", "--write-symbols", "", "also write the labels and data areas as a symbol file (.sym)", false,
        [](RunOptions& o, Args, std::size_t&) { o.writeSymbols = true; }},
-      {"/zasm", "/ZASM", "", "source for Debian's z80asm (NAME: EQU, undocumented forms as DB)", false,
+      {"/zasm", "/ZASM", "--z80asm", "", "source for Debian's z80asm (NAME: EQU, undocumented forms as DB)", false,
        [](RunOptions& o, Args, std::size_t&) { o.sourceSyntax = SYNTAX_Z80ASM; }},
-      {"/sdas", "/SDAS", "", "source for sdcc's sdasz80 (.org, .db, #immediates, 0x numbers, d(IX))", false,
+      {"/sdas", "/SDAS", "--sdas", "", "source for sdcc's sdasz80 (.org, .db, #immediates, 0x numbers, d(IX))", false,
        [](RunOptions& o, Args, std::size_t&) { o.sourceSyntax = SYNTAX_SDAS; }},
-      {"/sd", "/SD", "", "index displacements as signed offsets: (IX-1) for the byte FFH", false,
+      {"/sd", "/SD", "--signed-displacements", "", "index displacements as signed offsets: (IX-1) for the byte FFH", false,
        [](RunOptions& o, Args, std::size_t&) { o.signedDisplacements = true; }},
-      {"/x", "/X", "", "list who refers to each label (listing and source)", false,
+      {"/x", "/X", "--xref", "", "list who refers to each label (listing and source)", false,
        [](RunOptions& o, Args, std::size_t&) { o.listReferences = true; }},
-      {"/html", "/HTML", "", "also write the listing as one browsable page (.html)", false,
+      {"/html", "/HTML", "--html", "", "also write the listing as one browsable page (.html)", false,
        [](RunOptions& o, Args, std::size_t&) { o.writeHtml = true; }},
-      {"--output", "-o", "FILE", "write the output to FILE (- for standard output) (also -o)", false,
+      {"--output", "-o", "--output", "FILE", "write the output to FILE (- for standard output) (also -o)", false,
        [](RunOptions& o, Args args, std::size_t& next) {
          takeFileName(o.outputChoice, "--output", args, next, o.refusal);
        }},
-      {"--symbols", "--symbols", "FILE", "read the symbol file FILE instead of symbol.h", false,
+      {"--symbols", "--symbols", "--symbols", "FILE", "read the symbol file FILE instead of symbol.h", false,
        [](RunOptions& o, Args args, std::size_t& next) {
          takeFileName(o.symbolFileChoice, "--symbols", args, next, o.refusal);
          o.readSymbols = true;
        }},
-      {"--no-symbols", "--no-symbols", "", "read no symbol file", false,
+      {"--no-symbols", "--no-symbols", "--no-symbols", "", "read no symbol file", false,
        [](RunOptions& o, Args, std::size_t&) {
          o.readSymbols = false;
          o.symbolFileChoice.clear();
        }},
-      {"--utf8", "--utf8", "", "listing characters as UTF-8 (katakana U+FF61-U+FF9F)", false,
-       [](RunOptions& o, Args, std::size_t&) { o.utf8Listing = true; }},
+      {"--utf8", "--utf8", "--utf8", "", "listing characters as UTF-8 (katakana U+FF61-U+FF9F)", false,
+       [](RunOptions& o, Args, std::size_t&) { o.listingCharacters = CHARACTERS_UTF8; }},
+      {"--machine-bytes", "--machine-bytes", "--machine-bytes", "",
+       "listing characters as the machine's bytes, also on standard output", false,
+       [](RunOptions& o, Args, std::size_t&) { o.listingCharacters = CHARACTERS_MACHINE; }},
+      {"--format", "--format", "--format", "NAME", "read FILE as NAME: bin txt ihx hex pbf bas cmt bmp", false,
+       [](RunOptions& o, Args args, std::size_t& next) {
+         if (next >= args.size() || !inputFormatNamed(args[next], o.inputFormatChoice)) {
+           o.refusal = "--format: bin, txt, ihx, hex, dmp, pbf, bas, cmt or bmp must follow";
+           return;
+         }
+         o.formatChosen = true;
+         ++next;
+       }},
+      {"--input-name", "--input-name", "--input-name", "NAME",
+       "with - as FILE: the name the input goes by (and its format by extension)", false,
+       [](RunOptions& o, Args args, std::size_t& next) {
+         takeFileName(o.inputNameChoice, "--input-name", args, next, o.refusal);
+       }},
+      {"--from", "--from", "--from", "ADDRESS", "list or write source only from ADDRESS on", false,
+       [](RunOptions& o, Args args, std::size_t& next) { takeRangeEnd(o.rangeFrom, "--from", args, next, o.refusal); }},
+      {"--to", "--to", "--to", "ADDRESS", "list or write source only up to ADDRESS (included)", false,
+       [](RunOptions& o, Args args, std::size_t& next) { takeRangeEnd(o.rangeTo, "--to", args, next, o.refusal); }},
+      {"--jobs", "-j", "--jobs", "N", "with several FILEs, run N of them at once (also -j)", false,
+       [](RunOptions& o, Args args, std::size_t& next) {
+         std::uint32_t jobs = 0;
+         int status = 0;
+         if (next >= args.size() || !parseOperand(args[next], jobs, status) || jobs < 1 || jobs > MAX_JOBS) {
+           o.refusal = "--jobs: a number from 1 to " + std::to_string(MAX_JOBS) + " must follow";
+           return;
+         }
+         o.jobs = jobs;
+         ++next;
+       }},
   };
   return table;
 }

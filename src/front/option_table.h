@@ -10,6 +10,9 @@
 struct OptionRow {
   const char* lower;
   const char* upper;
+  // The GNU spelling: --name, --name=value and --name value; any
+  // unambiguous beginning of it also serves.
+  const char* longName;
   const char* operands;  // as the usage text shows them; "" when none
   const char* summary;   // one line for the usage text
   bool clearsFormats;

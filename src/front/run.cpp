@@ -48,6 +48,8 @@ FinalPassInput finalPassInputOf(Run& run) {
   options.signedDisplacements = o.signedDisplacements;
   options.extractImages = o.extractImages;
   options.references = o.listReferences;
+  options.shownFirst = run.shownFirst;
+  options.shownLast = run.shownLast;
   return FinalPassInput{run.image,   run.labels,     run.dataAreas, run.pass.currentAddress,
                         run.console, run.filesRead, run.outputs, options};
 }
@@ -57,3 +59,5 @@ TextLayout textLayoutOf(const Run& run) {
   return TextLayout{static_cast<LineLayout>(o.sourceMode), o.useTabs, o.sourceSyntax, run.image.end,
                     o.utf8Listing};
 }
+
+bool showsPart(const Run& run) { return run.options.rangeFrom || run.options.rangeTo; }

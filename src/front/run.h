@@ -40,6 +40,11 @@ struct Run {
   std::vector<FoundEntry> foundEntries;
 
   std::FILE* inputFile = nullptr;  // open while a loader reads it
+  std::string standardInput;       // with "-" as FILE: all it held
+  // The part of the image the outputs show: all of it unless --from or --to
+  // chose less (set once the image is loaded).
+  std::uint32_t shownFirst = 0;
+  std::uint32_t shownLast = 0xFFFF;
   // Every file the run has read (input, symbol file, includes): no output may
   // be written over any of them.
   std::vector<FileRead> filesRead;
@@ -86,5 +91,7 @@ Naming namingOf(Run& run, NamingMode mode);
 DecodedLine decodeLine(Run& run, std::uint32_t address, NamingMode mode);
 // What the final pass and the data output read of the run.
 FinalPassInput finalPassInputOf(Run& run);
+// Whether --from or --to chose part of the image.
+bool showsPart(const Run& run);
 // The text layout of the run's options (/nc, /ac, /nt, /zasm, /sdas).
 TextLayout textLayoutOf(const Run& run);

@@ -2,6 +2,7 @@
 // The options of one run as the command line set them; read-only once the
 // command line has been parsed.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,16 @@ enum OutputFormat : std::uint32_t {
   OUTPUT_SPLIT_CMT = 9,
   OUTPUT_FORMAT_COUNT,
 };
+
+// What the listing's character column is written in.
+enum ListingCharacters : std::uint8_t {
+  CHARACTERS_DEFAULT,  // UTF-8 on standard output, the machine's bytes in a file
+  CHARACTERS_UTF8,     // --utf8
+  CHARACTERS_MACHINE,  // --machine-bytes
+};
+
+// The input name that stands for the standard input.
+inline constexpr const char* STANDARD_INPUT_NAME = "-";
 
 // The output name that stands for the standard output.
 inline constexpr const char* STANDARD_OUTPUT_NAME = "-";
@@ -74,8 +85,29 @@ struct RunOptions {
   std::string symbolFileChoice;
   bool readSymbols = true;
   // --utf8: the listing's character column and text areas in UTF-8 rather
-  // than the machine's single bytes (source keeps its bytes).
+  // than the machine's single bytes (source keeps its bytes). Resolved from
+  // listingCharacters once the command line is read: a listing on standard
+  // output is UTF-8 unless --machine-bytes asks for the bytes.
   bool utf8Listing = false;
+  ListingCharacters listingCharacters = CHARACTERS_DEFAULT;
+  // --format: the input format instead of the one FILE's extension names.
+  bool formatChosen = false;
+  InputFormat inputFormatChoice = INPUT_BIN;
+  // --from, --to: the part of the image the listing or the source shows;
+  // the analysis still covers the whole image.
+  std::optional<std::uint32_t> rangeFrom;
+  std::optional<std::uint32_t> rangeTo;
+  // Every FILE of the command line, in its order; sourceName is the one of
+  // this run. -j: how many of them run at once.
+  std::vector<std::string> inputNames;
+  // "-" as FILE: the input is the standard input, and sourceName the name of
+  // --input-name, else "-".
+  bool fromStandardInput = false;
+  std::string inputNameChoice;
+  std::uint32_t jobs = 1;
+  // --output naming a directory: each output goes there under the name it
+  // would get beside its input.
+  std::string outputDirectory;
   // Set by an option that could not take what it needs; the command line
   // refuses the run with it as the detail line.
   std::string refusal;

@@ -1,6 +1,7 @@
 #include "front/run_outputs.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,17 @@ bool finishOutput(Run& run, OutputFile& out) {
   return ok;
 }
 
-// What the listing's and the source's header and trailer name: the input's
-// name with its control characters escaped, which could start lines of
-// their own in the text.
+// What the listing's header and trailer name: the input's name with its
+// control characters escaped (they could start lines of their own in the
+// text), and the whole image, whose labels the map list shows even when only
+// part of it is listed.
 OutputFrame frameOf(const Run& run) {
   return OutputFrame{escapedName(run.options.sourceName), run.image.start, run.image.end, run.image.exec};
+}
+
+// What the source's header and the page name: the part they show.
+OutputFrame shownFrameOf(const Run& run) {
+  return OutputFrame{escapedName(run.options.sourceName), run.shownFirst, run.shownLast, run.image.exec};
 }
 
 // NAME.sym (checked before the run began); false (reported) when it could not be written.
@@ -61,7 +68,14 @@ bool writeSymbolOutput(Run& run) {
 // The lines of the final pass to `sink` and, with /html, to the page as
 // well; through the reference collector first when either shows who refers
 // to a label, so that each finds every list complete at its end.
-void walkInto(Run& run, LineSink& sink, LineSink* page) {
+void walkInto(Run& run, LineSink& whole, LineSink* wholePage) {
+  // Only part shown: the outputs see its lines; who refers to what is still
+  // collected from all of them.
+  std::optional<ShownPartSink> part;
+  std::optional<ShownPartSink> pagePart;
+  LineSink& sink = showsPart(run) ? part.emplace(whole, run.shownFirst, run.shownLast) : whole;
+  LineSink* page = wholePage;
+  if (wholePage != nullptr && showsPart(run)) page = &pagePart.emplace(*wholePage, run.shownFirst, run.shownLast);
   if (!run.options.listReferences && page == nullptr) {
     walkFinalPass(finalPassInputOf(run), sink);
     return;
@@ -92,7 +106,7 @@ bool writeSource(Run& run, int passes, LineSink* page) {
   SourceSink source(run.outputFile, textLayoutOf(run), referencesOf(run));
   walkInto(run, source, page);
   say(run, " PASS %d END\n", passes + 1);
-  return writeSourceFile(run.outputFile, source, run.labels, frameOf(run),
+  return writeSourceFile(run.outputFile, source, run.labels, shownFrameOf(run),
                          SourceTarget{run.outputName, writesToStandardOutput(run), &run.filesRead}, run.console);
 }
 
@@ -133,7 +147,7 @@ bool writeRunOutputs(Run& run, int passes) {
       run.outputFile.discard();
       return false;
     }
-    html = std::make_unique<HtmlSink>(page, frameOf(run), run.image, run.labels, run.dataAreas, &run.references,
+    html = std::make_unique<HtmlSink>(page, shownFrameOf(run), run.image, run.labels, run.dataAreas, &run.references,
                                       foundEntryMarks(run));
   }
   const bool written = source ? writeSource(run, passes, html.get()) : writeListing(run, passes, html.get());

@@ -9,6 +9,7 @@
 #include "common/numbers.h"
 #include "front/run.h"
 #include "front/disassembler.h"
+#include "front/standard_input.h"
 #include "front/output_formats.h"
 #include "image/basic_data.h"
 #include "image/bitmap.h"
@@ -77,6 +78,17 @@ InputFormat inputFormatOf(const std::string& name) {
   return INPUT_BIN;
 }
 
+bool inputFormatNamed(const std::string& name, InputFormat& format) {
+  std::string extension;
+  copyUpper(extension, "." + name);
+  for (const ExtensionRow& row : ExtensionTable) {
+    if (extension != row.extension) continue;
+    format = row.format;
+    return true;
+  }
+  return false;
+}
+
 std::string outputNameFor(OutputFormat format, std::uint32_t sourceMode, const std::string& sourceName) {
   return withExtension(sourceName, sourceMode != 0 ? ".s" : outputFormatRow(format).extension);
 }
@@ -84,12 +96,19 @@ std::string outputNameFor(OutputFormat format, std::uint32_t sourceMode, const s
 std::string symbolOutputName(const std::string& sourceName) { return withExtension(sourceName, ".sym"); }
 
 namespace {
+// A name derived from the input's: beside the input, or in the directory
+// that --output named.
+std::string placedOutputName(const RunOptions& o, const std::string& name) {
+  if (o.outputDirectory.empty()) return name;
+  return (std::filesystem::path(o.outputDirectory) / std::filesystem::path(name).filename()).string();
+}
+
 // An output written beside the main one: beside the output that --output
 // chose, else beside the input; with the standard output as the output, in
 // the current directory.
 std::string sideOutputName(const Run& run, const char* extension) {
   const RunOptions& o = run.options;
-  if (o.outputChoice.empty()) return withExtension(o.sourceName, extension);
+  if (o.outputChoice.empty()) return placedOutputName(o, withExtension(o.sourceName, extension));
   if (!writesToStandardOutput(run)) return withExtension(o.outputChoice, extension);
   return withExtension(std::filesystem::path(o.sourceName).filename().string(), extension);
 }
@@ -132,16 +151,26 @@ SequenceResult runSequence(Run& run) {
     if (symbols != 1) run.symbolFileFailed = true;
   }
 
-  run.inputFormat = inputFormatOf(o.sourceName);
+  const bool fromStandardInput = o.fromStandardInput;
+  if (fromStandardInput && !readStandardInput(run)) return SequenceResult::FAILED;
+  run.inputFormat = o.formatChosen ? o.inputFormatChoice : inputFormatOf(o.sourceName);
+  // A name given to the standard input tells its format as a file's name would.
+  const bool formatKnown = o.formatChosen || !o.inputNameChoice.empty();
+  if (fromStandardInput && !formatKnown && !recogniseInputFormat(run.standardInput, run.inputFormat)) {
+    say(run, "Invalid File Name.\n");
+    sayDetail(run, "-: the format of the standard input is not certain; name it with --format");
+    return SequenceResult::FAILED;
+  }
   // Only a cassette image can be split; any other input is disassembled.
   const bool split = o.outputFormat == OUTPUT_SPLIT_CMT && run.inputFormat == INPUT_CMT;
   const OutputFormat format =
       o.outputFormat == OUTPUT_SPLIT_CMT && !split ? OUTPUT_DISASSEMBLY : o.outputFormat;
   const bool conversion = outputFormatRow(format).write != nullptr;
 
-  run.outputName = o.outputChoice.empty() ? outputNameFor(format, o.sourceMode, o.sourceName) : o.outputChoice;
+  run.outputName =
+      o.outputChoice.empty() ? placedOutputName(o, outputNameFor(format, o.sourceMode, o.sourceName)) : o.outputChoice;
   const bool toStandardOutput = writesToStandardOutput(run);
-  run.filesRead.push_back({o.sourceName, "the input file"});
+  if (!fromStandardInput) run.filesRead.push_back({o.sourceName, "the input file"});
   // Every output the run will write is checked before any work: none may be
   // a file the run read, nor anything but a regular file (or a device that
   // keeps nothing). The pieces of a split are named as they are found.
@@ -164,7 +193,7 @@ SequenceResult runSequence(Run& run) {
 
   say(run, "Input : %s \n", o.sourceName.c_str());
   int error = 0;
-  run.inputFile = openFileForReading(o.sourceName, error);
+  run.inputFile = fromStandardInput ? openStandardInputCopy(run, error) : openFileForReading(o.sourceName, error);
   if (!run.inputFile) {
     say(run, "Invalid File Name.\n");
     sayDetail(run, o.sourceName + ": " + readOpenFailureText(error));

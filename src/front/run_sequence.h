@@ -11,6 +11,9 @@ void resetRunState(Run& run);
 
 // The input format chosen by the extension of a name.
 InputFormat inputFormatOf(const std::string& name);
+// The input format --format names (an extension without its dot, any case:
+// bin, txt, ihx, hex, dmp, pbf, bas, cmt, bmp); false for no such name.
+bool inputFormatNamed(const std::string& name, InputFormat& format);
 
 // The output name that an output format and a source mode (/nc, /ac) give
 // for a source name.

@@ -9,13 +9,15 @@
 
 namespace {
 constexpr const char* SYNOPSIS =
-    "Usage: torvdis FILE [OPTION [NUMBER...]]...\n"
+    "Usage: torvdis [OPTION [NUMBER...]]... FILE... [OPTION [NUMBER...]]...\n"
     "       torvdis --help | -h | /? | --version\n"
     "\n"
-    "Disassembles the Z80 program in FILE into a listing or assembler source,\n"
-    "or converts it into another transfer format. FILE comes first. Options are\n"
-    "all lower or all upper case (/nc, /NC); --output (-o), --symbols,\n"
-    "--no-symbols, --utf8, --emulate and --emulate-budget are lower case.\n"
+    "Disassembles the Z80 program in each FILE into a listing or assembler\n"
+    "source, or converts it into another transfer format. Options and FILEs go\n"
+    "in any order: a FILE is an argument that is no option, and every argument\n"
+    "after -- is one; - is the standard input. Slash options are all lower or\n"
+    "all upper case (/nc, /NC); long options are lower case and take a value as\n"
+    "--name=VALUE or --name VALUE; an unambiguous beginning (--sym) will do.\n"
     "Numbers: 255, 0FFH, $FF, &HFF, 0xFF, &B11111111, \"A\"; at most 65535.\n"
     "\n"
     "Options:\n";
@@ -44,7 +46,7 @@ constexpr const char* INPUTS =
 constexpr const char* EXIT_STATUS =
     "\n"
     "Exit status: 0 when the run did what was asked; 1 after any failure,\n"
-    "including an error in the symbol file.\n";
+    "including an error in the symbol file, and when any of several FILEs failed.\n";
 
 // The options of a format, "/bmp" and "/mono" as "/bmp<between>/mono".
 std::string optionsOf(const OutputFormatRow& row, const char* between) {
@@ -136,15 +138,30 @@ std::string areaKeywords() {
 std::string usageText() {
   std::string text = SYNOPSIS;
   for (const OptionRow& row : optionTable()) {
+    std::string heading = row.lower;
+    if (heading != row.longName) heading += std::string(", ") + row.longName;
+    if (*row.operands != '\0') heading += std::string(" ") + row.operands;
     // A heading as wide as the column keeps a blank before its summary.
-    std::string heading = std::string(row.lower) + " " + row.operands;
-    if (heading.size() >= 18) heading += ' ';
-    text += format("  %-18s%s\n", heading.c_str(), row.summary);
+    if (heading.size() >= 30) heading += ' ';
+    text += format("  %-30s%s\n", heading.c_str(), row.summary);
   }
   text += "\nOf " + everyFormatOption() + " only the last one counts.\n";
   text += INPUTS;
   text += filled(outputNames(), "  ");
-  text += "With --output -, the messages go to standard error.\n";
+  text += "With --output -, the messages go to standard error. A listing on standard\n"
+          "output is UTF-8 (--machine-bytes keeps the machine's bytes); in a file it\n"
+          "holds the machine's bytes (--utf8 for UTF-8). --from and --to list or write\n"
+          "as source only that part of the image, with the labels of the whole.\n"
+          "\n"
+          "Standard input (- as FILE): read whole; the format from --format, or from\n"
+          "the extension of --input-name, else recognised only where that is certain:\n"
+          "Intel HEX (every line a record whose checksum is right, the last the end\n"
+          "record) or a display bitmap (BM and the input's size in its header). A text\n"
+          "output goes to standard output unless --output names a file.\n"
+          "\n"
+          "Several FILEs: each is a run of its own, as if torvdis were called for each,\n"
+          "its messages under a line \"==> FILE <==\"; --output then names a directory\n"
+          "for the outputs. -j N runs N at once; the messages stay in the FILEs' order.\n";
   text += "\n"
           "Symbol file: symbol.h in the current directory, when it exists (or the FILE\n"
           "of --symbols, which must exist; none with --no-symbols), names labels\n";

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/comment_width.h"
 #include "common/text_format.h"
@@ -67,18 +68,91 @@ std::string byteFormText(ByteForm form, const LineRecord& line) {
   return instructionText(line);
 }
 
+// Whether the walk writes source of only part of the image.
+bool showsPartInSource(const FinalPassInput& input) {
+  const FinalPassOptions& o = input.options;
+  return o.source && (o.shownFirst > input.image.start || o.shownLast < input.image.end);
+}
+
+// Source of part of the image defines by equates only the labels its own
+// lines name: which labels lines name is forgotten where the part begins
+// and taken as it was where the part ends, and the rest of the walk
+// changes nothing of it.
+class ShownPartUses {
+ public:
+  explicit ShownPartUses(const FinalPassInput& input)
+      : labels_(input.labels),
+        active_(showsPartInSource(input)) {}
+  // Before a statement at or after the part's first address.
+  void reach() {
+    if (!active_ || reached_) return;
+    reached_ = true;
+    for (Label& label : labels_.entries) label.used = 0;
+  }
+  // After a statement that holds the part's last address.
+  void pass() {
+    if (!active_ || passed_) return;
+    passed_ = true;
+    for (const Label& label : labels_.entries) uses_.push_back(label.used);
+  }
+  // At the end of the walk.
+  void restore() {
+    if (!active_ || !passed_) return;
+    for (std::size_t i = 0; i < uses_.size() && i < labels_.entries.size(); ++i) labels_.entries[i].used = uses_[i];
+  }
+
+ private:
+  LabelTable& labels_;
+  bool active_;
+  bool reached_ = false;
+  bool passed_ = false;
+  std::vector<std::uint32_t> uses_;
+};
+
+// Data statements for image offsets first..last; in source, cut where the
+// shown part begins or ends so that no statement holds bytes of both sides.
+void dataCutAtShownPart(const FinalPassInput& input, DataLines& data, ShownPartUses& uses, std::uint32_t first,
+                        std::uint32_t last) {
+  const FinalPassOptions& o = input.options;
+  const std::uint32_t start = input.image.start;
+  const auto piece = [&](std::uint32_t from, std::uint32_t to) {
+    if (start + from >= o.shownFirst) uses.reach();
+    data.range(from, to);
+    if (start + to >= o.shownLast) uses.pass();
+  };
+  std::uint32_t from = first;
+  if (showsPartInSource(input)) {
+    for (const std::uint32_t boundary : {o.shownFirst, o.shownLast + 1}) {
+      if (boundary < start + from + 1 || boundary > start + last) continue;
+      piece(from, boundary - start - 1);
+      from = boundary - start;
+    }
+  }
+  piece(from, last);
+}
+
 // Hands on the decoded line: as an instruction, as the bytes it covers, or
 // as the data or gap it stands in.
 void handDecodedLine(const FinalPassInput& input, const LineRecord& line, const DecodedLine& decoded,
-                     LineEmitter& emitter, DataLines& data) {
+                     LineEmitter& emitter, DataLines& data, ShownPartUses& uses) {
   const std::uint32_t first = line.address - input.image.start;
   const std::uint32_t last = first + decoded.length - 1;
-  switch (lineUse(input, line, decoded.kind)) {
+  const LineUse use = lineUse(input, line, decoded.kind);
+  if (use == USE_DATA) {
+    dataCutAtShownPart(input, data, uses, first, last);
+    return;
+  }
+  if (use == USE_INSTRUCTION && showsPartInSource(input) &&
+      ((line.address < input.options.shownFirst && line.address + decoded.length > input.options.shownFirst) ||
+       (line.address <= input.options.shownLast && line.address + decoded.length > input.options.shownLast + 1))) {
+    dataCutAtShownPart(input, data, uses, first, last);
+    return;
+  }
+  switch (use) {
     case USE_GAP:
       emitter.emit(LINE_GAP, DATA_NONE, line);
       return;
     case USE_DATA:
-      data.range(first, last);
       return;
     case USE_INSTRUCTION:
       break;
@@ -113,7 +187,8 @@ void walkFinalPass(const FinalPassInput& input, LineSink& sink) {
   DataLines data(input, emitter);
   sink.begin();
   const std::uint32_t startOffset = input.startAddress - image.start;
-  if (startOffset != 0) data.range(0, startOffset - 1);
+  ShownPartUses uses(input);
+  if (startOffset != 0) dataCutAtShownPart(input, data, uses, 0, startOffset - 1);
   const Naming naming{input.labels, input.areas, image.start, image.end, NAMING_FINAL, input.console, &image.loaded};
   LineRecord line;
   const LineDecoding decoding{image,
@@ -124,10 +199,13 @@ void walkFinalPass(const FinalPassInput& input, LineSink& sink) {
                               o.signedDisplacements ? DISPLACEMENT_SIGNED : DISPLACEMENT_UNSIGNED};
   std::uint32_t address = input.startAddress;
   for (;;) {
+    if (address >= o.shownFirst) uses.reach();
     const DecodedLine decoded = decodeLine(decoding, address);
-    handDecodedLine(input, line, decoded, emitter, data);
+    handDecodedLine(input, line, decoded, emitter, data, uses);
     address += decoded.length;
+    if (address > o.shownLast) uses.pass();
     if (address > image.end) break;
   }
+  uses.restore();
   sink.end();
 }

@@ -22,6 +22,11 @@ struct FinalPassOptions {
   bool signedDisplacements = false;  // /sd: (IX-1) for FFH
   bool extractImages = false;   // /e: bit-pattern areas become bitmap files
   bool references = false;      // /x: a LINE_REFERENCES line under each label line
+  // The part of the image the output shows (--from, --to). Source of a part
+  // must assemble into exactly its bytes, so in source a line across either
+  // end is cut there into data; the lines outside are the caller's to drop.
+  std::uint32_t shownFirst = 0;
+  std::uint32_t shownLast = 0xFFFF;
 };
 
 // What the walk reads, and the little it changes: labels are marked used;
@@ -52,6 +57,24 @@ class LineEmitter {
   LineSink& sink_;
   const LabelTable& labels_;
   bool references_;
+};
+
+// Hands on only the lines that begin within first..last (addresses), with
+// begin() and end() as they come: the part of a listing that --from and
+// --to choose.
+class ShownPartSink : public LineSink {
+ public:
+  ShownPartSink(LineSink& sink, std::uint32_t first, std::uint32_t last) : sink_(sink), first_(first), last_(last) {}
+  void begin() override { sink_.begin(); }
+  void line(const ListingLine& line) override {
+    if (line.record.address >= first_ && line.record.address <= last_) sink_.line(line);
+  }
+  void end() override { sink_.end(); }
+
+ private:
+  LineSink& sink_;
+  std::uint32_t first_;
+  std::uint32_t last_;
 };
 
 // Calls sink.begin(), hands it every line from the start address (the

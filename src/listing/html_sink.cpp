@@ -286,7 +286,8 @@ void HtmlSink::line(const ListingLine& line) {
 }
 
 std::string HtmlSink::rowIdAt(std::uint32_t address) const {
-  if (address >= SPACE) return {};
+  // Outside the part the page shows no row stands for the address.
+  if (address >= SPACE || address < frame_.start || address > frame_.end) return {};
   for (std::uint32_t a = address + 1; a-- > 0;) {
     if (!rowAt_[a]) continue;
     std::string id;

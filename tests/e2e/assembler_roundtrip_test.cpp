@@ -214,5 +214,6 @@ TEST_P(OtherAssemblerSdcc, SourceAssemblesIntoTheLoadedBytes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sdcc, OtherAssemblerSdcc, testing::Values("checksum", "dispatch", "sort"));
+INSTANTIATE_TEST_SUITE_P(Sdcc, OtherAssemblerSdcc, testing::Values("checksum", "dispatch", "sort"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 }  // namespace

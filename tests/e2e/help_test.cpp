@@ -10,8 +10,9 @@ TEST(Help, EverySpellingPrintsTheUsageAndSucceeds) {
   ScratchDir dir;
   const RunResult help = runTorvdis(dir.path(), {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.output.rfind("Usage: torvdis FILE", 0), 0u) << help.output;
-  for (const char* option : {"/adr LOAD [EXEC]", "/bmp [ADDRESS]", "/ntab", "symbol.h", "Exit status"}) {
+  EXPECT_EQ(help.output.rfind("Usage: torvdis [OPTION [NUMBER...]]... FILE...", 0), 0u) << help.output;
+  for (const char* option : {"/adr, --address LOAD [EXEC]", "/bmp, --bitmap [ADDRESS]", "/ntab", "--jobs N", "symbol.h",
+                             "Exit status"}) {
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
   }
   for (const char* spelling : {"-h", "/?"}) {
@@ -36,13 +37,16 @@ TEST(Help, NoArgumentsFailsAndShowsTheUsage) {
   EXPECT_EQ(none.output, BANNER + "Invalid Source File Name.\n\n" + help.output);
 }
 
-// Beside other arguments a help spelling is a file name, as any first argument.
+// Beside other arguments a help spelling is refused; a file of that name
+// follows --.
 TEST(Help, OnlyTheSoleArgumentIsAQuestion) {
   ScratchDir dir;
   const RunResult run = runTorvdis(dir.path(), {"--help", "/c"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output,
-            BANNER + "Input : --help \nInvalid File Name.\n  --help: No such file or directory\n");
+  EXPECT_EQ(run.output, BANNER + "Invalid Parameters.\n  --help: only as the sole argument\n");
+  const RunResult file = runTorvdis(dir.path(), {"/c", "--", "--help"});
+  EXPECT_EQ(file.status, 1);
+  EXPECT_EQ(file.output, BANNER + "Input : --help \nInvalid File Name.\n  --help: No such file or directory\n");
 }
 
 // A symbol file that stops at an error still leaves the listing, but the

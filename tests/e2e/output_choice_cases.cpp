@@ -113,8 +113,9 @@ TEST(StandardOutput, ListingOnStdoutMessagesOnStderr) {
   EXPECT_EQ(dir.read("err.txt"), passConsole("p.bin", 2, {.beforeInput = "Read Symbol file.\n"}));
   EXPECT_FALSE(dir.exists("p.lst"));
   EXPECT_FALSE(dir.exists("-"));
-  // The same bytes as the listing file of the same run.
-  const RunResult file = runTorvdis(dir.path(), {"p.bin", "/adr", "7000H"});
+  // The same bytes as the listing file of the same run in UTF-8, which text
+  // tools down the pipe read as text.
+  const RunResult file = runTorvdis(dir.path(), {"p.bin", "/adr", "7000H", "--utf8"});
   EXPECT_EQ(file.status, 0);
   const std::string listing = dir.read("p.lst");
   EXPECT_NE(listing.find("ENTRY:"), std::string::npos);

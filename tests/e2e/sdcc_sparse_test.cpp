@@ -100,5 +100,6 @@ TEST_P(SdccProgram, IntelHexKeepsExactlyTheLoadedBytes) {
   expectSuccess(runShell(dir.path(), "srec_cmp -disable-sequence-warnings p.hex -intel p.ihx -intel"), "srec_cmp");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sdcc, SdccProgram, testing::ValuesIn(FIXTURES));
+INSTANTIATE_TEST_SUITE_P(Sdcc, SdccProgram, testing::ValuesIn(FIXTURES),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 }  // namespace

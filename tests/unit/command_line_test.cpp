@@ -97,7 +97,8 @@ TEST(CommandLine, AddressList) {
 
 TEST(CommandLine, FlagsAndDefaults) {
   ::Run run;
-  ASSERT_TRUE(parse(run, {"/name"}).accepted);
+  // A file whose name reads like an option follows --.
+  ASSERT_TRUE(parse(run, {"--", "/name"}).accepted);
   EXPECT_EQ(run.options.sourceName, "/name");
   EXPECT_TRUE(run.options.useTabs);
   ASSERT_TRUE(parse(run, {"a", "/nc", "/b", "/ntab", "/d", "/img", "/pb"}).accepted);
@@ -145,9 +146,9 @@ TEST(CommandLine, TraceAndSymbolOptions) {
     const char* arg;
     const char* console;
   } refused[] = {
-      {"/Sym", "Invalid Parameters.\n  /Sym: options are all lower or all upper case\n"},
-      {"/sYM", "Invalid Parameters.\n  /sYM: options are all lower or all upper case\n"},
-      {"/ts", "Invalid Parameters.\n  /ts: no such option (torvdis --help lists them)\n"},
+      {"/Sym", "Invalid Parameters.\n  /Sym: options are all lower or all upper case; did you mean /sym (--write-symbols)?\n"},
+      {"/sYM", "Invalid Parameters.\n  /sYM: options are all lower or all upper case; did you mean /sym (--write-symbols)?\n"},
+      {"/ts", "Invalid Parameters.\n  /ts: no such option (torvdis --help lists them); did you mean /s (--leading-data)?\n"},
   };
   ::Run run;
   for (const auto& r : refused) {
@@ -201,7 +202,8 @@ TEST(CommandLine, OutputAndSymbolFileChoices) {
       {{"a.bin", "-o", "-", "/b"}, "Invalid Parameters.\n  --output -: standard output takes text only; /b writes bytes\n"},
       {{"a.bin", "/spl", "-o", "-"},
        "Invalid Parameters.\n  --output -: standard output takes text only; /spl writes several files\n"},
-      {{"a.bin", "--OUTPUT", "x"}, "Invalid Parameters.\n  --OUTPUT: options are all lower or all upper case\n"},
+      {{"a.bin", "--OUTPUT", "x"},
+       "Invalid Parameters.\n  --OUTPUT: options are all lower or all upper case; did you mean --output?\n"},
   };
   for (const auto& r : refused) {
     ::Run run;
@@ -290,5 +292,98 @@ TEST(RunSequence, CopyUpper) {
   EXPECT_EQ(out, "AB.CZ{");
   EXPECT_EQ(copyUpper(out, ""), 0u);
   EXPECT_EQ(out, "");
+}
+}  // namespace
+
+namespace {
+// GNU order: FILEs among the options, "--" ending them, values attached.
+TEST(CommandLine, GnuOrderAndValues) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> files;
+    const char* output;
+    std::uint32_t jobs;
+  } cases[] = {
+      {{"/t", "a.bin", "/c"}, {"a.bin"}, "", 1},
+      {{"--output=x.lst", "a.bin"}, {"a.bin"}, "x.lst", 1},
+      {{"-ox.lst", "a.bin"}, {"a.bin"}, "x.lst", 1},
+      {{"a.bin", "b.bin", "-j", "3"}, {"a.bin", "b.bin"}, "", 3},
+      {{"-j2", "a.bin", "--jobs=4", "b"}, {"a.bin", "b"}, "", 4},
+      {{"--", "/t", "-o", "--"}, {"/t", "-o", "--"}, "", 1},
+      {{"/home/me/p.bin", "/p.bin", "-"}, {"/home/me/p.bin", "/p.bin", "-"}, "", 1},
+  };
+  for (const auto& c : cases) {
+    ::Run run;
+    const Parsed parsed = parse(run, c.args);
+    if (c.files.size() > 1 && c.files.back() == "-") {
+      // The standard input only as the sole FILE.
+      EXPECT_FALSE(parsed.accepted);
+      EXPECT_EQ(parsed.console, "Invalid Parameters.\n  -: the standard input only as the sole FILE\n");
+      continue;
+    }
+    ASSERT_TRUE(parsed.accepted) << c.args[0] << ": " << parsed.console;
+    EXPECT_EQ(run.options.inputNames, c.files) << c.args[0];
+    EXPECT_EQ(run.options.sourceName, c.files[0]) << c.args[0];
+    EXPECT_EQ(run.options.outputChoice, c.output) << c.args[0];
+    EXPECT_EQ(run.options.jobs, c.jobs) << c.args[0];
+  }
+}
+
+TEST(CommandLine, LongNamesAndTheirBeginnings) {
+  ::Run run;
+  ASSERT_TRUE(parse(run, {"a.bin", "--trace", "--xr", "--sym=my.h", "--address=7000H,7001H", "--source"}).accepted);
+  EXPECT_TRUE(run.options.traceFlow);
+  EXPECT_TRUE(run.options.listReferences);
+  EXPECT_EQ(run.options.symbolFileChoice, "my.h");
+  EXPECT_EQ(run.options.addresses, (std::vector<std::uint32_t>{0x7000, 0x7001}));
+  // An exact name wins over the longer names it begins.
+  EXPECT_EQ(run.options.sourceMode, 1u);
+  ASSERT_TRUE(parse(run, {"a.bin", "--bitmap=7000H"}).accepted);
+  EXPECT_EQ(run.options.bmpAddress, 0x7000u);
+  ASSERT_TRUE(parse(run, {"a.bin", "--format", "IHX", "--from=100H", "--to", "200H"}).accepted);
+  EXPECT_EQ(run.options.inputFormatChoice, INPUT_INTEL_HEX);
+  EXPECT_EQ(run.options.rangeFrom, 0x100u);
+  EXPECT_EQ(run.options.rangeTo, 0x200u);
+  const struct {
+    std::vector<std::string> args;
+    const char* detail;
+  } refused[] = {
+      {{"a.bin", "--s"}, "--s: could be --split --source --source-addresses --sdas --signed-displacements --symbols"},
+      {{"a.bin", "--format", "exe"}, "--format: bin, txt, ihx, hex, dmp, pbf, bas, cmt or bmp must follow"},
+      {{"a.bin", "--jobs", "0"}, "--jobs: a number from 1 to 64 must follow"},
+      {{"a.bin", "--from"}, "--from: an address must follow"},
+      {{"a.bin", "--from", "2", "--to", "1"}, "--from 0002H --to 0001H: the range ends before it starts"},
+      {{"a.bin", "--to", "1", "/hex"}, "--from/--to: only for a listing or a source, not for /hex"},
+      {{"a.bin", "b.bin", "-o", "-"}, "--output -: with several FILEs, --output names a directory"},
+      {{"a.bin", "--input-name", "x.ihx"}, "--input-name x.ihx: only with - (the standard input) as FILE"},
+      {{"-", "/b"}, "-: /b of the standard input needs --output FILE"},
+      {{"-", "/sym"}, "-: /sym of the standard input needs --output FILE or --input-name NAME to be named after"},
+  };
+  for (const auto& r : refused) {
+    ::Run other;
+    const Parsed parsed = parse(other, r.args);
+    EXPECT_FALSE(parsed.accepted) << r.detail;
+    EXPECT_EQ(parsed.console, std::string("Invalid Parameters.\n  ") + r.detail + "\n");
+  }
+}
+
+// On standard output a listing is UTF-8 unless the machine's bytes are asked for.
+TEST(CommandLine, ListingCharactersFollowWhereTheListingGoes) {
+  const struct {
+    std::vector<std::string> args;
+    bool utf8;
+  } cases[] = {
+      {{"a.bin"}, false},
+      {{"a.bin", "--utf8"}, true},
+      {{"a.bin", "-o", "-"}, true},
+      {{"a.bin", "-o", "-", "--machine-bytes"}, false},
+      {{"a.bin", "--machine-bytes", "--utf8"}, true},
+      {{"-", "--format", "bin"}, true},
+  };
+  for (const auto& c : cases) {
+    ::Run run;
+    ASSERT_TRUE(parse(run, c.args).accepted);
+    EXPECT_EQ(run.options.utf8Listing, c.utf8) << c.args.back();
+  }
 }
 }  // namespace

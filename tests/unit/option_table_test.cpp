@@ -18,8 +18,18 @@ namespace {
 // page head the option.
 std::string heading(const OptionRow& row) {
   std::string text = row.lower;
+  if (text != row.longName) text += std::string(", ") + row.longName;
   if (*row.operands != '\0') text += std::string(" ") + row.operands;
   return text;
+}
+
+// An operand each kind of option takes, as the usage text names the kind.
+std::string operandFor(const OptionRow& row) {
+  const std::string kind = row.operands;
+  if (kind == "FILE") return "out.txt";
+  if (kind == "NAME") return std::string(row.longName) == "--format" ? "ihx" : "x.ihx";
+  if (kind == "ADDRESS" || kind == "N") return "1";
+  return "";
 }
 
 std::string readFile(const std::string& path) {
@@ -52,20 +62,34 @@ std::vector<std::string> manualOptionHeadings(const std::string& page) {
   return headings;
 }
 
-TEST(OptionTable, ParserAcceptsBothSpellingsOfEveryRow) {
+TEST(OptionTable, ParserAcceptsEverySpellingOfEveryRow) {
   for (const OptionRow& row : optionTable()) {
-    for (const char* spelling : {row.lower, row.upper}) {
+    const std::string operand = operandFor(row);
+    // --input-name names the standard input only.
+    const std::string file = std::string(row.longName) == "--input-name" ? "-" : "a.bin";
+    const std::string attached = std::string(row.longName) + "=" + operand;
+    for (const std::string& spelling : {std::string(row.lower), std::string(row.upper), std::string(row.longName)}) {
       ::Run run;
       std::ostringstream console;
       run.console = Console(console);
-      std::vector<std::string> arguments{"a.bin", spelling};
-      // A file name is no optional number: an option that takes one needs it.
-      if (std::string(row.operands) == "FILE") arguments.push_back("out.txt");
-      if (std::string(row.operands) == "N") arguments.push_back("1000");
+      std::vector<std::string> arguments{file, spelling};
+      // A value that is no optional number: an option that takes one needs it.
+      if (!operand.empty()) arguments.push_back(operand);
       // The emulated run adds to the trace and is refused without it.
       arguments.push_back("/t");
       EXPECT_TRUE(parseArguments(run, arguments)) << spelling << ": " << console.str();
+      // The same with the option in front of FILE.
+      ::Run before;
+      before.console = Console(console);
+      std::vector<std::string> reordered(arguments.begin() + 1, arguments.end());
+      reordered.push_back(file);
+      EXPECT_TRUE(parseArguments(before, reordered)) << spelling << ": " << console.str();
     }
+    if (operand.empty()) continue;
+    ::Run run;
+    std::ostringstream console;
+    run.console = Console(console);
+    EXPECT_TRUE(parseArguments(run, {attached, file, "/t"})) << attached << ": " << console.str();
   }
 }
 
