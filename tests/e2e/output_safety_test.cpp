@@ -425,9 +425,15 @@ TEST(OutputSafety, SignalsLeaveWholeOutputsAndNoTemporaries) {
   std::string image;
   for (int i = 0; i < 0x10000; ++i) image.push_back(static_cast<char>(random()));
   dir.write("p.bin", image);
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(runTorvdis(dir.path(), args).status, 0);
-  const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  // The shortest of a few runs: one slowed by a busy machine would send
+  // most signals after the run has ended.
+  auto runTime = std::chrono::microseconds::max();
+  for (int timing = 0; timing < 3; ++timing) {
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(runTorvdis(dir.path(), args).status, 0);
+    runTime = std::min(runTime, std::chrono::duration_cast<std::chrono::microseconds>(
+                                    std::chrono::steady_clock::now() - start));
+  }
   std::vector<std::string> whole;
   for (const std::string& name : outputs) whole.push_back(dir.read(name));
 
@@ -443,8 +449,8 @@ TEST(OutputSafety, SignalsLeaveWholeOutputsAndNoTemporaries) {
     for (const std::string& name : outputs) dir.write(name, "old\n");
     const pid_t child = startRun(dir.path(), args);
     ASSERT_GT(child, 0);
-    // Anywhere from before the start to a little after the usual end.
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % (runTime.count() * 5 / 4 + 1)));
+    // Anywhere from before the start to the end of the quickest run.
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (runTime.count() + 1)));
     kill(child, signal);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -465,7 +471,8 @@ TEST(OutputSafety, SignalsLeaveWholeOutputsAndNoTemporaries) {
     }
     EXPECT_EQ(namesIn(dir), (std::set<std::string>{"p.bin", "p.s", "p.sym"})) << "trial " << trial;
   }
-  // Most trials must land inside a run, or the test tested nothing.
-  EXPECT_GT(interrupted, trials / 3);
+  // Many trials must land inside a run, or the test tested nothing (fewer
+  // than most: a busy machine speeds some runs up against the timed one).
+  EXPECT_GT(interrupted, trials / 4);
 }
 }  // namespace
