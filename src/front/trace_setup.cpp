@@ -10,7 +10,7 @@
 #include "image/cartridge_header.h"
 #include "labels/data_runs.h"
 #include "labels/label_table.h"
-#include "z80/flow_trace.h"
+#include "trace/flow_trace.h"
 
 namespace {
 bool inImage(const Run& run, std::uint32_t address) { return run.image.isLoaded(address); }

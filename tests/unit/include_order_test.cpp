@@ -13,7 +13,7 @@
 namespace {
 // Floors, lowest first; rooms on one floor do not use each other.
 const std::map<std::string, int> FLOOR = {
-    {"common", 0}, {"image", 1}, {"labels", 2}, {"z80", 3}, {"symbols", 3}, {"listing", 4}, {"front", 5},
+    {"common", 0}, {"image", 1}, {"labels", 2}, {"z80", 3}, {"symbols", 3}, {"trace", 4}, {"listing", 5}, {"front", 6},
 };
 
 bool mayInclude(const std::string& room, const std::string& target) {
@@ -24,6 +24,9 @@ bool mayInclude(const std::string& room, const std::string& target) {
 TEST(IncludeOrder, RoomsTableAllowsOnlyArrowsThatPointDown) {
   EXPECT_TRUE(mayInclude("front", "listing"));
   EXPECT_TRUE(mayInclude("listing", "z80"));
+  EXPECT_TRUE(mayInclude("listing", "trace"));
+  EXPECT_TRUE(mayInclude("trace", "z80"));
+  EXPECT_FALSE(mayInclude("trace", "listing"));
   EXPECT_TRUE(mayInclude("symbols", "labels"));
   EXPECT_FALSE(mayInclude("listing", "front"));
   EXPECT_FALSE(mayInclude("z80", "symbols"));
