@@ -129,38 +129,6 @@ bool Evidence::isTextAt(std::size_t offset) const {
   return at - offset >= TEXT_MINIMUM;
 }
 
-bool Evidence::isText(std::size_t offset) const {
-  const std::size_t run = printable_[offset];
-  const std::size_t end = offset + run;
-  return run >= TEXT_MINIMUM && run < TEXT_SCAN && end < bytes_.size() && bytes_[end] == 0;
-}
-
-// Whether the unreached word at the offset could name a routine: known
-// code, or an unreached address where a straight decoding starts that is
-// neither fill nor text (LEAD_PLAIN), or that only reads as text
-// (LEAD_TEXT: a routine where text is allowed).
-Lead Evidence::leadOf(std::size_t at) const {
-  if (at + 1 >= bytes_.size()) return LEAD_NONE;
-  // A word of a table already read still counts, so that a row can grow
-  // over it.
-  if (roles_[at] != ROLE_DATA || roles_[at + 1] != ROLE_DATA || declaredAt(at) || declaredAt(at + 1)) {
-    return LEAD_NONE;
-  }
-  const std::uint32_t word = bytes_[at] + 256u * bytes_[at + 1];
-  if (!holds(word)) return LEAD_NONE;
-  const std::size_t target = word - start_;
-  if (roles_[target] == ROLE_START) return LEAD_PLAIN;
-  // An unreached address that traced code names was already judged as that
-  // name (an address constant refused, or data the code reads).
-  if (marked(target, MARK_REFERENCED)) return LEAD_NONE;
-  if (roles_[target] != ROLE_DATA || blocked(target) || !marked(target, MARK_ALIGNED)) return LEAD_NONE;
-  if (target + 1 < bytes_.size() && bytes_[target] == bytes_[target + 1] &&
-      (bytes_[target] == NOP_OPCODE || bytes_[target] == RST38_OPCODE)) {
-    return LEAD_NONE;
-  }
-  return isText(target) ? LEAD_TEXT : LEAD_PLAIN;
-}
-
 FlowTrace Evidence::finish() {
   for (ByteRole role : roles_) result_.codeBytes += role != ROLE_DATA ? 1 : 0;
   result_.roles = std::move(roles_);

@@ -14,7 +14,9 @@ class LoadedAddress : public Recogniser {
  public:
   void examine(FlowWalk& walk, std::size_t offset) override {
     const Step& load = walk.stepAt(offset);
-    if (!load.hasReference() || load.referenceInMnemonic() || !walk.holds(load.referenceAddress)) return;
+    if (!load.hasReference() || load.hasTarget() || load.referenceInMnemonic() || !walk.holds(load.referenceAddress)) {
+      return;
+    }
     const PairRow* pair = loadedPair(walk.factsAt(offset));
     if (pair == nullptr) return;
     const Dispatch dispatch = dispatchAfter(walk, offset + load.length, *pair);

@@ -19,7 +19,8 @@ class StoredAddress : public Recogniser {
   // routines; the constants stored to it are routines.
   void examine(FlowWalk& walk, std::size_t offset) override {
     const Step& load = walk.stepAt(offset);
-    if (!load.hasReference()) return;
+    // A jump or call names an address too, but loads nothing.
+    if (!load.hasReference() || load.hasTarget()) return;
     const TextFacts loadFacts = walk.factsAt(offset);
     if (load.referenceInMnemonic()) {
       const PairRow* pair = loadedPair(loadFacts);

@@ -49,6 +49,11 @@ FlowTrace run(FlowWalk& walk, const std::vector<std::uint32_t>& entries, const s
   const std::vector<std::uint32_t>& claimed = walk.claimed();
   std::size_t noted = 0;
   std::array<std::size_t, STAGES> looked{};
+  // Whether a stage has a row that looks in every program.
+  std::array<bool, STAGES> open{};
+  for (std::size_t s = 0; s < STAGES; ++s) {
+    for (const Active& active : stages[s]) open[s] = open[s] || !active.row->indirectOnly;
+  }
   constexpr Stage INSTRUCTION_STAGES[] = {Stage::INSTRUCTION, Stage::CONSTANT};
   for (;;) {
     for (; noted < claimed.size(); ++noted) {
@@ -63,9 +68,7 @@ FlowTrace run(FlowWalk& walk, const std::vector<std::uint32_t>& entries, const s
     for (Stage stage : INSTRUCTION_STAGES) {
       const auto s = static_cast<std::size_t>(stage);
       if (looked[s] >= claimed.size()) continue;
-      bool open = false;
-      for (const Active& active : stages[s]) open = open || applies(active, walk);
-      if (!open) continue;
+      if (!open[s] && !walk.indirect()) continue;
       const std::size_t at = claimed[looked[s]++];
       for (Active& active : stages[s]) {
         if (applies(active, walk)) active.recogniser->examine(walk, at);
