@@ -91,6 +91,8 @@ constexpr EntryKindText ENTRY_KIND_TEXTS[] = {
     {ENTRY_PATCHED_ROW, "patched jump row", "entry: row behind the patched JR at %s"},
     {ENTRY_CARTRIDGE_HEADER, "cartridge header", "entry: cartridge header at %s"},
     {ENTRY_NAME_TABLE, "name table", "entry: word behind a name at %s"},
+    {ENTRY_FLAGGED_VECTOR, "flagged jump vector", "entry: jump vector behind DI, EI or a flag at %s"},
+    {ENTRY_RESTART_GAP, "jump between restarts", "entry: jump between restart vectors at %s"},
 };
 
 // The label of a found entry carries how it was found, unless the symbol

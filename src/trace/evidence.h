@@ -113,6 +113,15 @@ class Evidence {
   bool isTextAt(std::size_t offset) const;
   // Whether the unreached word at the offset could name a routine.
   Lead leadOf(std::size_t at) const;
+  // An unreached JP nn at the offset whose target lies in the image: a row
+  // of them is a ROM's entry vectors.
+  bool unreachedJumpAt(std::size_t offset) const {
+    if (offset + JP_LENGTH > bytes_.size() || bytes_[offset] != JP_OPCODE) return false;
+    for (std::size_t i = offset; i < offset + JP_LENGTH; ++i) {
+      if (roles_[i] != ROLE_DATA) return false;
+    }
+    return holds(wordAt(offset + 1));
+  }
 
   std::uint64_t decodedCount() const { return decoded_; }
   // A look that does not count as work: the caller counted it.

@@ -26,6 +26,8 @@ enum EntryKind : std::uint8_t {
   ENTRY_PATCHED_ROW = 11,       // a row of JR or JP behind a JR whose offset the program writes
   ENTRY_CARTRIDGE_HEADER = 12,  // a handler word of the cartridge header the machine calls
   ENTRY_NAME_TABLE = 13,        // a word behind a name in a table of names and routine addresses
+  ENTRY_FLAGGED_VECTOR = 14,    // DI, EI or a flag instruction and JP nn in a row of jump vectors
+  ENTRY_RESTART_GAP = 15,       // JP nn between two restart vectors
 };
 
 struct FoundEntry {

@@ -17,16 +17,6 @@ class JumpVectors : public Recogniser {
   void run(FlowWalk& walk) override { findJumpVectors(walk); }
 
  private:
-  // An unreached JP nn whose target lies in the image.
-  bool jumpAt(FlowWalk& walk, std::size_t offset) {
-    const std::vector<std::uint8_t>& bytes = walk.bytes();
-    if (offset + JP_LENGTH > walk.size() || bytes[offset] != JP_OPCODE) return false;
-    for (std::size_t i = offset; i < offset + JP_LENGTH; ++i) {
-      if (walk.role(i) != ROLE_DATA) return false;
-    }
-    return walk.holds(bytes[offset + 1] + 256u * bytes[offset + 2]);
-  }
-
   // Rows of at least JUMP_ROW unreached JP instructions back to back: entry
   // vectors that other programs call. Each one is a candidate routine.
   void findJumpVectors(FlowWalk& walk) {
@@ -38,13 +28,13 @@ class JumpVectors : public Recogniser {
       if (next == nullptr) break;
       at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(next) - bytes.data());
       bool row = true;
-      for (int k = 0; k < JUMP_ROW && row; ++k) row = jumpAt(walk, at + k * JP_LENGTH);
+      for (int k = 0; k < JUMP_ROW && row; ++k) row = walk.unreachedJumpAt(at + k * JP_LENGTH);
       if (!row) {
         ++at;
         continue;
       }
       const std::uint32_t first = walk.start() + static_cast<std::uint32_t>(at);
-      while (jumpAt(walk, at) &&
+      while (walk.unreachedJumpAt(at) &&
              walk.tryCandidate(walk.start() + static_cast<std::uint32_t>(at), ENTRY_JUMP_VECTOR, first)) {
         at += JP_LENGTH;
       }

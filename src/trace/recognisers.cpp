@@ -5,6 +5,8 @@
 namespace tracer {
 std::unique_ptr<Recogniser> makeProcessorVectors();
 std::unique_ptr<Recogniser> makeJumpVectors();
+std::unique_ptr<Recogniser> makeFlaggedVectors();
+std::unique_ptr<Recogniser> makeRestartGaps();
 std::unique_ptr<Recogniser> makeInterruptVector();
 std::unique_ptr<Recogniser> makePatchedRows();
 std::unique_ptr<Recogniser> makeStoredAddress();
@@ -23,6 +25,8 @@ namespace {
 constexpr RecogniserRow RECOGNISERS[] = {
     {"processor vectors", Stage::SEED, false, makeProcessorVectors},
     {"jump vectors", Stage::SEED, false, makeJumpVectors},
+    {"flagged vectors", Stage::SEED, false, makeFlaggedVectors},
+    {"restart gaps", Stage::SEED, false, makeRestartGaps},
     {"interrupt vector", Stage::INSTRUCTION, false, makeInterruptVector},
     {"patched rows", Stage::INSTRUCTION, false, makePatchedRows},
     {"stored address", Stage::INSTRUCTION, false, makeStoredAddress},
