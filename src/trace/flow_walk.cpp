@@ -1,5 +1,7 @@
 #include "trace/flow_walk.h"
 
+#include "trace/overlap_skips.h"
+
 namespace tracer {
 namespace {
 // Instructions a candidate routine may hold before it counts as implausible.
@@ -47,7 +49,9 @@ bool FlowWalk::follow(std::size_t offset, bool tentative, bool strict) {
         break;
       }
       if (roles_[at] == ROLE_INSIDE || blocked(at)) {
-        ok = !tentative;  // into an instruction or into declared data
+        // Into an instruction or into declared data; a skip's operand is
+        // the instruction it skips.
+        ok = !tentative || (!blocked(at) && landsInSkip(*this, at));
         break;
       }
       const Step& in = decodeAt(at);
@@ -71,7 +75,7 @@ bool FlowWalk::follow(std::size_t offset, bool tentative, bool strict) {
       }
       if (in.hasTarget() && holds(in.target)) {
         const std::size_t target = in.target - start_;
-        if (tentative && roles_[target] == ROLE_INSIDE) {
+        if (tentative && roles_[target] == ROLE_INSIDE && !landsInSkip(*this, target)) {
           ok = false;
           break;
         }
