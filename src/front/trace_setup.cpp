@@ -93,6 +93,7 @@ constexpr EntryKindText ENTRY_KIND_TEXTS[] = {
     {ENTRY_NAME_TABLE, "name table", "entry: word behind a name at %s"},
     {ENTRY_FLAGGED_VECTOR, "flagged jump vector", "entry: jump vector behind DI, EI or a flag at %s"},
     {ENTRY_RESTART_GAP, "jump between restarts", "entry: jump between restart vectors at %s"},
+    {ENTRY_RECORD_WORD, "record word", "entry: word in a table of records at %s"},
 };
 
 // The label of a found entry carries how it was found, unless the symbol

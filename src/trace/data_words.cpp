@@ -1,6 +1,9 @@
 // Data words: in a program that jumps through addresses it holds, words in
 // unreached bytes that stand in a table (an array of routine addresses or
-// of structures holding one) lead to routines under the strict walk.
+// of structures holding one) lead to routines under the strict walk. Long
+// records (a task's nine bytes with its handler at +2) are the same idiom
+// at a longer stride, with one record more asked of the row, since a long
+// stride meets chance words more easily.
 #include <memory>
 #include <vector>
 
@@ -9,11 +12,17 @@
 
 namespace tracer {
 namespace {
-// At least TABLE_ROW words at one stride of at most STRIDE_LIMIT bytes.
-constexpr std::size_t STRIDE_LIMIT = 8;
+// Arrays of words or short structures: at least TABLE_ROW words at one
+// stride of at most SHORT_STRIDES bytes; records: at least RECORD_ROW words
+// at a stride of up to RECORD_STRIDES bytes.
+constexpr std::size_t SHORT_STRIDES = 8;
+constexpr std::size_t RECORD_STRIDES = 16;
+constexpr int RECORD_ROW = TABLE_ROW + 1;
 
 class DataWords : public Recogniser {
  public:
+  DataWords(std::size_t firstStride, std::size_t lastStride, int row, EntryKind kind)
+      : firstStride_(firstStride), lastStride_(lastStride), row_(row), kind_(kind) {}
   void run(FlowWalk& walk) override { sweepDataWords(walk); }
 
  private:
@@ -33,7 +42,7 @@ class DataWords : public Recogniser {
       if (walk.role(at) != ROLE_DATA || walk.leadOf(at) != LEAD_PLAIN) continue;  // code never leads
       const std::size_t target = bytes[at] + 256u * bytes[at + 1] - walk.start();
       if (walk.role(target) == ROLE_START) continue;
-      for (std::size_t stride = 2; stride <= STRIDE_LIMIT; ++stride) {
+      for (std::size_t stride = firstStride_; stride <= lastStride_; ++stride) {
         int plain = 1;  // words of the row whose routine does not read as text
         auto member = [&](std::size_t word) {
           const Lead lead = walk.leadOf(word);
@@ -41,10 +50,10 @@ class DataWords : public Recogniser {
           return lead != LEAD_NONE;
         };
         int before = 0;
-        while (before < TABLE_ROW - 1 && at >= (before + 1) * stride && member(at - (before + 1) * stride)) ++before;
+        while (before < row_ - 1 && at >= (before + 1) * stride && member(at - (before + 1) * stride)) ++before;
         int after = 0;
-        while (after < TABLE_ROW - 1 && member(at + (after + 1) * stride)) ++after;
-        if (plain < TABLE_ROW) continue;
+        while (after < row_ - 1 && member(at + (after + 1) * stride)) ++after;
+        if (plain < row_) continue;
         if (tryRow(walk, at - before * stride, stride, before + 1 + after)) break;
       }
     }
@@ -56,11 +65,20 @@ class DataWords : public Recogniser {
     std::vector<std::size_t>& words = rowWords_;
     words.clear();
     for (int n = 0; n < count; ++n) words.push_back(first + n * stride);
-    return walk.tryWords(words, ENTRY_DATA_WORD);
+    return walk.tryWords(words, kind_);
   }
+  std::size_t firstStride_;
+  std::size_t lastStride_;
+  int row_;
+  EntryKind kind_;
   std::vector<std::size_t> rowWords_;  // scratch, so that a row allocates nothing
 };
 }  // namespace
 
-std::unique_ptr<Recogniser> makeDataWords() { return std::make_unique<DataWords>(); }
+std::unique_ptr<Recogniser> makeDataWords() {
+  return std::make_unique<DataWords>(2, SHORT_STRIDES, TABLE_ROW, ENTRY_DATA_WORD);
+}
+std::unique_ptr<Recogniser> makeRecordWords() {
+  return std::make_unique<DataWords>(SHORT_STRIDES + 1, RECORD_STRIDES, RECORD_ROW, ENTRY_RECORD_WORD);
+}
 }  // namespace tracer

@@ -28,6 +28,7 @@ enum EntryKind : std::uint8_t {
   ENTRY_NAME_TABLE = 13,        // a word behind a name in a table of names and routine addresses
   ENTRY_FLAGGED_VECTOR = 14,    // DI, EI or a flag instruction and JP nn in a row of jump vectors
   ENTRY_RESTART_GAP = 15,       // JP nn between two restart vectors
+  ENTRY_RECORD_WORD = 16,       // a word at one place of records longer than eight bytes in unreached bytes
 };
 
 struct FoundEntry {

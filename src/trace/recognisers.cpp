@@ -14,6 +14,7 @@ std::unique_ptr<Recogniser> makeLoadedAddress();
 std::unique_ptr<Recogniser> makeBytePair();
 std::unique_ptr<Recogniser> makeAddressConstant();
 std::unique_ptr<Recogniser> makeDataWords();
+std::unique_ptr<Recogniser> makeRecordWords();
 std::unique_ptr<Recogniser> makeNameTables();
 std::unique_ptr<Recogniser> makeEpilogues();
 std::unique_ptr<Recogniser> makeSandwichedCode();
@@ -34,6 +35,7 @@ constexpr RecogniserRow RECOGNISERS[] = {
     {"byte pair", Stage::CONSTANT, true, makeBytePair},
     {"address constant", Stage::CONSTANT, true, makeAddressConstant},
     {"data words", Stage::SWEEP, true, makeDataWords},
+    {"record words", Stage::SWEEP, true, makeRecordWords},
     {"name tables", Stage::SWEEP, false, makeNameTables},
     {"epilogues", Stage::FINISH, false, makeEpilogues},
     {"sandwiched code", Stage::FINISH, false, makeSandwichedCode},
