@@ -2,6 +2,7 @@
 // the value of LD BC,nn, LD DE,nn or LD HL,nn that points at unreached
 // bytes no instruction reads is a routine when it passes the strict walk.
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "trace/opcodes.h"
@@ -36,8 +37,10 @@ class AddressConstant : public Recogniser {
 
   // Whether the pair that `loadText` loads is, along the straight line from
   // `at` and before anything else names it, added to HL (ADD HL,DE: an index
-  // into an array) or read through ((HL), (DE), (BC)): a data base, never a
-  // routine.
+  // into an array), read through ((HL), (DE), (BC)) or used by a block
+  // instruction (the source or destination of LDIR, the pointer of CPIR or
+  // OTIR): a data base, never a routine. A routine copied to RAM is run
+  // where it was copied to, never from its source.
   bool indexesOrReads(FlowWalk& walk, std::size_t at, const TextFacts& loadFacts) {
     std::size_t pair = NO_PAIR;
     for (std::size_t i = 0; i < std::size(STORED_PAIRS); ++i) {
@@ -45,10 +48,14 @@ class AddressConstant : public Recogniser {
     }
     if (pair == NO_PAIR) return false;
     const auto bit = static_cast<std::uint8_t>(1u << pair);
+    const std::string_view name = STORED_PAIRS[pair].names[0];
+    const bool hl = name == "HL";
+    const bool de = name == "DE";
     for (int n = 0; n < DISPATCH_WINDOW && at < walk.size() && walk.role(at) == ROLE_START; ++n) {
       const Step& in = walk.decodeAt(at);
       const TextFacts facts = walk.factsAt(at);
       if (facts.storedIndexes & bit) return true;
+      if ((hl && facts.movesHl) || (de && facts.blockMove)) return true;
       if ((facts.storedNamed & bit) || in.kind != FLOW_PLAIN) return false;
       at += in.length;
     }

@@ -15,6 +15,8 @@ constexpr const char* CONSTANT_LOADS[] = {"LD\tBC,", "LD\tDE,", "LD\tHL,"};
 constexpr const char* ACCUMULATOR_NAMES[] = {"A", "AF"};
 constexpr const char* ACCUMULATOR_MNEMONICS[] = {"SUB", "AND", "OR",  "XOR", "RLCA", "RRCA", "RLA",
                                                  "RRA", "CPL", "NEG", "DAA", "RLD",  "RRD"};
+// The block moves: a source in HL, a destination in DE.
+constexpr const char* BLOCK_MOVES[] = {"LDI", "LDIR", "LDD", "LDDR"};
 // Block instructions that move HL without naming it.
 constexpr const char* HL_BLOCK_MNEMONICS[] = {"LDI",  "LDIR", "LDD",  "LDDR", "CPI",  "CPIR", "CPD",  "CPDR", "INI",
                                               "INIR", "IND",  "INDR", "OUTI", "OTIR", "OUTD", "OTDR", "RLD",  "RRD"};
@@ -150,6 +152,8 @@ TextFacts factsOfText(const std::string& text) {
   facts.pushNotAf = startsWith(text, "PUSH\t") && !startsWith(text, "PUSH\tAF");
   for (const char* prefix : CONSTANT_LOADS) facts.constantLoad = facts.constantLoad || startsWith(text, prefix);
   facts.movesHl = blockMovesHl;
+  const std::string mnemonicOnly = text.substr(0, text.find('\t'));
+  for (const char* move : BLOCK_MOVES) facts.blockMove = facts.blockMove || mnemonicOnly == move;
   const std::string mnemonic = text.substr(0, text.find('\t'));
   facts.changesA = (named & ACCUMULATOR_REGISTERS) != 0;
   for (const char* changes : ACCUMULATOR_MNEMONICS) facts.changesA = facts.changesA || mnemonic == changes;

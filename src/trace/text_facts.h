@@ -52,6 +52,7 @@ struct TextFacts {
   std::uint8_t storedIndexes = 0;  // reads through the pair or adds it to HL
   bool pushNotAf = false;          // PUSH of another pair than AF
   bool movesHl = false;            // a block instruction that moves HL
+  bool blockMove = false;          // LDI, LDIR, LDD or LDDR: copies from (HL) to (DE)
   bool constantLoad = false;       // a load of a pair whose constant may be a routine (BC, DE, HL)
   bool changesA = false;           // names A or AF, or changes A without naming it
 };
