@@ -4,6 +4,7 @@
 // disable or enable interrupts before they jump; a row of JP nn can hold
 // an entry that sets the carry flag to tell its routine which call it was.
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -21,8 +22,15 @@ constexpr std::size_t VECTOR_ROW = 3;
 class FlaggedVectors : public Recogniser {
  public:
   void run(FlowWalk& walk) override {
+    const std::vector<std::uint8_t>& bytes = walk.bytes();
     std::size_t at = 0;
     while (at < walk.size()) {
+      // Every entry holds a JP: the bytes up to the next one (and the
+      // setter in front of it) are passed at once.
+      const void* next = std::memchr(bytes.data() + at, JP_OPCODE, bytes.size() - at);
+      if (next == nullptr) break;
+      const auto jump = static_cast<std::size_t>(static_cast<const std::uint8_t*>(next) - bytes.data());
+      at = jump > at && isSetter(bytes[jump - 1]) ? jump - 1 : jump;
       const std::size_t end = readRow(walk, at);
       if (end == at) {
         ++at;
@@ -40,14 +48,15 @@ class FlaggedVectors : public Recogniser {
   }
 
  private:
+  static bool isSetter(std::uint8_t op) {
+    return std::find(std::begin(SETTERS), std::end(SETTERS), op) != std::end(SETTERS);
+  }
+
   // The length of the entry at the offset: 3 for an unreached JP nn, 4 for
   // an unreached setter and a JP nn, 0 for none.
   static std::size_t entryAt(const FlowWalk& walk, std::size_t offset) {
     if (walk.unreachedJumpAt(offset)) return JP_LENGTH;
-    const std::uint8_t op = walk.bytes()[offset];
-    if (walk.role(offset) != ROLE_DATA || std::find(std::begin(SETTERS), std::end(SETTERS), op) == std::end(SETTERS)) {
-      return 0;
-    }
+    if (walk.role(offset) != ROLE_DATA || !isSetter(walk.bytes()[offset])) return 0;
     // The jump behind it may be traced already, as a row's vector.
     const bool tracedJump = offset + 1 < walk.size() && walk.role(offset + 1) == ROLE_START &&
                             walk.bytes()[offset + 1] == JP_OPCODE;
