@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "front/run.h"
-#include "z80/flow_trace.h"
+#include "trace/flow_trace.h"
 
 // What the emulated run added, for the console.
 struct EmulatedSummary {

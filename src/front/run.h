@@ -20,7 +20,7 @@
 #include "listing/final_pass.h"
 #include "listing/line_writer.h"
 #include "symbols/symbol_reader_state.h"
-#include "z80/flow_trace.h"
+#include "trace/flow_trace.h"
 #include "z80/decoder.h"
 #include "z80/line_record.h"
 

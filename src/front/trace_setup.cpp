@@ -11,7 +11,7 @@
 #include "image/cartridge_header.h"
 #include "labels/data_runs.h"
 #include "labels/label_table.h"
-#include "z80/flow_trace.h"
+#include "trace/flow_trace.h"
 
 namespace {
 bool inImage(const Run& run, std::uint32_t address) { return run.image.isLoaded(address); }
@@ -92,6 +92,9 @@ constexpr EntryKindText ENTRY_KIND_TEXTS[] = {
     {ENTRY_PATCHED_ROW, "patched jump row", "entry: row behind the patched JR at %s"},
     {ENTRY_CARTRIDGE_HEADER, "cartridge header", "entry: cartridge header at %s"},
     {ENTRY_NAME_TABLE, "name table", "entry: word behind a name at %s"},
+    {ENTRY_FLAGGED_VECTOR, "flagged jump vector", "entry: jump vector behind DI, EI or a flag at %s"},
+    {ENTRY_RESTART_GAP, "jump between restarts", "entry: jump between restart vectors at %s"},
+    {ENTRY_RECORD_WORD, "record word", "entry: word in a table of records at %s"},
     {ENTRY_EMULATED_JUMP, "emulated run", "entry: reached by the emulated run from %s"},
     {ENTRY_EMULATED_TABLE, "emulated run table", "entry: word read by the emulated run at %s"},
 };

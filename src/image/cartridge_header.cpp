@@ -18,14 +18,14 @@ CartridgeHeader findCartridgeHeader(const MemoryImage& image) {
   for (std::uint32_t i = 0; i < CARTRIDGE_ID_SIZE; ++i) {
     if (image.data[first + i - image.start] != CARTRIDGE_ID[i]) return header;
   }
-  bool any = false;
+  // A word of 0000H is no handler (and no BASIC text), so a header whose
+  // words are all zero is a header all the same: the machine finds
+  // nothing to call in it, and neither may the trace.
   for (std::uint32_t i = 0; i < CARTRIDGE_WORDS; ++i) {
     const std::uint32_t word = wordAt(image, first + CARTRIDGE_ID_SIZE + 2 * i);
     if (word == 0) continue;
     if (word <= last || !image.isLoaded(word)) return header;
-    any = true;
   }
-  if (!any) return header;
   header.found = true;
   header.address = first;
   for (std::uint32_t i = 0; i < CARTRIDGE_HANDLER_WORDS; ++i) {

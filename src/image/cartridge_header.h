@@ -22,8 +22,8 @@ struct CartridgeHeader {
 };
 
 // The header at the image's first loaded byte: "AB", CARTRIDGE_HEADER_SIZE
-// bytes loaded, at least one of the four words nonzero, and every nonzero
-// word pointing at a loaded byte of the image behind the header. Anything
-// else is no header: two letters followed by words that lead nowhere are as
-// likely text as a header.
+// bytes loaded, and every nonzero word pointing at a loaded byte of the
+// image behind the header (a word of 0000H names nothing, so all four may
+// be zero). Anything else is no header: two letters followed by words that
+// lead nowhere are as likely text as a header.
 CartridgeHeader findCartridgeHeader(const MemoryImage& image);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "trace/emulated_run.h"
-#include "z80/flow_trace.h"
+#include "trace/flow_trace.h"
 
 // The run's targets that the trace alone did not reach, as entries for the
 // trace to follow: those that start a clean instruction on bytes the trace

@@ -42,7 +42,10 @@ TEST(CartridgeHeader, TellsAHeaderFromBytesThatOnlyLookLikeOne) {
       {"INIT outside the image", {'A', 'B', 0x00, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0x20, false, {}},
       {"TEXT outside the image", {'A', 'B', 0x10, 0x40, 0, 0, 0, 0, 0x00, 0x90, 0, 0, 0, 0, 0, 0}, 0x20, false, {}},
       {"INIT into the header", {'A', 'B', 0x02, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0x20, false, {}},
-      {"no word set", {'A', 'B', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0x20, false, {}},
+      // Words of 0000H name no handler: a header with nothing to enter, never
+      // a reason to enter at its first byte.
+      {"no word set", {'A', 'B', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0x20, true, {}},
+      {"no word set, reserved bytes used", {'A', 'B', 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9, 9, 9, 9}, 0x20, true, {}},
       {"no AB", {'A', 'C', 0x10, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0x20, false, {}},
       {"code at the start", {0xC3, 0x10, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0x20, false, {}},
       {"shorter than a header", {'A', 'B', 0x0E, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0x0F, false, {}},

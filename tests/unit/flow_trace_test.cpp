@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "z80/flow_trace.h"
+#include "trace/flow_trace.h"
 #include "hex_bytes.h"
 
 namespace {

@@ -24,8 +24,10 @@ bool mayInclude(const std::string& room, const std::string& target) {
 TEST(IncludeOrder, RoomsTableAllowsOnlyArrowsThatPointDown) {
   EXPECT_TRUE(mayInclude("front", "listing"));
   EXPECT_TRUE(mayInclude("listing", "z80"));
-  EXPECT_TRUE(mayInclude("symbols", "labels"));
+  EXPECT_TRUE(mayInclude("listing", "trace"));
   EXPECT_TRUE(mayInclude("trace", "z80"));
+  EXPECT_FALSE(mayInclude("trace", "listing"));
+  EXPECT_TRUE(mayInclude("symbols", "labels"));
   EXPECT_TRUE(mayInclude("front", "trace"));
   EXPECT_FALSE(mayInclude("z80", "trace"));
   EXPECT_FALSE(mayInclude("listing", "front"));

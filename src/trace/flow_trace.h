@@ -12,22 +12,25 @@ enum ByteRole : std::uint8_t {
 
 // How an entry beyond direct flow was found.
 enum EntryKind : std::uint8_t {
-  ENTRY_LOADED_ADDRESS = 0,  // LD rr,nn used by a following indirect jump
-  ENTRY_WORD_TABLE = 1,      // a word of a table of routine addresses
-  ENTRY_PROCESSOR = 2,       // a restart vector or the NMI address
-  ENTRY_JUMP_VECTOR = 3,     // a row of JP nn
-  ENTRY_ADDRESS_CONSTANT = 4,  // LD rr,nn elsewhere in a program with indirect jumps
-  ENTRY_DATA_WORD = 5,       // a word in unreached bytes
-  ENTRY_JUMP_ROW = 6,        // a row of a table of JR or JP that JP (HL) enters
-  ENTRY_INTERRUPT_VECTOR = 7,  // a word of the IM 2 table that LD I,A points at
-  ENTRY_STORED_ADDRESS = 8,  // LD rr,nn stored to a variable that is loaded and jumped through
-  ENTRY_INLINE_CALL = 9,     // behind data that a called routine reads after its CALL
-  ENTRY_INLINE_RESTART = 10,  // the same after an RST
-  ENTRY_PATCHED_ROW = 11,    // a row of JR or JP behind a JR whose offset the program writes
+  ENTRY_LOADED_ADDRESS = 0,     // LD rr,nn used by a following indirect jump
+  ENTRY_WORD_TABLE = 1,         // a word of a table of routine addresses
+  ENTRY_PROCESSOR = 2,          // a restart vector or the NMI address
+  ENTRY_JUMP_VECTOR = 3,        // a row of JP nn
+  ENTRY_ADDRESS_CONSTANT = 4,   // LD rr,nn elsewhere in a program with indirect jumps
+  ENTRY_DATA_WORD = 5,          // a word in unreached bytes
+  ENTRY_JUMP_ROW = 6,           // a row of a table of JR or JP that JP (HL) enters
+  ENTRY_INTERRUPT_VECTOR = 7,   // a word of the IM 2 table that LD I,A points at
+  ENTRY_STORED_ADDRESS = 8,     // LD rr,nn stored to a variable that is loaded and jumped through
+  ENTRY_INLINE_CALL = 9,        // behind data that a called routine reads after its CALL
+  ENTRY_INLINE_RESTART = 10,    // the same after an RST
+  ENTRY_PATCHED_ROW = 11,       // a row of JR or JP behind a JR whose offset the program writes
   ENTRY_CARTRIDGE_HEADER = 12,  // a handler word of the cartridge header the machine calls
-  ENTRY_NAME_TABLE = 13,     // a word behind a name in a table of names and routine addresses
-  ENTRY_EMULATED_JUMP = 14,  // where the emulated run went through a computed address
-  ENTRY_EMULATED_TABLE = 15,  // the same, with the address read from a word of the image
+  ENTRY_NAME_TABLE = 13,        // a word behind a name in a table of names and routine addresses
+  ENTRY_FLAGGED_VECTOR = 14,    // DI, EI or a flag instruction and JP nn in a row of jump vectors
+  ENTRY_RESTART_GAP = 15,       // JP nn between two restart vectors
+  ENTRY_RECORD_WORD = 16,       // a word at one place of records longer than eight bytes in unreached bytes
+  ENTRY_EMULATED_JUMP = 17,     // where the emulated run went through a computed address
+  ENTRY_EMULATED_TABLE = 18,    // the same, with the address read from a word of the image
 };
 
 struct FoundEntry {
@@ -43,9 +46,9 @@ struct RoutineTable {
 };
 
 struct FlowTrace {
-  std::vector<ByteRole> roles;            // one per image byte, from the image start
-  std::uint32_t entryPoints = 0;          // distinct entries inside the image
-  std::uint32_t codeBytes = 0;            // bytes with a role other than ROLE_DATA
+  std::vector<ByteRole> roles;                 // one per image byte, from the image start
+  std::uint32_t entryPoints = 0;               // distinct entries inside the image
+  std::uint32_t codeBytes = 0;                 // bytes with a role other than ROLE_DATA
   std::vector<std::uint32_t> indirectEntries;  // code found beyond direct flow
   std::vector<FoundEntry> found;               // the same, with how each was found
   std::vector<RoutineTable> tables;

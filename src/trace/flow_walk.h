@@ -1,0 +1,71 @@
+#pragma once
+// The walks over the evidence: the sure walk from the entries, the
+// tentative walk that accepts a candidate routine only when every path of
+// it is plausible (and undoes its claims when not), and the strict walk
+// for candidates with weak evidence.
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "trace/evidence.h"
+
+namespace tracer {
+class FlowWalk : public Evidence {
+ public:
+  FlowWalk(const std::vector<std::uint8_t>& bytes, std::uint32_t start, const std::vector<bool>& declared);
+
+  // Follows every path from the offset. A tentative walk fails on the first
+  // implausible step and then undoes everything it claimed.
+  bool follow(std::size_t offset, bool tentative, bool strict = false);
+  // A candidate routine found beyond direct flow, accepted when its walk
+  // is plausible and noted with how it was found. Most candidates are
+  // known code or were tried before: that answer is looked at inline.
+  bool tryCandidate(std::uint32_t address, EntryKind kind, std::uint32_t from, bool strict = false,
+                    bool textAllowed = false) {
+    if (!holds(address)) return false;
+    const std::size_t offset = address - start();
+    if (role(offset) == ROLE_START) return true;
+    if (tried(offset) != UNTRIED) return tried(offset) == ACCEPTED;
+    return tryUntried(offset, kind, from, strict, textAllowed);
+  }
+  // The words at the offsets: all of them must lead to routines that pass
+  // the strict walk, or none of them is kept.
+  bool tryWords(const std::vector<std::size_t>& words, EntryKind kind);
+  // A table of routine addresses at the address, read word by word.
+  void readTable(std::uint32_t address, EntryKind kind = ENTRY_WORD_TABLE, std::uint32_t limit = TABLE_LIMIT);
+  // A table of JR e (or JP nn) rows that an indirect jump enters.
+  void readJumpRows(std::uint32_t address, std::uint32_t from, EntryKind kind = ENTRY_JUMP_ROW);
+  // How many bytes behind a call at `after` belong to the called routine at
+  // `target` (data it reads behind its call); 0 when it reads none.
+  std::size_t inlineLength(std::size_t target, std::size_t after);
+
+  // Whether the traced code jumps through an address it holds (JP (HL),
+  // JP (IX), JP (IY), as compilers call routine pointers): only then are
+  // address constants and words in data taken for routines.
+  bool indirect() const { return indirect_; }
+  void noteIndirect() { indirect_ = true; }
+
+ private:
+  bool tryUntried(std::size_t offset, EntryKind kind, std::uint32_t from, bool strict, bool textAllowed);
+  // Zero when not worked out yet (a plain byte, so that the table of them
+  // is made zero at once).
+  struct Consumer {
+    std::uint8_t worked : 1;
+    std::uint8_t terminated : 1;
+    std::uint8_t count : 6;  // at most one a step of the window looked at
+  };
+  bool takesReturnAddress(std::size_t offset) const;
+  Consumer consumerAt(std::size_t offset);
+
+  std::vector<Consumer> consumers_;
+  std::uint64_t walked_ = 0;  // instructions the candidate walks took
+  std::uint64_t walkBudget_ = 0;
+  bool indirect_ = false;
+  // Scratch of the walks, kept between them so that a walk allocates nothing.
+  std::vector<std::size_t> pending_;
+  std::vector<std::size_t> line_;
+  std::vector<std::size_t> acceptedScratch_;
+  std::vector<std::pair<std::size_t, std::size_t>> passedScratch_;
+};
+}  // namespace tracer

@@ -1,0 +1,47 @@
+#include <iterator>
+
+#include "trace/recogniser.h"
+
+namespace tracer {
+std::unique_ptr<Recogniser> makeProcessorVectors();
+std::unique_ptr<Recogniser> makeJumpVectors();
+std::unique_ptr<Recogniser> makeFlaggedVectors();
+std::unique_ptr<Recogniser> makeRestartGaps();
+std::unique_ptr<Recogniser> makeInterruptVector();
+std::unique_ptr<Recogniser> makePatchedRows();
+std::unique_ptr<Recogniser> makeStoredAddress();
+std::unique_ptr<Recogniser> makeLoadedAddress();
+std::unique_ptr<Recogniser> makeBytePair();
+std::unique_ptr<Recogniser> makeAddressConstant();
+std::unique_ptr<Recogniser> makeDataWords();
+std::unique_ptr<Recogniser> makeRecordWords();
+std::unique_ptr<Recogniser> makeNameTables();
+std::unique_ptr<Recogniser> makeEpilogues();
+std::unique_ptr<Recogniser> makeSandwichedCode();
+std::unique_ptr<Recogniser> makeInlineEntries();
+
+namespace {
+// The order matters where two rules could take the same bytes: the rule
+// with the stronger evidence comes first.
+constexpr RecogniserRow RECOGNISERS[] = {
+    {"processor vectors", Stage::SEED, false, makeProcessorVectors},
+    {"jump vectors", Stage::SEED, false, makeJumpVectors},
+    {"flagged vectors", Stage::SEED, false, makeFlaggedVectors},
+    {"restart gaps", Stage::SEED, false, makeRestartGaps},
+    {"interrupt vector", Stage::INSTRUCTION, false, makeInterruptVector},
+    {"patched rows", Stage::INSTRUCTION, false, makePatchedRows},
+    {"stored address", Stage::INSTRUCTION, false, makeStoredAddress},
+    {"loaded address", Stage::INSTRUCTION, false, makeLoadedAddress},
+    {"byte pair", Stage::CONSTANT, true, makeBytePair},
+    {"address constant", Stage::CONSTANT, true, makeAddressConstant},
+    {"data words", Stage::SWEEP, true, makeDataWords},
+    {"record words", Stage::SWEEP, true, makeRecordWords},
+    {"name tables", Stage::SWEEP, false, makeNameTables},
+    {"epilogues", Stage::FINISH, false, makeEpilogues},
+    {"sandwiched code", Stage::FINISH, false, makeSandwichedCode},
+    {"inline entries", Stage::FINISH, false, makeInlineEntries},
+};
+}  // namespace
+
+std::span<const RecogniserRow> recognisers() { return RECOGNISERS; }
+}  // namespace tracer
