@@ -91,6 +91,8 @@ constexpr EntryKindText ENTRY_KIND_TEXTS[] = {
     {ENTRY_PATCHED_ROW, "patched jump row", "entry: row behind the patched JR at %s"},
     {ENTRY_CARTRIDGE_HEADER, "cartridge header", "entry: cartridge header at %s"},
     {ENTRY_NAME_TABLE, "name table", "entry: word behind a name at %s"},
+    {ENTRY_CODE_MODEL, "code model", "entry: unreached, read as code by the code model up to %s"},
+    {ENTRY_LISTED_CODE, "listed code", "entry: unreached, kept as code as a listing reads it, up to %s"},
 };
 
 // The label of a found entry carries how it was found, unless the symbol

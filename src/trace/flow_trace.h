@@ -26,6 +26,8 @@ enum EntryKind : std::uint8_t {
   ENTRY_PATCHED_ROW = 11,       // a row of JR or JP behind a JR whose offset the program writes
   ENTRY_CARTRIDGE_HEADER = 12,  // a handler word of the cartridge header the machine calls
   ENTRY_NAME_TABLE = 13,        // a word behind a name in a table of names and routine addresses
+  ENTRY_CODE_MODEL = 14,        // unreached bytes the code model reads as code
+  ENTRY_LISTED_CODE = 15,       // unreached bytes a listing reads as code and nothing shows to be data
 };
 
 struct FoundEntry {

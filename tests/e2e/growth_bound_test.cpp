@@ -104,4 +104,34 @@ TEST(GrowthBound, NestedDataAreasEachOneByteLower) {
   EXPECT_EQ(listing.substr(0, 100), single.read("rnd.lst").substr(0, 100));
   EXPECT_TRUE(listing == single.read("rnd.lst")) << "the listings differ";
 }
+
+// The code model over the unreached bytes of a trace: 64 KB of random bytes
+// (thousands of short runs, most refused on the way), 64 KB of XOR A / RET
+// pairs (32 767 routines that nothing calls, each taken with a label of its
+// own) and 64 KB of JR -2 (one long run, every jump back into it).
+TEST(GrowthBound, CodeModelOverUnreachedBytes) {
+  std::string pairs;
+  std::string loops;
+  for (int i = 0; i < 0x8000; ++i) {
+    pairs += "\xAF\xC9";
+    loops += "\x18\xFE";
+  }
+  const struct {
+    const char* name;
+    std::string image;
+    const char* seen;  // in the listing
+  } cases[] = {
+      {"random", randomImage(), "0000:"},
+      {"routines nothing calls", pairs, "entry: unreached, read as code by the code model up to 0003H"},
+      {"jumps back into the run", loops, "FFFE:"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("in.bin", c.image);
+    const TimedRun run = timedRun(dir, {"in.bin", "/adr", "0", "/t", "/sym"});
+    EXPECT_LT(run.cpuSeconds, BOUND_SECONDS) << c.name;
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_NE(dir.read("in.lst").find(c.seen), std::string::npos) << c.name;
+  }
+}
 }  // namespace
