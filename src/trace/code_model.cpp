@@ -38,7 +38,13 @@ void decodePieces(Scan& scan) {
   auto close = [&](std::size_t end, Refusal refusal) {
     piece.end = end;
     piece.refusal = refusal;
-    scan.pieces.push_back(piece);
+    // Refused pieces in a row are kept as one: noise gives many.
+    if (refusal != REFUSAL_NONE && !scan.pieces.empty() && scan.pieces.back().refusal == refusal &&
+        scan.pieces.back().end == piece.first) {
+      scan.pieces.back().end = end;
+    } else {
+      scan.pieces.push_back(piece);
+    }
     piece = Piece{end, end};
     previous = CLASS_START;
   };

@@ -14,7 +14,7 @@ namespace tracer {
 // data is kept as code, as a listing would read it. Both chosen on the tuning
 // programs of the outside corpus, never on its validation programs.
 constexpr int CODE_MODEL_THRESHOLD = 40;
-constexpr int LISTED_CODE_THRESHOLD = -20;
+constexpr int LISTED_CODE_THRESHOLD = 20;
 
 // Which rule keeps a piece from being code.
 enum Refusal : std::uint8_t {

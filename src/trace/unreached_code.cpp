@@ -28,7 +28,9 @@ class UnreachedCode : public Recogniser {
       }
       std::size_t end = at;
       while (end < walk.size() && walk.role(end) == ROLE_DATA && !walk.blocked(end)) ++end;
-      judge(walk, at, end);
+      // A single byte holds no two instructions: most runs between the code
+      // found in noise are that short.
+      if (end - at >= MINIMUM_INSTRUCTIONS) judge(walk, at, end);
       at = end;
     }
   }

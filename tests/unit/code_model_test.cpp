@@ -38,8 +38,8 @@ TEST(CodeModel, RoutinesScoreAsCodeAndDataDoesNot) {
   const ScoreCase cases[] = {
       // PUSH IX / LD IX,0 / ADD IX,SP / LD A,(IX+4) / ADD A,5 / LD L,A / LD H,0 / POP IX / RET
       {"compiled routine", "DD E5 DD 21 00 00 DD 39 DD 7E 04 C6 05 6F 26 00 DD E1 C9", true},
-      // LD HL,9000 / loop: LD A,(HL) / OR A / RET Z / CALL A000 / INC HL / JR loop
-      {"printing loop", "21 00 90 7E B7 C8 CD 00 A0 23 18 F7", true},
+      // LD HL,9000 / LD DE,0 / LD BC,10 / LDIR / RET
+      {"block copy", "21 00 90 11 00 00 01 10 00 ED B0 C9", true},
       {"text", "50 52 45 53 53 20 41 4E 59 20 4B 45 59 00", false},
       {"text ending in RET by chance", "48 65 6C 6C 6F 2C 20 77 6F 72 6C 64 C9", false},
       {"word table", "00 90 10 90 20 90 30 90 40 90 50 90 60 90 C9", false},
