@@ -31,6 +31,8 @@ enum EntryKind : std::uint8_t {
   ENTRY_RECORD_WORD = 16,       // a word at one place of records longer than eight bytes in unreached bytes
   ENTRY_EMULATED_JUMP = 17,     // where the emulated run went through a computed address
   ENTRY_EMULATED_TABLE = 18,    // the same, with the address read from a word of the image
+  ENTRY_CODE_MODEL = 19,        // unreached bytes the code model reads as code
+  ENTRY_LISTED_CODE = 20,       // unreached bytes a listing reads as code and nothing shows to be data
 };
 
 struct FoundEntry {

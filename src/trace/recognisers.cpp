@@ -19,6 +19,7 @@ std::unique_ptr<Recogniser> makeNameTables();
 std::unique_ptr<Recogniser> makeEpilogues();
 std::unique_ptr<Recogniser> makeSandwichedCode();
 std::unique_ptr<Recogniser> makeInlineEntries();
+std::unique_ptr<Recogniser> makeUnreachedCode();
 
 namespace {
 // The order matters where two rules could take the same bytes: the rule
@@ -40,6 +41,7 @@ constexpr RecogniserRow RECOGNISERS[] = {
     {"epilogues", Stage::FINISH, false, makeEpilogues},
     {"sandwiched code", Stage::FINISH, false, makeSandwichedCode},
     {"inline entries", Stage::FINISH, false, makeInlineEntries},
+    {"unreached code", Stage::FINISH, false, makeUnreachedCode},
 };
 }  // namespace
 

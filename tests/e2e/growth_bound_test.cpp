@@ -104,4 +104,37 @@ TEST(GrowthBound, NestedDataAreasEachOneByteLower) {
   EXPECT_EQ(listing.substr(0, 100), single.read("rnd.lst").substr(0, 100));
   EXPECT_TRUE(listing == single.read("rnd.lst")) << "the listings differ";
 }
+
+// The code model over the unreached bytes of a trace: 64 KB of random bytes
+// (thousands of short runs, most refused on the way), 64 KB of LD A,1 / RET
+// (21 844 routines that nothing calls, each taken with a label of its own)
+// and 64 KB of INC A / JR back to it (one long run, every jump back into it).
+TEST(GrowthBound, CodeModelOverUnreachedBytes) {
+  std::string routines;
+  std::string loops;
+  for (int i = 0; i < 0x5555; ++i) {
+    routines += "\x3E\x01\xC9";
+    loops += "\x3C\x18\xFD";
+  }
+  routines += '\0';
+  loops += '\0';
+  const struct {
+    const char* name;
+    std::string image;
+    const char* seen;  // in the listing
+  } cases[] = {
+      {"random", randomImage(), "0000:"},
+      {"routines nothing calls", routines, "; entry: unreached, read as code by the code model up to 0FFFEH"},
+      {"jumps back into the run", loops, "0000:"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("in.bin", c.image);
+    const TimedRun run = timedRun(dir, {"in.bin", "/adr", "0", "/t", "/sym"});
+    EXPECT_LT(run.cpuSeconds, BOUND_SECONDS) << c.name;
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_NE(run.console.find("TRACE: "), std::string::npos) << c.name;
+    EXPECT_NE(dir.read("in.lst").find(c.seen), std::string::npos) << c.name;
+  }
+}
 }  // namespace

@@ -327,8 +327,9 @@ TEST(FlowTrace, InterruptVectorTable) {
   bytes[7] = 0x18;
   bytes[8] = 0xFE;
   trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
-  EXPECT_EQ(roleText(trace).substr(0x10, 6), "......");
-  EXPECT_TRUE(trace.found.empty());
+  EXPECT_TRUE(trace.tables.empty());
+  // The routines may still be taken as unreached code, never as vectors.
+  for (const FoundEntry& entry : trace.found) EXPECT_NE(entry.kind, ENTRY_INTERRUPT_VECTOR);
 }
 
 // Where the trace goes on behind inline data is an entry found from the

@@ -1,0 +1,120 @@
+// The scorer of the code model: a decoding in a row, checked against the
+// rules no routine breaks, then weighed by the learnt class bigrams.
+#include "trace/code_model.h"
+
+#include "trace/code_model_table.h"
+#include "trace/opcodes.h"
+
+namespace tracer {
+std::uint8_t instructionClass(std::uint8_t b0, std::uint8_t b1, std::uint8_t b3) {
+  if (b0 == CB_PREFIX) return CB_CLASS[b1];
+  if (b0 == ED_PREFIX) return ED_CLASS[b1];
+  if (b0 == INDEX_PREFIXES[0] || b0 == INDEX_PREFIXES[1]) {
+    if (b1 != CB_PREFIX) return INDEXED_CLASS[b1];
+    // DD CB d op: documented only on (IX+d) itself, and never SLL.
+    return (b3 & 7) == 6 && CB_CLASS[b3] != CLASS_REFUSED ? INDEXED_CLASS[CB_PREFIX] : CLASS_REFUSED;
+  }
+  return MAIN_CLASS[b0];
+}
+
+namespace {
+bool isFill(std::uint8_t byte) { return byte == NOP_OPCODE || byte == RST38_OPCODE; }
+
+struct Scan {
+  const Evidence& evidence;
+  std::size_t first;
+  std::size_t end;
+  std::vector<std::uint8_t>& starts;
+  std::vector<Piece>& pieces;
+};
+
+// Pass one: the decoding, its forms, the pieces and the sums of their pair
+// scores.
+void decodePieces(Scan& scan) {
+  const std::vector<std::uint8_t>& bytes = scan.evidence.bytes();
+  Piece piece{scan.first, scan.first};
+  std::size_t previous = CLASS_START;
+  std::size_t pos = scan.first;
+  auto close = [&](std::size_t end, Refusal refusal) {
+    piece.end = end;
+    piece.refusal = refusal;
+    // Refused pieces in a row are kept as one: noise gives many.
+    if (refusal != REFUSAL_NONE && !scan.pieces.empty() && scan.pieces.back().refusal == refusal &&
+        scan.pieces.back().end == piece.first) {
+      scan.pieces.back().end = end;
+    } else {
+      scan.pieces.push_back(piece);
+    }
+    piece = Piece{end, end};
+    previous = CLASS_START;
+  };
+  while (pos < scan.end) {
+    const Step& in = scan.evidence.decodeAt(pos);
+    const std::uint8_t* at = &bytes[pos];
+    const std::uint8_t cls = pos + 3 < bytes.size() ? instructionClass(at[0], at[1], at[3])
+                                                    : instructionClass(at[0], scan.evidence.windowAt(pos)[1],
+                                                                       scan.evidence.windowAt(pos)[3]);
+    Refusal refusal = REFUSAL_NONE;
+    if (!in.placeable() || pos + in.length > scan.end) {
+      refusal = REFUSAL_DECODE;
+    } else if (cls == CLASS_REFUSED) {
+      refusal = REFUSAL_UNDOCUMENTED;
+    } else if (isFill(at[0]) && pos > piece.first && bytes[pos - 1] == at[0] && previous == cls) {
+      refusal = REFUSAL_FILL;
+    }
+    if (refusal != REFUSAL_NONE) {
+      close(pos + 1, refusal);
+      ++pos;
+      continue;
+    }
+    scan.starts[pos - scan.first] = 1;
+    piece.sum += CLASS_LLR[previous * CLASS_COUNT + cls];
+    previous = cls;
+    ++piece.instructions;
+    pos += in.length;
+    if (!in.fallsThrough()) close(pos, REFUSAL_NONE);
+  }
+  if (piece.instructions == 0) return;
+  // The last piece runs into the bytes behind the run: only known code
+  // there lets it.
+  const bool intoCode = scan.end < scan.evidence.size() && scan.evidence.role(scan.end) == ROLE_START;
+  close(scan.end, intoCode ? REFUSAL_NONE : REFUSAL_END);
+}
+
+// Pass two: every jump or call of a piece lands on an instruction start, of
+// the decoding or of known code, or outside the image.
+Refusal landing(const Scan& scan, const Piece& piece) {
+  for (std::size_t pos = piece.first; pos < piece.end;) {
+    const Step& in = scan.evidence.stepAt(pos);
+    if (in.hasTarget() && in.kind != FLOW_RESTART && scan.evidence.holds(in.target)) {
+      const std::size_t target = in.target - scan.evidence.start();
+      const bool lands = target >= scan.first && target < scan.end ? scan.starts[target - scan.first] != 0
+                                                                   : scan.evidence.role(target) != ROLE_INSIDE;
+      if (!lands) return REFUSAL_MIDDLE;
+    }
+    pos += in.length;
+  }
+  return REFUSAL_NONE;
+}
+}  // namespace
+
+const std::vector<Piece>& judgeRegion(const Evidence& evidence, std::size_t first, std::size_t end,
+                                      CodeModelScratch& scratch) {
+  scratch.pieces.clear();
+  scratch.starts.assign(end - first, 0);
+  Scan scan{evidence, first, end, scratch.starts, scratch.pieces};
+  const std::vector<std::uint8_t>& bytes = evidence.bytes();
+  bool varied = false;
+  for (std::size_t i = first + 1; i < end && !varied; ++i) varied = bytes[i] != bytes[first];
+  if (!varied) {
+    scan.pieces.push_back(Piece{first, end, REFUSAL_FILL});
+    return scan.pieces;
+  }
+  decodePieces(scan);
+  for (Piece& piece : scan.pieces) {
+    if (piece.instructions != 0) piece.score = static_cast<int>(piece.sum / static_cast<long>(piece.instructions));
+    if (piece.refusal == REFUSAL_NONE) piece.refusal = landing(scan, piece);
+  }
+  return scan.pieces;
+}
+}  // namespace tracer
