@@ -171,22 +171,25 @@ const std::vector<E2ECase> traceCases = {
                         "MDL4014\tEQU\t4014H\n"
                         "LBL4017\tEQU\t4017H\t;entry: cartridge header at 4000H\n"}}},
     // A header whose words are all 0000H names no handler: it is data, and
-    // the trace does not enter at its first byte for want of one, so
-    // nothing is code (the routine behind it is reached from nowhere).
+    // the trace does not enter at its first byte for want of one; the
+    // routines behind it, reached from nowhere, are left to the code model.
     //   4000 "AB" / DW 0, 0, 0, 0 / DB 0 x6 / 4010 CALL 4014 / RET ...
     {.name = "CartridgeHeaderWithoutHandlers",
      .inputs = {{"e.bin", hexBytes("41 42 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
                                    "CD 14 40 C9 3E 01 C9 AF C9")}},
      .args = {"e.bin", "/adr", "4000H", "/t", "/sym", "/nc"},
      .expectedStdout = passConsole("e.bin", 2,
-                                   {.afterInput = "TRACE: 0 code bytes, 25 data bytes, 0 entry points\n",
+                                   {.afterInput = "TRACE: 7 code bytes, 18 data bytes, 0 entry points\n"
+                                                  "TRACE: entries found: 2 code model\n",
                                     .afterFinalPass = "Symbol File Created.\n"}),
      .expectedFiles = {{"e.sym",
                         ";[TORV] Z80 DISASSEMBLER Rev 0.15 - SYMBOLS OF [e.bin]\n"
                         "\tSAS\t4000H,4001H\n"
                         "\tSAW\t4002H,4009H\n"
                         "\tSA\t400AH,400FH\n"
-                        "\tSA\t4010H,4018H\n"}}},
+                        "LBL4010\tEQU\t4010H\t;entry: unreached, read as code by the code model up to 4013H\n"
+                        "MDL4014\tEQU\t4014H\t;entry: unreached, read as code by the code model up to 4016H\n"
+                        "\tSA\t4017H,4018H\n"}}},
     // With an execute address the header is data all the same and its
     // handlers are entries beside it.
     {.name = "CartridgeHeaderBesideExecuteAddress",

@@ -41,7 +41,8 @@ TEST(TraceRecordWords, HandlersAtOnePlaceOfLongRecords) {
 TEST(TraceRecordWords, ThreeLongRecordsAreNoTable) {
   const std::vector<std::uint8_t> bytes = taskTable(3);
   const FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
-  EXPECT_TRUE(trace.found.empty());
-  EXPECT_EQ(trace.roles[4], ROLE_DATA);
+  // No record table; what the code model may read in the unreached
+  // handlers is its own finding.
+  for (const FoundEntry& entry : trace.found) EXPECT_NE(entry.kind, ENTRY_RECORD_WORD) << entry.address;
 }
 }  // namespace

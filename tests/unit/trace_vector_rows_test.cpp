@@ -59,7 +59,11 @@ const RowCase ROW_CASES[] = {
 TEST(TraceVectorRows, RowsOfFlaggedEntries) {
   for (const RowCase& c : ROW_CASES) {
     const std::vector<std::uint8_t> bytes = bytesOf(c.bytes);
-    const FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
+    FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
+    // What the code model reads in the unreached bytes is its own finding.
+    std::erase_if(trace.found, [](const FoundEntry& entry) {
+      return entry.kind == ENTRY_CODE_MODEL || entry.kind == ENTRY_LISTED_CODE;
+    });
     ASSERT_EQ(trace.found.size(), c.found.size()) << c.name;
     for (std::size_t i = 0; i < c.found.size(); ++i) {
       EXPECT_EQ(trace.found[i].address, c.found[i].address) << c.name << " " << i;
