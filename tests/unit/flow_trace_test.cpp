@@ -9,17 +9,11 @@
 
 #include "trace/flow_trace.h"
 #include "hex_bytes.h"
+#include "trace_roles.h"
 
 namespace {
 constexpr std::uint32_t ORIGIN = 0x8000;
 
-
-// The roles as one character a byte: 's' start, 'i' inside, '.' data.
-std::string roleText(const FlowTrace& trace) {
-  std::string text;
-  for (ByteRole role : trace.roles) text += role == ROLE_START ? 's' : role == ROLE_INSIDE ? 'i' : '.';
-  return text;
-}
 
 // The entries found beyond direct flow, with how and from where, in order.
 void expectFound(const FlowTrace& trace, const std::vector<FoundEntry>& expected, const char* name) {

@@ -7,16 +7,11 @@
 #include <vector>
 
 #include "hex_bytes.h"
+#include "trace_roles.h"
 #include "trace/flow_trace.h"
 
 namespace {
 constexpr std::uint32_t ORIGIN = 0x8000;
-
-std::string roleText(const FlowTrace& trace) {
-  std::string text;
-  for (ByteRole role : trace.roles) text += role == ROLE_START ? 's' : role == ROLE_INSIDE ? 'i' : '.';
-  return text;
-}
 
 struct SkipCase {
   const char* name;
