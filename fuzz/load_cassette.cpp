@@ -4,6 +4,7 @@
 // loader.
 #include <sstream>
 
+#include "common/output_register.h"
 #include "image/cassette.h"
 #include "loader_harness.h"
 
@@ -17,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::FILE* file = prepareLoad(addresses, in);
   const LoadInput input{file, addresses, console};
   if (split) {
-    const bool done = splitCmtImage(input, "tape", {});
+    OutputRegister outputs;
+    const bool done = splitCmtImage(input, "tape", {}, outputs);
     std::fclose(file);
     static_cast<void>(done);
     // The pieces would pile up over millions of inputs.
