@@ -55,6 +55,8 @@ class FlaggedVectors : public Recogniser {
   // The length of the entry at the offset: 3 for an unreached JP nn, 4 for
   // an unreached setter and a JP nn, 0 for none.
   static std::size_t entryAt(const FlowWalk& walk, std::size_t offset) {
+    // A row may run up to the image's last byte.
+    if (offset >= walk.size()) return 0;
     if (walk.unreachedJumpAt(offset)) return JP_LENGTH;
     if (walk.role(offset) != ROLE_DATA || !isSetter(walk.bytes()[offset])) return 0;
     // The jump behind it may be traced already, as a row's vector.

@@ -50,6 +50,11 @@ const RowCase ROW_CASES[] = {
       {0x8011, ENTRY_JUMP_VECTOR, 0x800B},
       {0x8014, ENTRY_JUMP_VECTOR, 0x800B},
       {0x800A, ENTRY_FLAGGED_VECTOR, 0x800A}}},
+    // A row that ends with the image's last byte.
+    {"a row at the end of the image", "C9 FB C3 00 80 FB C3 00 80 FB C3 00 80",
+     {{0x8001, ENTRY_FLAGGED_VECTOR, 0x8001},
+      {0x8005, ENTRY_FLAGGED_VECTOR, 0x8001},
+      {0x8009, ENTRY_FLAGGED_VECTOR, 0x8001}}},
     // Two entries are no row.
     {"two entries", "C9 FB C3 0A 80 FB C3 0A 80 C9", {}},
     // A setter in front of a JP that leads outside the image is no entry.
