@@ -17,7 +17,7 @@ bytes /t found and the data bytes it called code. The programs of held_back/
 part of the table with a mean of their own.
 
     score.py --torvdis PATH [--check] [--work DIR] [--corpus DIR] [--skoolkit DIR]
-             [--torvdis-options "OPTIONS"] [--only NAME] [--detail]
+             [--torvdis-options "OPTIONS"] [--split NAME] [--only NAME] [--detail]
 
 With --check the run fails unless torvdis /t scores at least the linear
 listing on every program and calls no data byte code in compiled C.
@@ -26,7 +26,8 @@ program.
 
 --corpus DIR scores the programs that DIR/manifest.tsv lists instead (see
 manifest_sets below for its format), one part of the table for each split
-the manifest names, in the order they first appear. --skoolkit DIR adds a
+the manifest names, in the order they first appear (--split NAME scores
+one of them alone). --skoolkit DIR adds a
 column for SkoolKit's static control-file generator (DIR/sna2ctl.py run with
 python3 on the image as a raw binary at its lowest address; its `c` blocks
 are code, everything else data). --torvdis-options adds options to the /t
@@ -262,12 +263,17 @@ def main():
     parser.add_argument("--corpus", help="score the programs of this directory's manifest.tsv instead")
     parser.add_argument("--skoolkit", help="a SkoolKit source tree: adds a column for its sna2ctl.py")
     parser.add_argument("--torvdis-options", default="", help="further options for the /t run, e.g. \"/em\"")
+    parser.add_argument("--split", help="with --corpus: score this split of the manifest alone")
     args = parser.parse_args()
     torvdis = os.path.abspath(args.torvdis)
     work = args.work or tempfile.mkdtemp(prefix="real_corpus_")
     os.makedirs(work, exist_ok=True)
     failures = []
     sets = manifest_sets(os.path.abspath(args.corpus)) if args.corpus else built_in_sets()
+    if args.split:
+        sets = [(title, members) for title, members in sets if title == args.split + " "]
+        if not sets:
+            sys.exit("no program of split %s in the manifest" % args.split)
     for title, members in sets:
         failures += score_set(title, members, torvdis, work, args)
     if args.check:

@@ -298,6 +298,10 @@ bool parseArguments(Run& run, const std::vector<std::string>& arguments) {
     refuse(run, "/em: the emulated run needs /t");
     return false;
   }
+  if (o.layersChosen && !o.traceFlow) {
+    refuse(run, "--trace-layers: the layers are those of /t, which must be given too");
+    return false;
+  }
   // Bytes on a terminal or in a pipe of text tools would be noise.
   const OutputFormatRow& output = outputFormatRow(o.outputFormat);
   if (o.outputChoice == STANDARD_OUTPUT_NAME && output.medium != OutputMedium::TEXT) {

@@ -1,5 +1,6 @@
 #include "front/option_table.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "common/numbers.h"
@@ -61,6 +62,40 @@ void takeBudget(RunOptions& o, const std::vector<std::string>& args, std::size_t
     return;
   }
   o.emulateBudget = value;
+  ++next;
+}
+
+// The layers after --trace-layers: a comma-separated list of their names,
+// the direct flow always among them, since every other layer builds on it.
+struct LayerName {
+  const char* name;
+  std::uint8_t bit;  // 0 for the direct flow, which is always followed
+};
+constexpr LayerName LAYER_NAMES[] = {{"flow", 0}, {"idioms", LAYER_IDIOMS}, {"model", LAYER_MODEL}};
+
+void takeLayers(RunOptions& o, const std::vector<std::string>& args, std::size_t& next) {
+  o.layersChosen = true;
+  const std::string text = next < args.size() ? args[next] : "";
+  std::uint8_t layers = 0;
+  bool flow = false;
+  bool known = !text.empty();
+  for (std::size_t from = 0; known && from <= text.size();) {
+    const std::size_t comma = std::min(text.find(',', from), text.size());
+    const std::string name = text.substr(from, comma - from);
+    known = false;
+    for (const LayerName& layer : LAYER_NAMES) {
+      if (name != layer.name) continue;
+      known = true;
+      flow = flow || layer.bit == 0;
+      layers |= layer.bit;
+    }
+    from = comma + 1;
+  }
+  if (!known || !flow) {
+    o.refusal = "--trace-layers: a comma-separated list of flow, idioms and model, flow among them, must follow";
+    return;
+  }
+  o.traceLayers = layers;
   ++next;
 }
 
@@ -151,6 +186,8 @@ const std::vector<OptionRow>& optionTable() {
        [](RunOptions& o, Args, std::size_t&) { o.emulate = true; }},
       {"--emulate-budget", "--emulate-budget", "--emulate-budget", "N",
        "as /em, running at most N instructions in all (10000000)", false, takeBudget},
+      {"--trace-layers", "--trace-layers", "--trace-layers", "LIST",
+       "with /t: only these of flow,idioms,model (flow always; all by default)", false, takeLayers},
       {"/sym", "/SYM", "--write-symbols", "", "also write the labels and data areas as a symbol file (.sym)", false,
        [](RunOptions& o, Args, std::size_t&) { o.writeSymbols = true; }},
       {"/zasm", "/ZASM", "--z80asm", "", "source for Debian's z80asm (NAME: EQU, undocumented forms as DB)", false,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "listing/source_syntax.h"
+#include "trace/flow_trace.h"
 
 enum InputFormat : std::uint32_t {
   INPUT_PBF = 0,
@@ -72,6 +73,8 @@ struct RunOptions {
   bool traceFlow = false;     // /t: follow the program to tell code from data
   bool emulate = false;       // /em, --emulate: run the program on an emulated Z80 too (with /t)
   std::uint64_t emulateBudget = DEFAULT_EMULATE_BUDGET;  // --emulate-budget: instructions over all runs
+  bool layersChosen = false;                      // --trace-layers given (it needs /t)
+  std::uint8_t traceLayers = ALL_TRACE_LAYERS;  // --trace-layers: TraceLayer bits beyond the direct flow
   bool writeSymbols = false;  // /sym: write what the run knows as a symbol file
   SourceSyntax sourceSyntax = SYNTAX_PASMO;  // /zasm, /sdas
   bool signedDisplacements = false;  // /sd: index displacements as signed offsets, (IX-1)

@@ -168,7 +168,7 @@ void traceImage(Run& run) {
     for (std::uint32_t a = area.start; a < area.start + area.length; ++a) declared[a - image.start] = true;
   }
   const std::vector<std::uint32_t> entries = traceEntries(run, header);
-  FlowTrace trace = traceFlow(bytes, image.start, entries, declared, headerEntries(header));
+  FlowTrace trace = traceFlow(bytes, image.start, entries, declared, headerEntries(header), run.options.traceLayers);
   EmulatedSummary emulated;
   if (run.options.emulate) emulated = emulateIntoTrace(run, trace, bytes, entries, headerEntries(header), declared);
   // Routines that only a table or a loaded address leads to get a jump

@@ -58,6 +58,14 @@ struct FlowTrace {
   std::vector<bool> codeMask() const;
 };
 
+// What the trace looks at beyond the direct flow, which it always follows:
+// one bit each, so that a run can show what each layer adds.
+enum TraceLayer : std::uint8_t {
+  LAYER_IDIOMS = 1,  // the recognisers of idioms (vectors, tables, inline data, ...)
+  LAYER_MODEL = 2,   // the code model for the bytes no flow reaches
+};
+inline constexpr std::uint8_t ALL_TRACE_LAYERS = LAYER_IDIOMS | LAYER_MODEL;
+
 // Follows the program in `bytes` (the image, standing at `start`) from the
 // entries in their order, and then the code that only tables of routine
 // addresses and addresses loaded for an indirect jump reach. Bytes marked in
@@ -66,7 +74,7 @@ struct FlowTrace {
 // first decoding stays. `named` are entries that the image's own conventions
 // name (the handlers of a cartridge header): followed behind `entries` as
 // surely as they, and reported among the found entries with how they were
-// found.
+// found. `layers` says which recognisers look beyond the direct flow.
 FlowTrace traceFlow(const std::vector<std::uint8_t>& bytes, std::uint32_t start,
                     const std::vector<std::uint32_t>& entries, const std::vector<bool>& declaredData,
-                    const std::vector<FoundEntry>& named = {});
+                    const std::vector<FoundEntry>& named = {}, std::uint8_t layers = ALL_TRACE_LAYERS);

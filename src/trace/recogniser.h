@@ -43,4 +43,7 @@ struct RecogniserRow {
 
 // Every recogniser, in the order of application.
 std::span<const RecogniserRow> recognisers();
+
+// The layer of the trace a recogniser belongs to (a TraceLayer bit).
+std::uint8_t layerOf(const RecogniserRow& row);
 }  // namespace tracer

@@ -46,4 +46,7 @@ constexpr RecogniserRow RECOGNISERS[] = {
 }  // namespace
 
 std::span<const RecogniserRow> recognisers() { return RECOGNISERS; }
+
+// The code model judges what no other rule reached; every other row is an idiom.
+std::uint8_t layerOf(const RecogniserRow& row) { return row.make == makeUnreachedCode ? LAYER_MODEL : LAYER_IDIOMS; }
 }  // namespace tracer

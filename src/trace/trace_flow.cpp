@@ -18,7 +18,8 @@ bool applies(const Active& active, const FlowWalk& walk) { return !active.row->i
 
 // Follows the program from its entries, then lets every recogniser look in
 // its stage until none finds anything more.
-FlowTrace run(FlowWalk& walk, const std::vector<std::uint32_t>& entries, const std::vector<FoundEntry>& named) {
+FlowTrace run(FlowWalk& walk, const std::vector<std::uint32_t>& entries, const std::vector<FoundEntry>& named,
+              std::uint8_t layers) {
   FlowTrace& result = walk.result();
   std::vector<bool> entered(walk.size(), false);
   for (std::uint32_t entry : entries) {
@@ -40,6 +41,7 @@ FlowTrace run(FlowWalk& walk, const std::vector<std::uint32_t>& entries, const s
   constexpr std::size_t STAGES = static_cast<std::size_t>(Stage::FINISH) + 1;
   std::array<std::vector<Active>, STAGES> stages;
   for (const RecogniserRow& row : recognisers()) {
+    if ((layerOf(row) & layers) == 0) continue;
     stages[static_cast<std::size_t>(row.stage)].push_back(Active{&row, row.make()});
   }
   for (Active& active : stages[static_cast<std::size_t>(Stage::SEED)]) active.recogniser->run(walk);
@@ -100,7 +102,7 @@ std::vector<bool> FlowTrace::codeMask() const {
 
 FlowTrace traceFlow(const std::vector<std::uint8_t>& bytes, std::uint32_t start,
                     const std::vector<std::uint32_t>& entries, const std::vector<bool>& declaredData,
-                    const std::vector<FoundEntry>& named) {
+                    const std::vector<FoundEntry>& named, std::uint8_t layers) {
   tracer::FlowWalk walk(bytes, start, declaredData);
-  return tracer::run(walk, entries, named);
+  return tracer::run(walk, entries, named, layers);
 }

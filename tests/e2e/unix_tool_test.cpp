@@ -72,7 +72,7 @@ TEST(GnuOptions, LongSpellingsEqualTheSlashOnesByteForByte) {
   ASSERT_EQ(slash.status, 0);
   const std::string expected = dir.read("slash.lst");
   ASSERT_GT(expected.size(), 100000u);
-  for (const char* args : {"--trace --xref cbios.rom --address 0 -o -", "--tr --xr --address=0 --output=- cbios.rom",
+  for (const char* args : {"--trace --xref cbios.rom --address 0 -o -", "--trace --xr --address=0 --output=- cbios.rom",
                            "/t --xref -o- --address 0 -- cbios.rom"}) {
     const RunResult run = runShell(dir.path(), TORVDIS + " " + args + " 2>/dev/null > long.lst");
     EXPECT_EQ(run.status, 0) << args;

@@ -29,6 +29,7 @@ std::string operandFor(const OptionRow& row) {
   if (kind == "FILE") return "out.txt";
   if (kind == "NAME") return std::string(row.longName) == "--format" ? "ihx" : "x.ihx";
   if (kind == "ADDRESS" || kind == "N") return "1";
+  if (kind == "LIST") return "flow,idioms";
   return "";
 }
 
