@@ -17,6 +17,13 @@ struct ReturnPair {
   const char* pop;
   const char* inc;
 };
+// The ways out of a routine that can stand right behind the put-back of
+// its return address.
+constexpr FlowKind LEAVING_FLOWS[] = {FLOW_RETURN, FLOW_CONDITIONAL_RETURN, FLOW_JUMP, FLOW_CONDITIONAL_JUMP};
+bool leaves(const Step& in) {
+  return std::find(std::begin(LEAVING_FLOWS), std::end(LEAVING_FLOWS), static_cast<FlowKind>(in.kind)) !=
+         std::end(LEAVING_FLOWS);
+}
 constexpr ReturnPair RETURN_PAIRS[] = {
     {"HL", "POP\tHL", "INC\tHL"}, {"DE", "POP\tDE", "INC\tDE"}, {"BC", "POP\tBC", "INC\tBC"},
     {"IX", "POP\tIX", "INC\tIX"}, {"IY", "POP\tIY", "INC\tIY"},
@@ -74,12 +81,23 @@ FlowWalk::Consumer FlowWalk::consumerAt(std::size_t offset) {
       const bool back = (std::string(pair) == "HL" && text == "EX\t(SP),HL") || text == std::string("PUSH\t") + pair ||
                         text == std::string("JP\t(") + pair + ")";
       if (back) {
-        // Put back and returned to at once (RET, or JP (pair) itself, or a
-        // tail jump), having moved past at least one byte.
+        // Put back and left at once, having moved past at least one byte:
+        // JP (pair) itself, or a return or a jump behind the put-back. The
+        // return or jump may be conditional: a restart that checks the
+        // byte behind it against the program's text (CP (HL)) steps over
+        // it and leaves by JP NZ,error, and whichever way it goes the
+        // stack holds the address behind the byte.
         const std::size_t next = at + in.length;
-        const bool returns = in.flow.kind == FLOW_INDIRECT_JUMP ||
-                             (next < bytes_.size() && (bytes_[next] == RET_OPCODE || bytes_[next] == JP_OPCODE));
+        const bool returns = in.flow.kind == FLOW_INDIRECT_JUMP || (next < bytes_.size() && leaves(decodeAt(next)));
         if (!returns || advances == 0) return known;
+        // A jump back into the line from there reads on: a loop.
+        if (in.flow.kind != FLOW_INDIRECT_JUMP) {
+          const Step& out = decodeAt(next);
+          if (out.hasTarget() && holds(out.target) &&
+              std::find(walked.begin(), walked.end(), out.target - start_) != walked.end()) {
+            loops = true;
+          }
+        }
         if (loops) {
           known.terminated = true;
         } else {

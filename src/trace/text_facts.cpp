@@ -107,6 +107,16 @@ bool addsToHl(std::string_view text, std::string_view name) {
   return text.starts_with(ADD_HL) && (name == "HL" || text.substr(ADD_HL.size()).starts_with(name));
 }
 
+// Whether the text names SP as a word of its own (not as part of a name).
+bool namesStackPointer(std::string_view text) {
+  auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  for (std::size_t at = text.find("SP"); at != std::string_view::npos; at = text.find("SP", at + 1)) {
+    const bool before = at > 0 && letter(text[at - 1]);
+    const bool after = at + 2 < text.size() && letter(text[at + 2]);
+    if (!before && !after) return true;
+  }
+  return false;
+}
 }  // namespace
 
 std::string fullText(const Instruction& in) {
@@ -156,6 +166,7 @@ TextFacts factsOfText(const std::string& text) {
   for (const char* move : BLOCK_MOVES) facts.blockMove = facts.blockMove || mnemonicOnly == move;
   const std::string mnemonic = text.substr(0, text.find('\t'));
   facts.changesA = (named & ACCUMULATOR_REGISTERS) != 0;
+  facts.touchesStack = mnemonic == "PUSH" || mnemonic == "POP" || namesStackPointer(text);
   for (const char* changes : ACCUMULATOR_MNEMONICS) facts.changesA = facts.changesA || mnemonic == changes;
   return facts;
 }

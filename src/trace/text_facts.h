@@ -55,6 +55,7 @@ struct TextFacts {
   bool blockMove = false;          // LDI, LDIR, LDD or LDDR: copies from (HL) to (DE)
   bool constantLoad = false;       // a load of a pair whose constant may be a routine (BC, DE, HL)
   bool changesA = false;           // names A or AF, or changes A without naming it
+  bool touchesStack = false;       // PUSH, POP or a word naming SP (EX (SP),HL, LD SP,HL, INC SP)
 };
 
 TextFacts factsOfText(const std::string& text);
