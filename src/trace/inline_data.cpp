@@ -12,6 +12,7 @@ namespace {
 constexpr int CONSUMER_WINDOW = 24;
 constexpr int CONSUMER_START = 4;
 constexpr std::uint8_t EX_SP_HL_OPCODE = 0xE3;
+constexpr std::uint8_t EXX_OPCODE = 0xD9;
 struct ReturnPair {
   const char* name;
   const char* pop;
@@ -43,7 +44,9 @@ FlowWalk::Consumer FlowWalk::consumerAt(std::size_t offset) {
   int depth = 0;               // words pushed since the routine began
   const char* pair = nullptr;  // the pair that holds the return address
   int steps = 0;
+  int leading = 0;  // instructions before the take, jumps and EXX apart
   int advances = 0;
+  bool reads = false;  // read through the pair
   bool loops = false;
   // Where the conditional jumps forward of the line lead: a loop that jumps
   // back unconditionally is left through one of them (JR Z,done ... JR loop).
@@ -55,7 +58,8 @@ FlowWalk::Consumer FlowWalk::consumerAt(std::size_t offset) {
     if (in.form == FORM_NO_ROW || in.form == FORM_ED_NO_ROW) return known;
     const std::string text = fullText(in);
     if (!pair) {
-      if (steps >= CONSUMER_START) return known;  // takes it at the start or not at all
+      if (leading >= CONSUMER_START) return known;  // takes it at the start or not at all
+      if (in.flow.kind != FLOW_JUMP && text != "EXX") ++leading;
       if (startsWith(text, "PUSH\t")) ++depth;
       if (startsWith(text, "POP\t")) {
         if (depth == 0) {
@@ -74,6 +78,14 @@ FlowWalk::Consumer FlowWalk::consumerAt(std::size_t offset) {
       for (const ReturnPair& row : RETURN_PAIRS) {
         if (std::string(row.name) == pair && text == row.inc) ++advances;
       }
+      const bool back0 = (std::string(pair) == "HL" && text == "EX\t(SP),HL") || text == std::string("PUSH\t") + pair;
+      if (!back0 && text.find(std::string("(") + pair) != std::string::npos) reads = true;
+      // The stack is set anew with the return address taken and read: an
+      // error restart that reads its code behind the RST and never returns.
+      if (reads && startsWith(text, "LD\tSP,")) {
+        known.abandons = true;
+        return known;
+      }
       if (in.flow.kind == FLOW_CALL ||
           (in.flow.hasTarget && in.flow.target <= start_ + at && in.flow.kind == FLOW_CONDITIONAL_JUMP)) {
         loops = true;
@@ -89,6 +101,18 @@ FlowWalk::Consumer FlowWalk::consumerAt(std::size_t offset) {
         // stack holds the address behind the byte.
         const std::size_t next = at + in.length;
         const bool returns = in.flow.kind == FLOW_INDIRECT_JUMP || (next < bytes_.size() && leaves(decodeAt(next)));
+        if (!returns && reads && advances > 0 && text == std::string("PUSH\t") + pair) {
+          // Kept on the stack while the routine goes on: it returns
+          // behind the bytes when a RET follows plainly, else it reads on
+          // through the pointer it keeps (an interpreter of the bytes
+          // behind its call) and where it comes back is not known.
+          if (plainReturnAt(next)) {
+            known.count = static_cast<std::uint8_t>(advances);
+          } else {
+            known.abandons = true;
+          }
+          return known;
+        }
         if (!returns || advances == 0) return known;
         // A jump back into the line from there reads on: a loop.
         if (in.flow.kind != FLOW_INDIRECT_JUMP) {
@@ -130,13 +154,41 @@ FlowWalk::Consumer FlowWalk::consumerAt(std::size_t offset) {
   return known;
 }
 
+bool FlowWalk::behindAbandonedCall(std::size_t offset) {
+  for (const std::size_t length : {std::size_t{1}, std::size_t{3}}) {
+    if (offset < length || roles_[offset - length] != ROLE_START) continue;
+    const Step& in = stepAt(offset - length);
+    if (in.length == length && (in.kind == FLOW_CALL || in.kind == FLOW_RESTART) && holds(in.target) &&
+        abandonsCaller(in.target - start_)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether a RET follows at the offset behind plain instructions, calls
+// among them, that leave the stack alone.
+bool FlowWalk::plainReturnAt(std::size_t at) const {
+  for (int n = 0; n < CONSUMER_START && at < bytes_.size(); ++n) {
+    const Step& in = decodeAt(at);
+    if (!in.placeable()) return false;
+    if (in.kind == FLOW_RETURN) return true;
+    if ((in.kind != FLOW_PLAIN && in.kind != FLOW_CALL) || factsAt(at).touchesStack) return false;
+    at += in.length;
+  }
+  return false;
+}
+
 // Whether one of the first CONSUMER_START instructions of the straight
 // line from the offset is POP or EX (SP),HL, read from the bytes: most
 // routines take nothing from behind their call, and this spares them the
 // closer look.
 bool FlowWalk::takesReturnAddress(std::size_t offset) const {
   std::size_t at = offset;
-  for (int n = 0; n < CONSUMER_START && at < bytes_.size(); ++n) {
+  // Jumps on the way (a restart vector that jumps to its handler) do not
+  // count, up to a few of them.
+  int hops = 0;
+  for (int n = 0; n < CONSUMER_START && at < bytes_.size() && hops < CONSUMER_START; ++n) {
     const std::uint8_t op = bytes_[at];
     const bool indexed = op == INDEX_PREFIXES[0] || op == INDEX_PREFIXES[1];
     const std::uint8_t code = indexed && at + 1 < bytes_.size() ? bytes_[at + 1] : op;
@@ -144,6 +196,13 @@ bool FlowWalk::takesReturnAddress(std::size_t offset) const {
     const Step& in = decodeAt(at);
     if (in.kind == FLOW_JUMP && in.hasTarget() && holds(in.target)) {
       at = in.target - start_;
+      --n;
+      ++hops;
+      continue;
+    }
+    if (in.length == 1 && op == EXX_OPCODE) {
+      --n;
+      ++at;
       continue;
     }
     if (!in.fallsThrough() || in.length == 0) return false;
