@@ -17,6 +17,8 @@ constexpr int ADD_WINDOW = 4;
 // ADD HL,BC and ADD HL,DE, each behind DD or FD for IX or IY; the rows of
 // STORED_PAIRS they add, in the same order.
 constexpr std::uint8_t ADD_OPCODES[] = {0x09, 0x19};
+// Reads through the pair between the load and the jump that make a word.
+constexpr int WORD_READS = 2;
 
 class LoadedAddress : public Recogniser {
  public:
@@ -34,7 +36,7 @@ class LoadedAddress : public Recogniser {
     const Dispatch dispatch = dispatchAfter(walk, offset + load.length, *pair);
     if (!dispatch.used) return;
     if (dispatch.changed) {
-      readBase(walk, load.referenceAddress);
+      readBase(walk, load.referenceAddress, dispatch);
     } else {
       walk.tryCandidate(load.referenceAddress, ENTRY_LOADED_ADDRESS, walk.addressOf(offset));
     }
@@ -46,10 +48,14 @@ class LoadedAddress : public Recogniser {
     return first == JR_OPCODE || first == JP_OPCODE;
   }
 
-  static void readBase(FlowWalk& walk, std::uint32_t base) {
+  // A word is read through the pair a byte at a time (LD E,(HL) / INC HL /
+  // LD D,(HL)): one read alone is an offset (LD C,(HL) / LD B,0 /
+  // ADD HL,BC / JP (HL)) into rows of code, and the bytes at the base are
+  // no routine addresses.
+  static void readBase(FlowWalk& walk, std::uint32_t base, const Dispatch& dispatch) {
     if (jumpRowAt(walk, base)) {
       walk.readJumpRows(base, base);
-    } else {
+    } else if (dispatch.reads >= WORD_READS) {
       walk.readTable(base);
     }
   }
@@ -71,7 +77,7 @@ class LoadedAddress : public Recogniser {
         // JR or JP make a table then.
         const Dispatch dispatch = dispatchAfter(walk, at + in.length, PAIRS[added]);
         if (dispatch.used && (dispatch.changed || jumpRowAt(walk, load.referenceAddress))) {
-          readBase(walk, load.referenceAddress);
+          readBase(walk, load.referenceAddress, dispatch);
         }
         return;
       }

@@ -52,6 +52,7 @@ Dispatch dispatchAfter(const FlowWalk& walk, std::size_t at, const PairRow& pair
       return dispatch;
     }
     if (facts.pairTouch & bit) dispatch.changed = true;
+    if (facts.pairRead & bit) ++dispatch.reads;
     if (in.kind == FLOW_JUMP && in.hasTarget() && walk.holds(in.target)) {
       at = in.target - walk.start();
       continue;

@@ -101,6 +101,18 @@ bool readsThrough(std::string_view text, std::string_view name) {
   return false;
 }
 
+// Whether the text reads or writes through the pair, with an offset or not:
+// (HL), (IX), (IX+5), (IY-2).
+bool readsThroughIndexed(std::string_view text, std::string_view name) {
+  for (std::size_t at = text.find('('); at != std::string_view::npos; at = text.find('(', at + 1)) {
+    const std::string_view rest = text.substr(at + 1);
+    if (!rest.starts_with(name) || rest.size() == name.size()) continue;
+    const char next = rest[name.size()];
+    if (next == ')' || next == '+' || next == '-') return true;
+  }
+  return false;
+}
+
 // Whether the text is ADD HL,name (any ADD HL, when the pair is HL).
 bool addsToHl(std::string_view text, std::string_view name) {
   constexpr std::string_view ADD_HL = "ADD\tHL,";
@@ -147,6 +159,7 @@ TextFacts factsOfText(const std::string& text) {
     // A block instruction moves HL without naming it.
     if ((named & PAIR_REGISTERS[i]) != 0 || (i == 0 && blockMovesHl)) facts.pairTouch |= bit;
     if (startsWith(text, pair.load)) facts.pairLoad |= bit;
+    if (readsThroughIndexed(text, pair.names[0])) facts.pairRead |= bit;
   }
   for (std::size_t i = 0; i < std::size(STORED_PAIRS); ++i) {
     const StoredPair& pair = STORED_PAIRS[i];

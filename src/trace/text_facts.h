@@ -46,6 +46,7 @@ struct TextFacts {
   std::uint8_t pairExchange = 0;   // is EX (SP),pair
   std::uint8_t pairTouch = 0;      // reads or changes the pair (touches)
   std::uint8_t pairLoad = 0;       // starts with LD pair,
+  std::uint8_t pairRead = 0;       // reads or writes through the pair: (HL), (IX+d), (IY+d)
   std::uint8_t storedLoad = 0;     // starts with LD pair, (STORED_PAIRS)
   std::uint8_t storedStore = 0;    // LD (...),pair
   std::uint8_t storedNamed = 0;    // names the pair or one of its halves
