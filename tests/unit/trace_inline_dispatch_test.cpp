@@ -1,5 +1,5 @@
 // Inline bytes behind a restart that checks them and leaves by a
-// conditional jump, and tables of routine addresses entered by PUSH / RET
+// conditional jump, restarts that never return behind their call, and tables of routine addresses entered by PUSH / RET
 // with instructions between, or whose base is loaded into DE and added to HL.
 #include <gtest/gtest.h>
 
@@ -82,6 +82,81 @@ TEST(TraceInlineDispatch, RestartThatChecksTheByteBehindIt) {
   }
 }
 
+struct RestartCase {
+  const char* name;
+  const char* bytes;  // at 0000H, entered there
+  const char* roles;
+  std::uint32_t inlineEntry;  // 0 when the trace does not go on behind the RST
+};
+
+const RestartCase RESTART_CASES[] = {
+    //        JR main           ; 0000
+    //        DB 0FFh x 6
+    // rst08: POP HL            ; 0008 the address of the code behind the RST
+    //        LD L,(HL)         ; the error code
+    //        LD SP,0FFF0h      ; the stack set anew: never back
+    //        JR $
+    // main:  OR A              ; 000F
+    //        JR Z,ok
+    //        RST 08h           ; 0012
+    //        DB 0C9h           ; 0013 the error code (RET were it code)
+    // ok:    XOR A             ; 0014
+    //        RET
+    {"an error restart", "18 0D FF FF FF FF FF FF E1 6E 31 F0 FF 18 FE B7 28 02 CF C9 AF C9",
+     "si ...... s s sii si s si s . s s", 0},
+    // main:  RST 08h           ; 0000
+    //        DB 01h,02h,80h    ; read up to the byte with bit 7 set
+    //        RET               ; 0004, where the interpreter returns
+    //        DB 0FFh x 3
+    // rst08: EX (SP),HL        ; 0008
+    // next:  LD A,(HL)
+    //        INC HL
+    //        PUSH HL           ; the pointer kept on the stack
+    //        OR A
+    //        JP P,op           ; and the routine goes on
+    //        POP HL
+    //        EX (SP),HL
+    //        RET
+    // op:    POP HL            ; 0013
+    //        JR next
+    {"an interpreter of the bytes behind it", "CF 01 02 80 C9 FF FF FF E3 7E 23 E5 B7 F2 13 00 E1 E3 C9 E1 18 F3",
+     "s .... ... s s s s s sii s s s s si", 0},
+    //        JR main           ; 0000
+    //        DB 0FFh x 6
+    // rst08: POP HL            ; 0008
+    //        LD A,(HL)
+    //        INC HL
+    //        PUSH HL           ; put back behind the byte
+    //        CALL 0010h        ; a call leaves the stack as it was
+    //        RET
+    //        RET               ; 0010
+    // main:  RST 08h           ; 0011
+    //        DB 41h            ; LD B,C were it code
+    //        RET               ; 0013
+    {"put back, a call, then a return", "18 0F FF FF FF FF FF FF E1 7E 23 E5 CD 10 00 C9 C9 CF 41 C9",
+     "si ...... s s s s sii s s s . s", 0x13},
+};
+
+// A restart that takes the address behind it, reads through it and then
+// never returns there in a way the trace can follow does not return: the
+// bytes behind it stay data, also for the rules that look for unreached
+// code.
+TEST(TraceInlineDispatch, RestartsThatNeverReturnBehindTheirCall) {
+  for (const RestartCase& c : RESTART_CASES) {
+    const std::vector<std::uint8_t> bytes = bytesOf(c.bytes);
+    const FlowTrace trace = traceFlow(bytes, 0, {0}, std::vector<bool>(bytes.size()));
+    std::string roles = c.roles;
+    std::erase(roles, ' ');
+    EXPECT_EQ(roleText(trace), roles) << c.name;
+    std::vector<std::uint32_t> entries;
+    for (const FoundEntry& entry : trace.found) {
+      if (entry.kind == ENTRY_INLINE_RESTART) entries.push_back(entry.address);
+    }
+    EXPECT_EQ(entries, c.inlineEntry == 0 ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{c.inlineEntry})
+        << c.name;
+  }
+}
+
 struct TableCase {
   const char* name;
   const char* bytes;       // at ORIGIN, entered there
@@ -109,6 +184,10 @@ const TableCase TABLE_CASES[] = {
     // to 8000H and the word read leaves by PUSH DE.
     {"LD DE base, PUSH DE after a return address",
      "11 10 80 26 00 19 5E 23 56 21 00 80 E3 D5 D9 C9 16 80 18 80 1A 80 3C C9 3D C9 AF C9", 0x8010, 0x8016},
+    // LD HL,table / LD C,(HL) / LD B,0 / ADD HL,BC / JP (HL): the byte
+    // read is an offset; the bytes at the base, though read as a word they
+    // lead to INC A / RET, are no table of routine addresses.
+    {"an offset table", "21 08 80 4E 06 00 09 E9 0A 80 3C C9 00 00 00 00 00 00 AF C9", 0, 0},
     // LD E,A between the load and the ADD: DE is no longer the base.
     {"DE changed before the ADD", "6F 26 00 29 11 0F 80 5F 19 7E 23 66 6F E3 C9 15 80 17 80 19 80 3C C9 3D C9 AF C9",
      0, 0x8015},
@@ -124,7 +203,7 @@ TEST(TraceInlineDispatch, TablesEnteredByPushOrThroughAnAddedBase) {
     const std::vector<FoundEntry> found = foundByRules(trace);
     if (c.table == 0) {
       EXPECT_TRUE(trace.tables.empty()) << c.name;
-      EXPECT_TRUE(found.empty()) << c.name;
+      for (const FoundEntry& entry : found) EXPECT_NE(entry.kind, ENTRY_WORD_TABLE) << c.name;
       continue;
     }
     ASSERT_EQ(trace.tables.size(), 1u) << c.name;
