@@ -78,8 +78,8 @@ FlowWalk::Consumer FlowWalk::consumerAt(std::size_t offset) {
       for (const ReturnPair& row : RETURN_PAIRS) {
         if (std::string(row.name) == pair && text == row.inc) ++advances;
       }
-      const bool back0 = (std::string(pair) == "HL" && text == "EX\t(SP),HL") || text == std::string("PUSH\t") + pair;
-      if (!back0 && text.find(std::string("(") + pair) != std::string::npos) reads = true;
+      const bool putBack = (std::string(pair) == "HL" && text == "EX\t(SP),HL") || text == std::string("PUSH\t") + pair;
+      if (!putBack && text.find(std::string("(") + pair) != std::string::npos) reads = true;
       // The stack is set anew with the return address taken and read: an
       // error restart that reads its code behind the RST and never returns.
       if (reads && startsWith(text, "LD\tSP,")) {
@@ -90,8 +90,7 @@ FlowWalk::Consumer FlowWalk::consumerAt(std::size_t offset) {
           (in.flow.hasTarget && in.flow.target <= start_ + at && in.flow.kind == FLOW_CONDITIONAL_JUMP)) {
         loops = true;
       }
-      const bool back = (std::string(pair) == "HL" && text == "EX\t(SP),HL") || text == std::string("PUSH\t") + pair ||
-                        text == std::string("JP\t(") + pair + ")";
+      const bool back = putBack || text == std::string("JP\t(") + pair + ")";
       if (back) {
         // Put back and left at once, having moved past at least one byte:
         // JP (pair) itself, or a return or a jump behind the put-back. The
