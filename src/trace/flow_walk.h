@@ -5,6 +5,7 @@
 // for candidates with weak evidence.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,9 @@ class FlowWalk : public Evidence {
   Consumer consumerAt(std::size_t offset);
 
   std::vector<Consumer> consumers_;
+  // The byte that ends what a terminated consumer reads, where its loop
+  // leaves on a compare with a constant; few routines have one.
+  std::map<std::size_t, std::uint8_t> terminators_;
   std::uint64_t walked_ = 0;  // instructions the candidate walks took
   std::uint64_t walkBudget_ = 0;
   bool indirect_ = false;

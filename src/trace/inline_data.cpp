@@ -13,6 +13,11 @@ constexpr int CONSUMER_WINDOW = 24;
 constexpr int CONSUMER_START = 4;
 constexpr std::uint8_t EX_SP_HL_OPCODE = 0xE3;
 constexpr std::uint8_t EXX_OPCODE = 0xD9;
+// CP n, and the jumps that leave a loop when it found its byte.
+constexpr std::uint8_t CP_N_OPCODE = 0xFE;
+constexpr std::uint8_t JR_Z_OPCODE = 0x28;
+constexpr std::uint8_t JP_Z_OPCODE = 0xCA;
+constexpr int NO_TERMINATOR = -1;
 struct ReturnPair {
   const char* name;
   const char* pop;
@@ -51,6 +56,11 @@ FlowWalk::Consumer FlowWalk::consumerAt(std::size_t offset) {
   // Where the conditional jumps forward of the line lead: a loop that jumps
   // back unconditionally is left through one of them (JR Z,done ... JR loop).
   std::vector<std::size_t> exits;
+  // The byte each exit leaves on (CP n / JR Z,exit), or NO_TERMINATOR; and
+  // the one of the exit the walk took, once it left the loop.
+  std::vector<int> exitBytes;
+  int compared = NO_TERMINATOR;  // CP n right before
+  int terminator = NO_TERMINATOR;
   std::vector<std::size_t> walked;
   for (; steps < CONSUMER_WINDOW && at < bytes_.size(); ++steps) {
     walked.push_back(at);
@@ -123,6 +133,7 @@ FlowWalk::Consumer FlowWalk::consumerAt(std::size_t offset) {
         }
         if (loops) {
           known.terminated = true;
+          if (terminator != NO_TERMINATOR) terminators_[offset] = static_cast<std::uint8_t>(terminator);
         } else {
           known.count = static_cast<std::uint8_t>(advances);
         }
@@ -132,7 +143,10 @@ FlowWalk::Consumer FlowWalk::consumerAt(std::size_t offset) {
     if (pair && in.flow.kind == FLOW_CONDITIONAL_JUMP && in.flow.hasTarget && in.flow.target > start_ + at &&
         holds(in.flow.target)) {
       exits.push_back(in.flow.target - start_);
+      const bool onEqual = bytes_[at] == JR_Z_OPCODE || bytes_[at] == JP_Z_OPCODE;
+      exitBytes.push_back(onEqual ? compared : NO_TERMINATOR);
     }
+    compared = bytes_[at] == CP_N_OPCODE && in.length == 2 ? bytes_[at + 1] : NO_TERMINATOR;
     if (in.flow.kind == FLOW_JUMP && in.flow.hasTarget && holds(in.flow.target)) {
       at = in.flow.target - start_;
       if (pair && std::find(walked.begin(), walked.end(), at) != walked.end()) {
@@ -140,10 +154,13 @@ FlowWalk::Consumer FlowWalk::consumerAt(std::size_t offset) {
         loops = true;
         while (!exits.empty() && std::find(walked.begin(), walked.end(), exits.front()) != walked.end()) {
           exits.erase(exits.begin());
+          exitBytes.erase(exitBytes.begin());
         }
         if (exits.empty()) return known;
         at = exits.front();
+        terminator = exitBytes.front();
         exits.erase(exits.begin());
+        exitBytes.erase(exitBytes.begin());
       }
       continue;
     }
@@ -211,16 +228,19 @@ bool FlowWalk::takesReturnAddress(std::size_t offset) const {
 }
 
 // How many bytes behind a call at `after` belong to the called routine at
-// `target`: a zero-ended text, or a text whose last byte has bit 7 set, or
-// a fixed count; 0 when the routine reads nothing there.
+// `target`: up to the byte its loop compares with to leave (CP '$' /
+// JR Z,done), else a zero-ended text or a text whose last byte has bit 7
+// set, or a fixed count; 0 when the routine reads nothing there.
 std::size_t FlowWalk::inlineLength(std::size_t target, std::size_t after) {
   const Consumer consumer = consumerAt(target);
   if (consumer.count > 0) {
     return after + consumer.count <= bytes_.size() ? consumer.count : 0;
   }
   if (!consumer.terminated) return 0;
+  const auto known = terminators_.find(target);
   for (std::size_t at = after; at < bytes_.size() && at - after < TEXT_SCAN; ++at) {
-    if (bytes_[at] == 0 || bytes_[at] >= 0x80) return at + 1 - after;
+    const bool ends = known != terminators_.end() ? bytes_[at] == known->second : bytes_[at] == 0 || bytes_[at] >= 0x80;
+    if (ends) return at + 1 - after;
   }
   return 0;
 }

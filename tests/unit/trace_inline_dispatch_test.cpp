@@ -157,6 +157,23 @@ TEST(TraceInlineDispatch, RestartsThatNeverReturnBehindTheirCall) {
   }
 }
 
+// A routine whose loop reads the bytes behind its call up to the one it
+// compares with to leave: the data ends there, not at a zero or at a byte
+// with bit 7 set (the RET behind it is C9H).
+//   8000 CALL print / DB "HI$" / RET / DB 0FFh
+//   8008 print: EX (SP),HL / loop: LD A,(HL) / INC HL / CP '$' /
+//   JR Z,done / OUT (1),A / JR loop / done: EX (SP),HL / RET
+TEST(TraceInlineDispatch, InlineTextUpToTheByteTheLoopLeavesOn) {
+  const std::vector<std::uint8_t> bytes = bytesOf("CD 08 80 48 49 24 C9 FF E3 7E 23 FE 24 28 04 D3 01 18 F6 E3 C9");
+  const FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
+  EXPECT_EQ(roleText(trace), "sii...s.ssssisisisiss");
+  const std::vector<FoundEntry> found = foundByRules(trace);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].address, 0x8006u);
+  EXPECT_EQ(found[0].kind, ENTRY_INLINE_CALL);
+  EXPECT_EQ(found[0].from, 0x8008u);
+}
+
 struct TableCase {
   const char* name;
   const char* bytes;       // at ORIGIN, entered there
