@@ -85,6 +85,7 @@ bool FlowWalk::follow(std::size_t offset, bool tentative, bool strict) {
       at += in.length;
       // A routine that reads what follows its call returns behind it.
       if ((in.kind == FLOW_CALL || in.kind == FLOW_RESTART) && holds(in.target)) {
+        if (abandonsCaller(in.target - start_)) break;
         at += inlineLength(in.target - start_, at);
       }
       fell = true;

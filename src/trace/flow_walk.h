@@ -5,6 +5,7 @@
 // for candidates with weak evidence.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,14 @@ class FlowWalk : public Evidence {
   // How many bytes behind a call at `after` belong to the called routine at
   // `target` (data it reads behind its call); 0 when it reads none.
   std::size_t inlineLength(std::size_t target, std::size_t after);
+  // Whether the called routine at `target` takes its return address, reads
+  // through it and never returns behind the call in a way the trace can
+  // tell (an error restart that resets the stack, an interpreter of the
+  // bytes behind its call): the walk does not go on behind the call.
+  bool abandonsCaller(std::size_t target) { return consumerAt(target).abandons; }
+  // Whether the bytes at the offset stand right behind a traced CALL or RST
+  // of such a routine: they are what it reads, however they decode.
+  bool behindAbandonedCall(std::size_t offset);
 
   // Whether the traced code jumps through an address it holds (JP (HL),
   // JP (IX), JP (IY), as compilers call routine pointers): only then are
@@ -53,12 +62,17 @@ class FlowWalk : public Evidence {
   struct Consumer {
     std::uint8_t worked : 1;
     std::uint8_t terminated : 1;
-    std::uint8_t count : 6;  // at most one a step of the window looked at
+    std::uint8_t abandons : 1;  // never returns behind its call (see consumerAt)
+    std::uint8_t count : 5;     // at most one a step of the window looked at
   };
   bool takesReturnAddress(std::size_t offset) const;
+  bool plainReturnAt(std::size_t at) const;
   Consumer consumerAt(std::size_t offset);
 
   std::vector<Consumer> consumers_;
+  // The byte that ends what a terminated consumer reads, where its loop
+  // leaves on a compare with a constant; few routines have one.
+  std::map<std::size_t, std::uint8_t> terminators_;
   std::uint64_t walked_ = 0;  // instructions the candidate walks took
   std::uint64_t walkBudget_ = 0;
   bool indirect_ = false;

@@ -11,6 +11,7 @@ namespace tracer {
 struct Dispatch {
   bool used = false;
   bool changed = false;
+  int reads = 0;  // instructions on the way that read or write through the pair
 };
 // The straight line from `at` (through JP and JR): JP (pair), PUSH / RET,
 // EX (SP),pair / RET, or a CALL of a routine that is JP (pair).

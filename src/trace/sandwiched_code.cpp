@@ -35,7 +35,8 @@ class SandwichedCode : public Recogniser {
       const std::size_t first = at;
       std::size_t end = first;
       while (end < walk.size() && walk.role(end) == ROLE_DATA && !walk.blocked(end)) ++end;
-      if (end >= walk.size() || walk.role(end) != ROLE_START || walk.isTextAt(first)) {
+      if (end >= walk.size() || walk.role(end) != ROLE_START || walk.isTextAt(first) ||
+          walk.behindAbandonedCall(first)) {
         at = end;
         continue;
       }

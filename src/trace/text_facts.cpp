@@ -101,12 +101,34 @@ bool readsThrough(std::string_view text, std::string_view name) {
   return false;
 }
 
+// Whether the text reads or writes through the pair, with an offset or not:
+// (HL), (IX), (IX+5), (IY-2).
+bool readsThroughIndexed(std::string_view text, std::string_view name) {
+  for (std::size_t at = text.find('('); at != std::string_view::npos; at = text.find('(', at + 1)) {
+    const std::string_view rest = text.substr(at + 1);
+    if (!rest.starts_with(name) || rest.size() == name.size()) continue;
+    const char next = rest[name.size()];
+    if (next == ')' || next == '+' || next == '-') return true;
+  }
+  return false;
+}
+
 // Whether the text is ADD HL,name (any ADD HL, when the pair is HL).
 bool addsToHl(std::string_view text, std::string_view name) {
   constexpr std::string_view ADD_HL = "ADD\tHL,";
   return text.starts_with(ADD_HL) && (name == "HL" || text.substr(ADD_HL.size()).starts_with(name));
 }
 
+// Whether the text names SP as a word of its own (not as part of a name).
+bool namesStackPointer(std::string_view text) {
+  auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  for (std::size_t at = text.find("SP"); at != std::string_view::npos; at = text.find("SP", at + 1)) {
+    const bool before = at > 0 && letter(text[at - 1]);
+    const bool after = at + 2 < text.size() && letter(text[at + 2]);
+    if (!before && !after) return true;
+  }
+  return false;
+}
 }  // namespace
 
 std::string fullText(const Instruction& in) {
@@ -137,6 +159,7 @@ TextFacts factsOfText(const std::string& text) {
     // A block instruction moves HL without naming it.
     if ((named & PAIR_REGISTERS[i]) != 0 || (i == 0 && blockMovesHl)) facts.pairTouch |= bit;
     if (startsWith(text, pair.load)) facts.pairLoad |= bit;
+    if (readsThroughIndexed(text, pair.names[0])) facts.pairRead |= bit;
   }
   for (std::size_t i = 0; i < std::size(STORED_PAIRS); ++i) {
     const StoredPair& pair = STORED_PAIRS[i];
@@ -156,6 +179,7 @@ TextFacts factsOfText(const std::string& text) {
   for (const char* move : BLOCK_MOVES) facts.blockMove = facts.blockMove || mnemonicOnly == move;
   const std::string mnemonic = text.substr(0, text.find('\t'));
   facts.changesA = (named & ACCUMULATOR_REGISTERS) != 0;
+  facts.touchesStack = mnemonic == "PUSH" || mnemonic == "POP" || namesStackPointer(text);
   for (const char* changes : ACCUMULATOR_MNEMONICS) facts.changesA = facts.changesA || mnemonic == changes;
   return facts;
 }

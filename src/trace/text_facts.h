@@ -46,6 +46,7 @@ struct TextFacts {
   std::uint8_t pairExchange = 0;   // is EX (SP),pair
   std::uint8_t pairTouch = 0;      // reads or changes the pair (touches)
   std::uint8_t pairLoad = 0;       // starts with LD pair,
+  std::uint8_t pairRead = 0;       // reads or writes through the pair: (HL), (IX+d), (IY+d)
   std::uint8_t storedLoad = 0;     // starts with LD pair, (STORED_PAIRS)
   std::uint8_t storedStore = 0;    // LD (...),pair
   std::uint8_t storedNamed = 0;    // names the pair or one of its halves
@@ -55,6 +56,7 @@ struct TextFacts {
   bool blockMove = false;          // LDI, LDIR, LDD or LDDR: copies from (HL) to (DE)
   bool constantLoad = false;       // a load of a pair whose constant may be a routine (BC, DE, HL)
   bool changesA = false;           // names A or AF, or changes A without naming it
+  bool touchesStack = false;       // PUSH, POP or a word naming SP (EX (SP),HL, LD SP,HL, INC SP)
 };
 
 TextFacts factsOfText(const std::string& text);

@@ -40,6 +40,8 @@ class UnreachedCode : public Recogniser {
     for (const Piece& piece : judgeRegion(walk, first, end, scratch_)) {
       // One instruction alone (a stray RET between tables) is too little to go on.
       if (piece.refusal != REFUSAL_NONE || piece.instructions < MINIMUM_INSTRUCTIONS) continue;
+      // What a routine that never returns to its caller reads behind the call.
+      if (piece.first == first && walk.behindAbandonedCall(first)) continue;
       EntryKind kind = ENTRY_CODE_MODEL;
       if (piece.score < CODE_MODEL_THRESHOLD) {
         if (piece.score < LISTED_CODE_THRESHOLD || readsAsData(walk, piece.first, piece.end)) continue;
