@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "labels/flow_notes.h"
 #include "trace/evidence.h"
 
 namespace tracer {
@@ -39,6 +40,13 @@ class FlowWalk : public Evidence {
   // How many bytes behind a call at `after` belong to the called routine at
   // `target` (data it reads behind its call); 0 when it reads none.
   std::size_t inlineLength(std::size_t target, std::size_t after);
+  // The symbol file's notes: declared inline data wins over what the
+  // routine is seen to read, and no candidate starts at or walks into an
+  // address never to be entered.
+  void takeNotes(const FlowNotes* notes);
+  // What the routine at the offset reads behind its call as the trace works
+  // it out, when it reads anything and no note declares it.
+  bool inferredInline(std::size_t target, InlineNote& note);
 
   // Whether the traced code jumps through an address it holds (JP (HL),
   // JP (IX), JP (IY), as compilers call routine pointers): only then are
@@ -57,6 +65,10 @@ class FlowWalk : public Evidence {
   };
   bool takesReturnAddress(std::size_t offset) const;
   Consumer consumerAt(std::size_t offset);
+  // The length of the data a note declares behind the call at `after`; false
+  // when no note declares the routine at `target`.
+  bool declaredInline(std::size_t target, std::size_t after, std::size_t& length) const;
+  const FlowNotes* notes_ = nullptr;
 
   std::vector<Consumer> consumers_;
   std::uint64_t walked_ = 0;  // instructions the candidate walks took
