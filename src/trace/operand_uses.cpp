@@ -44,6 +44,7 @@ constexpr std::uint32_t SMALLEST_BASE = 0x100;
 struct PairUse {
   std::uint8_t pointer = 0;    // uses the pair as an address
   std::uint8_t overwrite = 0;  // loads the whole pair anew
+  std::uint8_t halfWrite = 0;  // LD half,...: loads one byte of the pair
   std::uint8_t store = 0;      // LD (nn),pair: stored in a variable
   std::uint8_t touch = 0;      // names the pair or a half of it, or counts with it (LDIR, DJNZ)
   std::int8_t sumInto = -1;    // ADD/ADC/SBC pair,q: the pair the sum goes to...
@@ -91,6 +92,7 @@ PairUse useOfText(std::string_view text) {
     if (through || stack) use.pointer |= bit;
     if (stored) use.store |= bit;
     if ((mnemonic == "LD" && first == name) || (mnemonic == "POP" && first == name)) use.overwrite |= bit;
+    if (mnemonic == "LD" && (first == PAIR_HALVES[p][0] || first == PAIR_HALVES[p][1])) use.halfWrite |= bit;
   }
   for (std::size_t at = 0; at < operands.size();) {
     std::size_t end = at;
@@ -223,8 +225,13 @@ class OperandUses : public Recogniser {
         std::uint8_t next = path.held;
         // A sum is an address made from the value when the value is a base;
         // below 100H it is an index or a stride added to one.
-        if (use.sumInto >= 0 && use.sumFrom >= 0 && (path.held & (1u << use.sumFrom)) && value >= SMALLEST_BASE) {
+        if (use.sumInto >= 0 && value >= SMALLEST_BASE && use.sumFrom >= 0 && (path.held & (1u << use.sumFrom))) {
           next |= 1u << use.sumInto;
+        }
+        // A small value that something else is added to is spent: the sum
+        // is that other value moved, not the value.
+        if (use.sumInto >= 0 && value < SMALLEST_BASE && (use.sumFrom < 0 || !(path.held & (1u << use.sumFrom)))) {
+          next &= static_cast<std::uint8_t>(~(1u << use.sumInto));
         }
         if (use.copyInto >= 0 && use.copyInto != use.copyFrom && (path.held & (1u << use.copyFrom))) {
           next |= 1u << use.copyInto;
@@ -238,6 +245,9 @@ class OperandUses : public Recogniser {
           next &= static_cast<std::uint8_t>(~(BIT_BC | BIT_DE | BIT_HL));
         }
         next &= static_cast<std::uint8_t>(~use.overwrite);
+        // A byte loaded into a small value leaves nothing of it; into a
+        // base's low byte it leaves its page.
+        if (value < SMALLEST_BASE) next &= static_cast<std::uint8_t>(~use.halfWrite);
         path.held = next;
         if (path.held == 0) break;
         const bool inside = in.hasTarget() && walk.holds(in.target);
