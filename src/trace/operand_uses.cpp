@@ -4,12 +4,15 @@
 // is held, two calls deep) watching the pairs that hold the value or a sum
 // made from it: reading or writing through one, a block instruction with it
 // as its pointer, a jump through it, EX (SP) or LD SP with it, or a store
-// of it to memory makes the value an address. When every path overwrites
-// the value before any of that, it is a number. When a path leaves the
-// value held (a RET to an unknown caller, a call out of the image, an
+// into a variable that code loads again and uses so, makes the value an
+// address. When every path overwrites the value, or works with it and
+// returns, before any of that, it is a number. When a path leaves the value
+// held (returned as loaded, a call out of the image or too deep, an
 // indirect jump, the bound), the value is an address only where the image
 // shows one there: traced code, a word of a table read, or a byte the code
-// reads or writes by its address.
+// reads or writes by its address, and never in page zero. Either way the
+// source assembles into the same bytes: a wrong guess costs a name, not a
+// byte.
 #include <algorithm>
 #include <array>
 #include <cctype>
