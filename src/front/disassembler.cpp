@@ -6,6 +6,7 @@
 #include "common/text_format.h"
 
 #include "front/analysis_passes.h"
+#include "front/operand_check.h"
 #include "front/run.h"
 #include "front/run_outputs.h"
 #include "front/run_sequence.h"
@@ -46,6 +47,7 @@ int disassembleImage(Run& run) {
   // Before any automatic label exists, so that those avoid the new names.
   if (o.sourceMode != 0) respellForSource(run.labels);
   if (run.image.exec != 0) addNamedLabel(run.labels, "START", run.image.exec);
+  checkOperandNotes(run);
   if (o.traceFlow) traceImage(run);
   const int passes = runAnalysisPasses(run);
   if (!writeRunOutputs(run, passes)) return 1;

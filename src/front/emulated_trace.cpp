@@ -44,7 +44,7 @@ EmulatedSummary emulateIntoTrace(const Run& run, FlowTrace& trace, const std::ve
   if (!found.empty()) {
     std::vector<FoundEntry> all = named;
     all.insert(all.end(), found.begin(), found.end());
-    trace = traceFlow(bytes, start, entries, declared, all, run.options.traceLayers);
+    trace = traceFlow(bytes, start, entries, declared, all, run.options.traceLayers, &run.flowNotes);
   }
   const EmulatedJoin join = joinEmulatedRun(trace, emulated, bytes, start, declared);
   summary.entries = static_cast<std::uint32_t>(found.size());

@@ -27,7 +27,8 @@ bool openRunOutput(Run& run) {
 }
 
 Naming namingOf(Run& run, NamingMode mode) {
-  return Naming{run.labels, run.dataAreas, run.image.start, run.image.end, mode, run.console, &run.image.loaded};
+  return Naming{run.labels,  run.dataAreas,       run.image.start,    run.image.end, mode,
+                run.console, &run.image.loaded, &run.operandNotes};
 }
 
 DecodedLine decodeLine(Run& run, std::uint32_t address, NamingMode mode) {
@@ -51,7 +52,7 @@ FinalPassInput finalPassInputOf(Run& run) {
   options.shownFirst = run.shownFirst;
   options.shownLast = run.shownLast;
   return FinalPassInput{run.image,   run.labels,     run.dataAreas, run.pass.currentAddress,
-                        run.console, run.filesRead, run.outputs, options};
+                        run.console, run.filesRead, run.outputs, options,          &run.operandNotes};
 }
 
 TextLayout textLayoutOf(const Run& run) {

@@ -16,7 +16,9 @@
 #include "image/memory_image.h"
 #include "labels/cross_reference.h"
 #include "labels/data_areas.h"
+#include "labels/flow_notes.h"
 #include "labels/label_table.h"
+#include "labels/operand_notes.h"
 #include "listing/final_pass.h"
 #include "listing/line_writer.h"
 #include "symbols/symbol_reader_state.h"
@@ -38,6 +40,11 @@ struct Run {
   CrossReference references;  // with /x or /html: who refers to each label
   // With /t: the entries the trace found beyond direct flow, for the page's map.
   std::vector<FoundEntry> foundEntries;
+  // How operands are written (OPERAND, and with /t the constants that are
+  // numbers), and the routines with inline data and the addresses never to
+  // be entered (INLINE, NOENTRY, and with /t the routines it worked out).
+  OperandNotes operandNotes;
+  FlowNotes flowNotes;
 
   std::FILE* inputFile = nullptr;  // open while a loader reads it
   std::string standardInput;       // with "-" as FILE: all it held

@@ -29,6 +29,8 @@ void resetRunState(Run& run) {
   run.filesRead.clear();
   run.outputs.clear();
   run.foundEntries.clear();
+  run.operandNotes = OperandNotes{};
+  run.flowNotes = FlowNotes{};
   run.symbolFileFailed = false;
 }
 
@@ -144,6 +146,8 @@ SequenceResult runSequence(Run& run) {
   if (outputFormatRow(o.outputFormat).readsSymbolFile && o.readSymbols) {
     SymbolReading reading{run.symbols, run.labels, run.dataAreas, run.filesRead, run.console};
     reading.chosenFile = o.symbolFileChoice;
+    reading.operandNotes = &run.operandNotes;
+    reading.flowNotes = &run.flowNotes;
     const int symbols = readSymbolFile(reading);
     if (symbols == SYMBOL_FILE_READ_ERROR) return SequenceResult::FAILED;
     // The reader has reported the error; the run goes on with what it read

@@ -8,6 +8,7 @@
 #include "common/hex_text.h"
 #include "common/text_format.h"
 #include "front/emulated_trace.h"
+#include "front/operand_check.h"
 #include "image/cartridge_header.h"
 #include "labels/data_runs.h"
 #include "labels/label_table.h"
@@ -36,6 +37,7 @@ std::vector<std::uint32_t> traceEntries(const Run& run, const CartridgeHeader& h
   for (const Label& label : run.labels.entries) {
     if (!inImage(run, label.address) || label.name.rfind("DAT", 0) == 0) continue;
     if (run.dataAreas.ownerOf(label.address) >= 0) continue;
+    if (run.flowNotes.neverEnter.count(label.address) != 0) continue;
     entries.push_back(label.address);
   }
   return entries;
@@ -168,7 +170,8 @@ void traceImage(Run& run) {
     for (std::uint32_t a = area.start; a < area.start + area.length; ++a) declared[a - image.start] = true;
   }
   const std::vector<std::uint32_t> entries = traceEntries(run, header);
-  FlowTrace trace = traceFlow(bytes, image.start, entries, declared, headerEntries(header), run.options.traceLayers);
+  FlowTrace trace = traceFlow(bytes, image.start, entries, declared, headerEntries(header),
+                              run.options.traceLayers, &run.flowNotes);
   EmulatedSummary emulated;
   if (run.options.emulate) emulated = emulateIntoTrace(run, trace, bytes, entries, headerEntries(header), declared);
   // Routines that only a table or a loaded address leads to get a jump
@@ -177,6 +180,7 @@ void traceImage(Run& run) {
   for (std::uint32_t address : trace.indirectEntries) addAutoLabel(naming, JUMP_TARGET, address);
   for (const FoundEntry& entry : trace.found) commentFoundEntry(run, entry);
   run.foundEntries = trace.found;
+  noteTracedOperands(run, trace);
   // The bytes no run of data may take: code, bytes never loaded, and the
   // header and tables found (the areas declared before are the list's own).
   std::vector<bool> taken(size);

@@ -14,6 +14,8 @@
 #include "labels/data_areas.h"
 #include "labels/reference_kind.h"
 
+struct OperandNotes;
+
 struct Label {
   std::uint32_t address = 0;
   std::uint32_t used = 0;
@@ -126,6 +128,9 @@ struct Naming {
   // Which of imageStart..imageEnd were loaded (MemoryImage::loaded); none or
   // empty when all were.
   const std::vector<std::uint8_t>* loaded = nullptr;
+  // How the operands of single instructions are to be written, whatever
+  // their value names (labels/operand_notes.h); none when nullptr.
+  const OperandNotes* operands = nullptr;
 };
 
 // The first label at a data-area address that is not named DAT..., with its area.

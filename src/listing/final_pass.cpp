@@ -189,7 +189,8 @@ void walkFinalPass(const FinalPassInput& input, LineSink& sink) {
   const std::uint32_t startOffset = input.startAddress - image.start;
   ShownPartUses uses(input);
   if (startOffset != 0) dataCutAtShownPart(input, data, uses, 0, startOffset - 1);
-  const Naming naming{input.labels, input.areas, image.start, image.end, NAMING_FINAL, input.console, &image.loaded};
+  const Naming naming{input.labels,  input.areas,    image.start,   image.end, NAMING_FINAL,
+                      input.console, &image.loaded, input.operands};
   LineRecord line;
   const LineDecoding decoding{image,
                               naming,

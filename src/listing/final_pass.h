@@ -43,6 +43,8 @@ struct FinalPassInput {
   // fails the run.
   OutputRegister& outputs;
   FinalPassOptions options;
+  // How single operands are written whatever their value names; none when nullptr.
+  const OperandNotes* operands = nullptr;
 };
 
 // Turns a record into the lines a sink receives: the label line and its

@@ -17,6 +17,7 @@
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
 #include "symbols/expression.h"
+#include "symbols/note_statements.h"
 #include "symbols/status.h"
 
 namespace {
@@ -267,6 +268,7 @@ int processLine(SymbolReading& reader, const std::string& text) {
   }
   if (startsWith(keyword, "SA") && keyword.size() <= 3) return dataAreaStatement(reader, keyword, text);
   if (startsWith(keyword, "#INCLUDE")) return includeStatement(reader);
+  if (const int r = noteStatement(reader, keyword); r != NOT_A_NOTE) return r;
   if (!line.operand1.empty() && directiveCode(keyword) == STATUS_OPERATION_TYPE_MISMATCH) {
     noteIgnoredLine(reader, text);
   }

@@ -5,7 +5,9 @@
 #include "common/console.h"
 #include "common/file_identity.h"
 #include "labels/data_areas.h"
+#include "labels/flow_notes.h"
 #include "labels/label_table.h"
+#include "labels/operand_notes.h"
 #include "symbols/symbol_line.h"
 #include "symbols/symbol_reader_state.h"
 
@@ -22,6 +24,9 @@ struct SymbolReading {
   // The symbol file the user named (--symbols), which must then exist;
   // empty for "symbol.h", read only when it exists.
   std::string chosenFile{};
+  // Where the OPERAND, INLINE and NOENTRY statements go; none are kept without.
+  OperandNotes* operandNotes = nullptr;
+  FlowNotes* flowNotes = nullptr;
 };
 
 // The symbol file or an include could not be read to its end: unlike an error

@@ -2,7 +2,10 @@
 // Tells code from data by following the program from its entry points, the
 // way the processor would, instead of decoding every byte in a row.
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "labels/flow_notes.h"
 
 enum ByteRole : std::uint8_t {
   ROLE_DATA = 0,    // no traced instruction holds the byte
@@ -55,6 +58,11 @@ struct FlowTrace {
   std::vector<FoundEntry> found;               // the same, with how each was found
   std::vector<RoutineTable> tables;
   std::uint64_t decoded = 0;  // instructions decoded on the way: the work the trace did
+  // LD rr,nn (their addresses, in order) whose value the code never uses as an address.
+  std::vector<std::uint32_t> numberOperands;
+  // Routines that traced code calls and that read data behind their call,
+  // as the trace worked it out (not those the notes declare), by address.
+  std::vector<std::pair<std::uint32_t, InlineNote>> inlineRoutines;
   std::vector<bool> codeMask() const;
 };
 
@@ -74,7 +82,10 @@ inline constexpr std::uint8_t ALL_TRACE_LAYERS = LAYER_IDIOMS | LAYER_MODEL;
 // first decoding stays. `named` are entries that the image's own conventions
 // name (the handlers of a cartridge header): followed behind `entries` as
 // surely as they, and reported among the found entries with how they were
-// found. `layers` says which recognisers look beyond the direct flow.
+// found. `layers` says which recognisers look beyond the direct flow; `notes`
+// declare routines that read data behind their calls and addresses no
+// candidate may start at (or walk into).
 FlowTrace traceFlow(const std::vector<std::uint8_t>& bytes, std::uint32_t start,
                     const std::vector<std::uint32_t>& entries, const std::vector<bool>& declaredData,
-                    const std::vector<FoundEntry>& named = {}, std::uint8_t layers = ALL_TRACE_LAYERS);
+                    const std::vector<FoundEntry>& named = {}, std::uint8_t layers = ALL_TRACE_LAYERS,
+                    const FlowNotes* notes = nullptr);

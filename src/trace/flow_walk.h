@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "labels/flow_notes.h"
 #include "trace/evidence.h"
 
 namespace tracer {
@@ -48,6 +49,13 @@ class FlowWalk : public Evidence {
   // Whether the bytes at the offset stand right behind a traced CALL or RST
   // of such a routine: they are what it reads, however they decode.
   bool behindAbandonedCall(std::size_t offset);
+  // The symbol file's notes: declared inline data wins over what the
+  // routine is seen to read, and no candidate starts at or walks into an
+  // address never to be entered.
+  void takeNotes(const FlowNotes* notes);
+  // What the routine at the offset reads behind its call as the trace works
+  // it out, when it reads anything and no note declares it.
+  bool inferredInline(std::size_t target, InlineNote& note);
 
   // Whether the traced code jumps through an address it holds (JP (HL),
   // JP (IX), JP (IY), as compilers call routine pointers): only then are
@@ -68,6 +76,10 @@ class FlowWalk : public Evidence {
   bool takesReturnAddress(std::size_t offset) const;
   bool plainReturnAt(std::size_t at) const;
   Consumer consumerAt(std::size_t offset);
+  // The length of the data a note declares behind the call at `after`; false
+  // when no note declares the routine at `target`.
+  bool declaredInline(std::size_t target, std::size_t after, std::size_t& length) const;
+  const FlowNotes* notes_ = nullptr;
 
   std::vector<Consumer> consumers_;
   // The byte that ends what a terminated consumer reads, where its loop

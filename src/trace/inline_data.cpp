@@ -232,6 +232,7 @@ bool FlowWalk::takesReturnAddress(std::size_t offset) const {
 // JR Z,done), else a zero-ended text or a text whose last byte has bit 7
 // set, or a fixed count; 0 when the routine reads nothing there.
 std::size_t FlowWalk::inlineLength(std::size_t target, std::size_t after) {
+  if (std::size_t declared = 0; declaredInline(target, after, declared)) return declared;
   const Consumer consumer = consumerAt(target);
   if (consumer.count > 0) {
     return after + consumer.count <= bytes_.size() ? consumer.count : 0;

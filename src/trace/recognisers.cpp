@@ -20,6 +20,8 @@ std::unique_ptr<Recogniser> makeEpilogues();
 std::unique_ptr<Recogniser> makeSandwichedCode();
 std::unique_ptr<Recogniser> makeInlineEntries();
 std::unique_ptr<Recogniser> makeUnreachedCode();
+std::unique_ptr<Recogniser> makeInlineRoutines();
+std::unique_ptr<Recogniser> makeOperandUses();
 
 namespace {
 // The order matters where two rules could take the same bytes: the rule
@@ -42,6 +44,8 @@ constexpr RecogniserRow RECOGNISERS[] = {
     {"sandwiched code", Stage::FINISH, false, makeSandwichedCode},
     {"inline entries", Stage::FINISH, false, makeInlineEntries},
     {"unreached code", Stage::FINISH, false, makeUnreachedCode},
+    {"inline routines", Stage::FINISH, false, makeInlineRoutines},
+    {"operand uses", Stage::FINISH, false, makeOperandUses},
 };
 }  // namespace
 

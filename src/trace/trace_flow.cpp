@@ -102,7 +102,8 @@ std::vector<bool> FlowTrace::codeMask() const {
 
 FlowTrace traceFlow(const std::vector<std::uint8_t>& bytes, std::uint32_t start,
                     const std::vector<std::uint32_t>& entries, const std::vector<bool>& declaredData,
-                    const std::vector<FoundEntry>& named, std::uint8_t layers) {
+                    const std::vector<FoundEntry>& named, std::uint8_t layers, const FlowNotes* notes) {
   tracer::FlowWalk walk(bytes, start, declaredData);
+  walk.takeNotes(notes);
   return tracer::run(walk, entries, named, layers);
 }

@@ -9,6 +9,7 @@
 #include "common/text_format.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
+#include "labels/operand_notes.h"
 #include "z80/instruction.h"
 
 namespace {
@@ -79,6 +80,31 @@ void noteReference(const LineDecoding& d, const Instruction& instruction, CodeSt
   }
 }
 
+// The operand as a note says, whatever its value names: the labels it
+// names are used (source defines them) and the first stands for the line's
+// reference.
+void notedText(const LineDecoding& d, const Instruction& instruction, const OperandNote& note, std::string& text) {
+  LabelTable& labels = d.naming.labels;
+  text = operandNoteText(labels, note);
+  for (const OperandTerm& term : note.terms) {
+    if (term.label < 0 || static_cast<std::size_t>(term.label) >= labels.entries.size()) continue;
+    Label& label = labels.entries[static_cast<std::size_t>(term.label)];
+    label.used = 1;
+    if (!d.line.referenceLabel.empty()) continue;
+    d.line.comment = commentOfName(labels, label);
+    d.line.referenceLabel = label.name;
+    d.line.referenceHow = referenceHow(instruction);
+    d.line.referenceAddress = instruction.reference.address;
+  }
+}
+
+// The note for the instruction's operand, when one applies to it.
+const OperandNote* noteFor(const LineDecoding& d, const Instruction& instruction) {
+  const OperandNotes* notes = d.naming.operands;
+  if (notes == nullptr || notes->byAddress.empty() || !instruction.hasReference) return nullptr;
+  return notes->applying(instruction.address, instruction.reference.address);
+}
+
 }  // namespace
 
 DecodedLine decodeLine(const LineDecoding& d, std::uint32_t address) {
@@ -136,12 +162,23 @@ DecodedLine decodeLine(const LineDecoding& d, std::uint32_t address) {
     }
     decoded.length = instruction.length;
     if (d.overlapAsData) mark = overlapMark(instruction);
+    const OperandNote* note = noteFor(d, instruction);
     if (d.naming.mode != NAMING_FINAL) {
-      if (instruction.hasReference) noteReference(d, instruction, decoded.codeStart);
+      // A noted operand names no address: no automatic label for it.
+      if (note != nullptr && !instruction.referenceInMnemonic()) {
+        decoded.codeStart = codeStartEffectOf(d.image, d.naming.areas, instruction.reference.kind,
+                                              instruction.reference.address);
+      } else if (instruction.hasReference && note == nullptr) {
+        noteReference(d, instruction, decoded.codeStart);
+      }
     } else {
       if (const Label* label = useLabelAt(d.naming.labels, address)) line.label = label->name;
       std::string reference;
-      if (instruction.hasReference) referenceText(d, instruction, reference);
+      if (note != nullptr) {
+        notedText(d, instruction, *note, reference);
+      } else if (instruction.hasReference) {
+        referenceText(d, instruction, reference);
+      }
       // With /c the row's own comment replaces any label comment the operand
       // brought along.
       const bool ownComment = d.comments && instruction.hasOwnComment();

@@ -104,7 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Image{"CbiosMainAt0000", "/usr/share/cbios/cbios_main_msx1.rom", 0, 0, "0", "0",
                           "KEYS: SAS 268FH,26A3H\n"},
                     Image{"CbiosBasicAt4000", "/usr/share/cbios/cbios_basic.rom", 0, 0x4000, "4000H", "0", ""},
+                    // Operands written as the symbol file says: sums of numbers and labels.
+                    Image{"CbiosMainWithOperandStatements", "/usr/share/cbios/cbios_main_msx1.rom", 0, 0, "0", "0",
+                          "V EQU 1B00H\nOPERAND 0340H,400H+400H\nOPERAND 07A8H,V+0BFH\nOPERAND 079AH,1BBFH\n"},
                     Image{"OpenseAt0000", "/usr/share/spectrum-roms/opense.rom", 0, 0, "0", "0", ""},
+                    // Its error restart declared: the error bytes are data.
+                    Image{"OpenseWithInlineErrorCodes", "/usr/share/spectrum-roms/opense.rom", 0, 0, "0", "0",
+                          "INLINE 0008H,1\n"},
                     Image{"OpenseAtC000", "/usr/share/spectrum-roms/opense.rom", 0, 0xC000, "0C000H", "0C000H", ""},
                     Image{"Random64KFirst", "", 21, 0, "0", "0", ""},
                     Image{"Random64KSecond", "", 22, 0, "0", "0", ""},

@@ -131,7 +131,8 @@ const std::vector<E2ECase> traceCases = {
                         "LBL8006\tEQU\t8006H\t;entry: inline data after CALL 8008H\n"
                         "\tSA\t8007H\n"
                         "MDL8008\tEQU\t8008H\n"
-                        "LBL8009\tEQU\t8009H\n"}}},
+                        "LBL8009\tEQU\t8009H\n"
+                        "\tINLINE\t8008H,TEXT\n"}}},
     // A cartridge header at the image start and no execute address: the
     // header is data ("AB", its four words, the reserved bytes), the trace
     // enters where its handler words point and not at its first byte, and
