@@ -76,7 +76,7 @@ TEST(TraceNotes, DeclaredInlineDataIsNotDecoded) {
   EXPECT_EQ(plain.roles[3], ROLE_START);
   FlowNotes notes;
   notes.inlineData[0x8006] = InlineNote{INLINE_COUNT, 1, true};
-  const FlowTrace declared = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()), {}, &notes);
+  const FlowTrace declared = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()), {}, ALL_TRACE_LAYERS, &notes);
   EXPECT_EQ(declared.roles[3], ROLE_DATA);
   EXPECT_EQ(declared.roles[4], ROLE_START);
   // A declared routine is not reported as worked out.
@@ -94,7 +94,7 @@ TEST(TraceNotes, DeclaredTextsEndAtTheirTerminator) {
   for (const Row& row : {Row{INLINE_TEXT, 5}, Row{INLINE_BIT7, 5}, Row{INLINE_ZERO, 6}}) {
     FlowNotes notes;
     notes.inlineData[0x800A] = InlineNote{row.kind, 0, true};
-    const FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()), {}, &notes);
+    const FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()), {}, ALL_TRACE_LAYERS, &notes);
     EXPECT_EQ(trace.roles[3], ROLE_DATA) << int(row.kind);
     EXPECT_EQ(trace.roles[row.firstCode - 1], ROLE_DATA) << int(row.kind);
     EXPECT_EQ(trace.roles[row.firstCode], ROLE_START) << int(row.kind);
@@ -125,7 +125,7 @@ TEST(TraceNotes, NeverEnteredAddressIsNoCandidate) {
   EXPECT_EQ(plain.roles[0x38], ROLE_START);
   FlowNotes notes;
   notes.neverEnter.insert(0x38);
-  const FlowTrace refused = traceFlow(bytes, 0, {0}, std::vector<bool>(bytes.size()), {}, &notes);
+  const FlowTrace refused = traceFlow(bytes, 0, {0}, std::vector<bool>(bytes.size()), {}, ALL_TRACE_LAYERS, &notes);
   EXPECT_EQ(refused.roles[0x38], ROLE_DATA);
 }
 }  // namespace
