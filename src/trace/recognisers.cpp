@@ -20,6 +20,7 @@ std::unique_ptr<Recogniser> makeEpilogues();
 std::unique_ptr<Recogniser> makeSandwichedCode();
 std::unique_ptr<Recogniser> makeInlineEntries();
 std::unique_ptr<Recogniser> makeUnreachedCode();
+std::unique_ptr<Recogniser> makeLeadIns();
 
 namespace {
 // The order matters where two rules could take the same bytes: the rule
@@ -42,6 +43,7 @@ constexpr RecogniserRow RECOGNISERS[] = {
     {"sandwiched code", Stage::FINISH, false, makeSandwichedCode},
     {"inline entries", Stage::FINISH, false, makeInlineEntries},
     {"unreached code", Stage::FINISH, false, makeUnreachedCode},
+    {"lead-ins", Stage::FINISH, false, makeLeadIns},
 };
 }  // namespace
 
