@@ -87,8 +87,14 @@ class LeadIns : public Recogniser {
   bool judge(FlowWalk& walk, std::size_t first, std::size_t end) {
     const std::vector<std::uint8_t>& bytes = walk.bytes();
     bool printable = true;  // a text without its zero reads as loads
-    for (std::size_t i = first; i < end; ++i) printable = printable && bytes[i] >= 0x20 && bytes[i] < 0x7F;
-    if (printable) return false;
+    bool read = false;      // traced code reads it as data, or indexes an array there
+    bool repeats = false;   // a byte three times in a row: a table of small values, not a short entry
+    for (std::size_t i = first; i < end; ++i) {
+      printable = printable && bytes[i] >= 0x20 && bytes[i] < 0x7F;
+      read = read || walk.marked(i, MARK_READ | MARK_DATA_BASE);
+      repeats = repeats || (i >= first + 2 && bytes[i] == bytes[i - 1] && bytes[i] == bytes[i - 2]);
+    }
+    if (printable || read || repeats) return false;
     std::uint32_t instructions = 0;
     for (std::size_t pos = first; pos < end;) {
       const Step& in = walk.decodeAt(pos);

@@ -37,6 +37,7 @@ TEST(TraceLeadIns, ShortRunsFallingIntoACalledRoutine) {
       {"a routine only jumped to", "5D 6F 26 00 54", false, -1},
       {"text without its zero", "48 45 4C 4C 4F", true, -1},
       {"fill", "00 00 00", true, -1},
+      {"a table of small values", "A1 09 0B 0B 0B 0B 07 07 07 07 07 07", true, -1},
       {"a return inside", "5D C9 54", true, -1},
       {"an undocumented form", "DD 44 5D 54", true, -1},
       {"decodes over the routine's start", "5D 6F 3E", true, -1},
