@@ -1,7 +1,7 @@
 // Address constants: in a program that jumps through addresses it holds,
 // the value of LD BC,nn, LD DE,nn or LD HL,nn that points at unreached
-// bytes no instruction reads, and that no code uses as the base of an
-// array, is a routine when it passes the strict walk.
+// bytes no instruction reads, and that no code met before uses as the base
+// of an array, is a routine when it passes the strict walk.
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -17,11 +17,6 @@ class AddressConstant : public Recogniser {
   void examine(FlowWalk& walk, std::size_t offset) override {
     const Step& in = walk.stepAt(offset);
     if (in.hasReference()) examineConstant(walk, offset, in);
-    // The candidates wait until every instruction claimed so far has been
-    // looked at, so that a constant pushed as an argument is judged knowing
-    // whether other code indexes or reads through the same address (a
-    // const array passed by pointer), whichever comes first.
-    if (!pending_.empty() && offset == walk.claimed().back()) tryPending(walk);
   }
 
  private:
@@ -34,8 +29,11 @@ class AddressConstant : public Recogniser {
     // Index registers hold the bases of data; SP a stack.
     if (!facts.constantLoad) return;
     const std::size_t target = in.referenceAddress - walk.start();
-    if (walk.role(target) != ROLE_DATA || walk.blocked(target) || walk.marked(target, MARK_READ))
-      return;                                                     // data the code reads
+    // Data the code reads, or the base of an array that code met before
+    // indexes (a const table passed by pointer elsewhere).
+    if (walk.role(target) != ROLE_DATA || walk.blocked(target) || walk.marked(target, MARK_READ | MARK_DATA_BASE)) {
+      return;
+    }
     switch (useAfter(walk, offset + in.length, facts)) {
       case Use::BASE:  // the base of an array
         walk.mark(target, MARK_DATA_BASE);
@@ -46,17 +44,7 @@ class AddressConstant : public Recogniser {
       case Use::NONE:
         break;
     }
-    pending_.push_back(Candidate{in.referenceAddress, walk.addressOf(offset)});
-  }
-
-  void tryPending(FlowWalk& walk) {
-    // Trying one can claim code that is looked at in turn and adds more.
-    std::vector<Candidate> batch;
-    batch.swap(pending_);
-    for (const Candidate& candidate : batch) {
-      if (walk.marked(candidate.address - walk.start(), MARK_DATA_BASE)) continue;
-      walk.tryCandidate(candidate.address, ENTRY_ADDRESS_CONSTANT, candidate.from, true);
-    }
+    walk.tryCandidate(in.referenceAddress, ENTRY_ADDRESS_CONSTANT, walk.addressOf(offset), true);
   }
 
   enum class Use : std::uint8_t { NONE, BASE, MOVED };
@@ -90,11 +78,6 @@ class AddressConstant : public Recogniser {
     return Use::NONE;
   }
 
-  struct Candidate {
-    std::uint32_t address;
-    std::uint32_t from;
-  };
-  std::vector<Candidate> pending_;
 };
 }  // namespace
 
