@@ -35,7 +35,24 @@ void decodePieces(Scan& scan) {
   Piece piece{scan.first, scan.first};
   std::size_t previous = CLASS_START;
   std::size_t pos = scan.first;
+  // In a piece behind a refused one (noise that decoding fell in step with
+  // somewhere): the lowest running sum so far, and in front of which
+  // instruction, its class, the class before and the count up to it.
+  long lowest = 0;
+  std::size_t lowestAt = scan.first;
+  std::uint8_t lowestClass = 0;
+  std::size_t lowestPrevious = CLASS_START;
+  std::uint32_t lowestCount = 0;
   auto close = [&](std::size_t end, Refusal refusal) {
+    if (refusal == REFUSAL_NONE && lowest <= -HEAD_MARGIN && piece.instructions - lowestCount >= HEAD_REST) {
+      // The head goes as noise; the rest is scored as a piece of its own.
+      scan.pieces.push_back(Piece{piece.first, lowestAt, REFUSAL_HEAD, lowestCount});
+      piece.first = lowestAt;
+      piece.instructions -= lowestCount;
+      piece.sum += -lowest - CLASS_LLR[lowestPrevious * CLASS_COUNT + lowestClass] +
+                   CLASS_LLR[CLASS_START * CLASS_COUNT + lowestClass];
+    }
+    lowest = 0;
     piece.end = end;
     piece.refusal = refusal;
     // Refused pieces in a row are kept as one: noise gives many.
@@ -68,6 +85,15 @@ void decodePieces(Scan& scan) {
       continue;
     }
     scan.starts[pos - scan.first] = 1;
+    const bool behindRefusal = !scan.pieces.empty() && scan.pieces.back().refusal != REFUSAL_NONE &&
+                               scan.pieces.back().end == piece.first;
+    if (behindRefusal && piece.sum < lowest) {  // the sum in front of this instruction
+      lowest = piece.sum;
+      lowestAt = pos;
+      lowestClass = cls;
+      lowestPrevious = previous;
+      lowestCount = piece.instructions;
+    }
     piece.sum += CLASS_LLR[previous * CLASS_COUNT + cls];
     previous = cls;
     ++piece.instructions;
