@@ -48,6 +48,7 @@ struct Piece {
   // data behind the one before it (natural log times LLR_SCALE).
   int score = 0;
   long sum = 0;  // the same, summed
+  long uncut = 0;  // the sum with the head kept, when the piece in front is its head (REFUSAL_HEAD)
 };
 
 // The class of the instruction the bytes start with (CLASS_REFUSED for an
