@@ -101,6 +101,7 @@ constexpr EntryKindText ENTRY_KIND_TEXTS[] = {
     {ENTRY_EMULATED_TABLE, "emulated run table", "entry: word read by the emulated run at %s"},
     {ENTRY_CODE_MODEL, "code model", "entry: unreached, read as code by the code model up to %s"},
     {ENTRY_LISTED_CODE, "listed code", "entry: unreached, kept as code as a listing reads it, up to %s"},
+    {ENTRY_LEAD_IN, "lead-in", "entry: unreached, falls into the routine at %s"},
 };
 
 // The label of a found entry carries how it was found, unless the symbol

@@ -2,6 +2,8 @@
 // rules no routine breaks, then weighed by the learnt class bigrams.
 #include "trace/code_model.h"
 
+#include <algorithm>
+
 #include "trace/code_model_table.h"
 #include "trace/opcodes.h"
 
@@ -35,7 +37,25 @@ void decodePieces(Scan& scan) {
   Piece piece{scan.first, scan.first};
   std::size_t previous = CLASS_START;
   std::size_t pos = scan.first;
+  // In a piece behind a refused one (noise that decoding fell in step with
+  // somewhere): the lowest running sum so far, and in front of which
+  // instruction, its class, the class before and the count up to it.
+  long lowest = 0;
+  std::size_t lowestAt = scan.first;
+  std::uint8_t lowestClass = 0;
+  std::size_t lowestPrevious = CLASS_START;
+  std::uint32_t lowestCount = 0;
   auto close = [&](std::size_t end, Refusal refusal) {
+    if (refusal == REFUSAL_NONE && lowest <= -HEAD_MARGIN && piece.instructions - lowestCount >= HEAD_REST) {
+      // The head goes as noise; the rest is scored as a piece of its own.
+      scan.pieces.push_back(Piece{piece.first, lowestAt, REFUSAL_HEAD, lowestCount});
+      piece.uncut = piece.sum;
+      piece.first = lowestAt;
+      piece.instructions -= lowestCount;
+      piece.sum += -lowest - CLASS_LLR[lowestPrevious * CLASS_COUNT + lowestClass] +
+                   CLASS_LLR[CLASS_START * CLASS_COUNT + lowestClass];
+    }
+    lowest = 0;
     piece.end = end;
     piece.refusal = refusal;
     // Refused pieces in a row are kept as one: noise gives many.
@@ -68,6 +88,15 @@ void decodePieces(Scan& scan) {
       continue;
     }
     scan.starts[pos - scan.first] = 1;
+    const bool behindRefusal = !scan.pieces.empty() && scan.pieces.back().refusal != REFUSAL_NONE &&
+                               scan.pieces.back().end == piece.first;
+    if (behindRefusal && piece.sum < lowest) {  // the sum in front of this instruction
+      lowest = piece.sum;
+      lowestAt = pos;
+      lowestClass = cls;
+      lowestPrevious = previous;
+      lowestCount = piece.instructions;
+    }
     piece.sum += CLASS_LLR[previous * CLASS_COUNT + cls];
     previous = cls;
     ++piece.instructions;
@@ -79,6 +108,44 @@ void decodePieces(Scan& scan) {
   // there lets it.
   const bool intoCode = scan.end < scan.evidence.size() && scan.evidence.role(scan.end) == ROLE_START;
   close(scan.end, intoCode ? REFUSAL_NONE : REFUSAL_END);
+}
+
+// A head that a jump or call of the run lands in is no noise: it goes back
+// to the piece it was cut from.
+void healHeads(Scan& scan) {
+  std::vector<Piece>& pieces = scan.pieces;
+  if (std::none_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.refusal == REFUSAL_HEAD; })) return;
+  constexpr std::uint8_t LANDED = 2;  // beside the start mark, on starts only
+  // Only what may be code counts: noise jumps into noise.
+  for (const Piece& piece : pieces) {
+    if (piece.refusal != REFUSAL_NONE) continue;
+    for (std::size_t pos = piece.first; pos < piece.end;) {
+      const Step& in = scan.evidence.stepAt(pos);
+      pos += in.length;
+      if (!in.hasTarget() || in.kind == FLOW_RESTART || !scan.evidence.holds(in.target)) continue;
+      const std::size_t target = in.target - scan.evidence.start();
+      if (target >= scan.first && target < scan.end && (scan.starts[target - scan.first] & 1) != 0) {
+        scan.starts[target - scan.first] |= LANDED;
+      }
+    }
+  }
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+    Piece& head = pieces[i];
+    if (head.refusal != REFUSAL_HEAD) continue;
+    bool landed = false;
+    for (std::size_t pos = head.first; pos < head.end && !landed; ++pos) {
+      landed = (scan.starts[pos - scan.first] & LANDED) != 0;
+    }
+    if (!landed) continue;
+    Piece& rest = pieces[i + 1];
+    rest.first = head.first;
+    rest.sum = rest.uncut;
+    rest.instructions += head.instructions;
+    head.end = head.first;  // emptied, and dropped below
+  }
+  pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                              [](const Piece& p) { return p.refusal == REFUSAL_HEAD && p.end == p.first; }),
+               pieces.end());
 }
 
 // Pass two: every jump or call of a piece lands on an instruction start, of
@@ -111,6 +178,7 @@ const std::vector<Piece>& judgeRegion(const Evidence& evidence, std::size_t firs
     return scan.pieces;
   }
   decodePieces(scan);
+  healHeads(scan);
   for (Piece& piece : scan.pieces) {
     if (piece.instructions != 0) piece.score = static_cast<int>(piece.sum / static_cast<long>(piece.instructions));
     if (piece.refusal == REFUSAL_NONE) piece.refusal = landing(scan, piece);

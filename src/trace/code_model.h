@@ -24,7 +24,18 @@ enum Refusal : std::uint8_t {
   REFUSAL_END,           // ends neither in a jump or return nor in front of known code
   REFUSAL_MIDDLE,        // a jump or call into the middle of an instruction
   REFUSAL_FILL,          // fill: one byte over and over, or NOP or RST 38H twice in a row
+  REFUSAL_HEAD,          // noise in front of the code a piece behind a refused one runs into
 };
+// How far below nothing (in the units of Piece::sum) the running score of a
+// piece that starts behind a refused one must fall before its instructions
+// up to there are cut off as noise standing in front of the code they run
+// into (a const table in front of a routine nothing calls). Chosen on the
+// tuning programs of the outside corpus and on compiled fixtures of const
+// tables in front of routines.
+constexpr long HEAD_MARGIN = 256;
+// The instructions the rest must hold: a short rest is too easily noise
+// that only scores well for having lost its worst part.
+constexpr std::uint32_t HEAD_REST = 16;
 
 // A run of a decoding in a row that ends behind a jump or return (or where
 // the unreached bytes end): what may become code as one.
@@ -37,6 +48,7 @@ struct Piece {
   // data behind the one before it (natural log times LLR_SCALE).
   int score = 0;
   long sum = 0;  // the same, summed
+  long uncut = 0;  // the sum with the head kept, when the piece in front is its head (REFUSAL_HEAD)
 };
 
 // The class of the instruction the bytes start with (CLASS_REFUSED for an

@@ -18,13 +18,16 @@ namespace tracer {
 // Whether a candidate at an offset was walked, and how it went.
 enum Attempt : std::uint8_t { UNTRIED, ACCEPTED, REFUSED, TAKEN_BACK };
 // What the trace knows of each byte besides its role, a bit each.
-constexpr std::uint8_t MARK_DECLARED = 1;    // declared data
-constexpr std::uint8_t MARK_TABLE_WORD = 2;  // a word of a table of routine addresses read
-constexpr std::uint8_t MARK_REFERENCED = 4;  // a traced instruction names the address
-constexpr std::uint8_t MARK_READ = 8;        // ... as the address of a load or store
-constexpr std::uint8_t MARK_ALIGNED = 16;    // see Evidence::ensureAligned
-constexpr std::uint8_t MARK_THIS_WALK = 32;  // claimed by the walk under way
-constexpr int ATTEMPT_SHIFT = 6;             // the top two bits: the Attempt at the byte
+using Marks = std::uint16_t;
+constexpr Marks MARK_DECLARED = 1;     // declared data
+constexpr Marks MARK_TABLE_WORD = 2;   // a word of a table of routine addresses read
+constexpr Marks MARK_REFERENCED = 4;   // a traced instruction names the address
+constexpr Marks MARK_READ = 8;         // ... as the address of a load or store
+constexpr Marks MARK_ALIGNED = 16;     // see Evidence::ensureAligned
+constexpr Marks MARK_THIS_WALK = 32;   // claimed by the walk under way
+constexpr Marks MARK_MOVED = 64;       // a block move copies from here: no sign of what the bytes are
+constexpr Marks MARK_DATA_BASE = 128;  // traced code indexes or reads through a pointer loaded with the address
+constexpr int ATTEMPT_SHIFT = 14;      // the top two bits: the Attempt at the byte
 // How an unreached word could name a routine (Evidence::leadOf).
 enum Lead : std::uint8_t { LEAD_NONE, LEAD_TEXT, LEAD_PLAIN };
 
@@ -45,13 +48,13 @@ class Evidence {
   // has read: no instruction covers them.
   bool declaredAt(std::size_t offset) const { return (marks_[offset] & MARK_DECLARED) != 0; }
   bool blocked(std::size_t offset) const { return (marks_[offset] & (MARK_DECLARED | MARK_TABLE_WORD)) != 0; }
-  bool marked(std::size_t offset, std::uint8_t mark) const { return (marks_[offset] & mark) != 0; }
-  void mark(std::size_t offset, std::uint8_t mark) { marks_[offset] |= mark; }
-  void unmark(std::size_t offset, std::uint8_t mark) { marks_[offset] &= static_cast<std::uint8_t>(~mark); }
+  bool marked(std::size_t offset, Marks mark) const { return (marks_[offset] & mark) != 0; }
+  void mark(std::size_t offset, Marks mark) { marks_[offset] |= mark; }
+  void unmark(std::size_t offset, Marks mark) { marks_[offset] &= static_cast<Marks>(~mark); }
   Attempt tried(std::size_t offset) const { return static_cast<Attempt>(marks_[offset] >> ATTEMPT_SHIFT); }
   void setTried(std::size_t offset, Attempt attempt) {
     marks_[offset] =
-        static_cast<std::uint8_t>((marks_[offset] & ((1u << ATTEMPT_SHIFT) - 1)) | attempt << ATTEMPT_SHIFT);
+        static_cast<Marks>((marks_[offset] & ((1u << ATTEMPT_SHIFT) - 1)) | attempt << ATTEMPT_SHIFT);
   }
   void holdWord(std::size_t offset) {
     marks_[offset] |= MARK_TABLE_WORD;
@@ -137,7 +140,7 @@ class Evidence {
   const std::vector<std::uint8_t>& bytes_;
   std::uint32_t start_;
   // One byte more than the image, for a table word at its end.
-  std::vector<std::uint8_t> marks_;
+  std::vector<Marks> marks_;
   std::vector<ByteRole> roles_;
   std::vector<std::uint32_t> claimed_;
   mutable std::uint64_t decoded_ = 0;  // instructions looked at, kept or not
@@ -178,8 +181,10 @@ inline bool Evidence::isText(std::size_t offset) const {
   const std::size_t target = word - start_;
   if (roles_[target] == ROLE_START) return LEAD_PLAIN;
   // An unreached address that traced code names was already judged as that
-  // name (an address constant refused, or data the code reads).
-  if (marked(target, MARK_REFERENCED)) return LEAD_NONE;
+  // name (an address constant refused, or data the code reads), unless it
+  // was named only as the source of a copy: routines copied to RAM are
+  // often reached where they stand as well.
+  if (marked(target, MARK_REFERENCED) && !marked(target, MARK_MOVED)) return LEAD_NONE;
   if (roles_[target] != ROLE_DATA || blocked(target) || !marked(target, MARK_ALIGNED)) return LEAD_NONE;
   if (target + 1 < bytes_.size() && bytes_[target] == bytes_[target + 1] &&
       (bytes_[target] == NOP_OPCODE || bytes_[target] == RST38_OPCODE)) {

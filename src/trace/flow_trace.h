@@ -36,6 +36,7 @@ enum EntryKind : std::uint8_t {
   ENTRY_EMULATED_TABLE = 18,    // the same, with the address read from a word of the image
   ENTRY_CODE_MODEL = 19,        // unreached bytes the code model reads as code
   ENTRY_LISTED_CODE = 20,       // unreached bytes a listing reads as code and nothing shows to be data
+  ENTRY_LEAD_IN = 21,           // a short unreached run that falls straight into a called routine
 };
 
 struct FoundEntry {

@@ -92,7 +92,7 @@ bool FlowWalk::follow(std::size_t offset, bool tentative, bool strict) {
     }
   }
   for (std::size_t i = mark; strict && i < claimed_.size(); ++i) {
-    marks_[claimed_[i]] &= static_cast<std::uint8_t>(~MARK_THIS_WALK);
+    marks_[claimed_[i]] &= static_cast<Marks>(~MARK_THIS_WALK);
   }
   if (ok) return true;
   for (std::size_t at : line) setTried(at, REFUSED);

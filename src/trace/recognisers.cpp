@@ -20,6 +20,7 @@ std::unique_ptr<Recogniser> makeEpilogues();
 std::unique_ptr<Recogniser> makeSandwichedCode();
 std::unique_ptr<Recogniser> makeInlineEntries();
 std::unique_ptr<Recogniser> makeUnreachedCode();
+std::unique_ptr<Recogniser> makeLeadIns();
 std::unique_ptr<Recogniser> makeInlineRoutines();
 std::unique_ptr<Recogniser> makeOperandUses();
 
@@ -44,6 +45,7 @@ constexpr RecogniserRow RECOGNISERS[] = {
     {"sandwiched code", Stage::FINISH, false, makeSandwichedCode},
     {"inline entries", Stage::FINISH, false, makeInlineEntries},
     {"unreached code", Stage::FINISH, false, makeUnreachedCode},
+    {"lead-ins", Stage::FINISH, false, makeLeadIns},
     {"inline routines", Stage::FINISH, false, makeInlineRoutines},
     {"operand uses", Stage::FINISH, false, makeOperandUses},
 };
@@ -51,6 +53,13 @@ constexpr RecogniserRow RECOGNISERS[] = {
 
 std::span<const RecogniserRow> recognisers() { return RECOGNISERS; }
 
-// The code model judges what no other rule reached; every other row is an idiom.
-std::uint8_t layerOf(const RecogniserRow& row) { return row.make == makeUnreachedCode ? LAYER_MODEL : LAYER_IDIOMS; }
+// The code model judges what no other rule reached, and the lead-ins are
+// taken on its score; the rows that only report what the trace found (for
+// the symbol file and the operands) look whatever the layers; every other
+// row is an idiom.
+std::uint8_t layerOf(const RecogniserRow& row) {
+  if (row.make == makeUnreachedCode || row.make == makeLeadIns) return LAYER_MODEL;
+  if (row.make == makeInlineRoutines || row.make == makeOperandUses) return ALL_TRACE_LAYERS;
+  return LAYER_IDIOMS;
+}
 }  // namespace tracer

@@ -42,6 +42,7 @@ class UnreachedCode : public Recogniser {
       if (piece.refusal != REFUSAL_NONE || piece.instructions < MINIMUM_INSTRUCTIONS) continue;
       // What a routine that never returns to its caller reads behind the call.
       if (piece.first == first && walk.behindAbandonedCall(first)) continue;
+      if (holdsArrayBase(walk, piece.first, piece.end)) continue;
       EntryKind kind = ENTRY_CODE_MODEL;
       if (piece.score < CODE_MODEL_THRESHOLD) {
         if (piece.score < LISTED_CODE_THRESHOLD || readsAsData(walk, piece.first, piece.end)) continue;
@@ -57,6 +58,15 @@ class UnreachedCode : public Recogniser {
   }
 
   CodeModelScratch scratch_;
+
+  // Traced code indexes or reads through a pointer to a byte of the run:
+  // the run holds an array, whatever its bytes decode into.
+  static bool holdsArrayBase(const FlowWalk& walk, std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i) {
+      if (walk.marked(i, MARK_DATA_BASE)) return true;
+    }
+    return false;
+  }
 
   // What shows a run is data: text at its start, or traced code reading it.
   static bool readsAsData(const FlowWalk& walk, std::size_t first, std::size_t end) {

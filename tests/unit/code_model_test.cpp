@@ -110,6 +110,49 @@ TEST(CodeModel, EachRuleRefusesOnItsOwn) {
   }
 }
 
+// A const table in front of a routine nothing calls: decoding falls in step
+// with the routine somewhere in the table, behind a refused instruction, and
+// the table's bytes there would ride on the routine's score. Their own
+// scores cut them off as noise; the routine stays code.
+TEST(CodeModel, NoiseInFrontOfARoutineIsCutOff) {
+  const std::string noise = "DC A3 65 F8 8C F1 8A F0 B7 31 3B 8D 42 78 D6 E8 03 9B 10 94 A0 FF 9A EA 5E 21 8B 97 79";
+  // PUSH IX / LD IX,0 / ADD IX,SP / LD IY,-8 / ADD IY,SP / LD SP,IY / ... /
+  // LD SP,IX / POP IX / RET: 22 instructions.
+  const std::string routine =
+      "DD E5 DD 21 00 00 DD 39 FD 21 F8 FF FD 39 FD F9 DD 75 FE DD 74 FF 01 00 00 69 60 29 29 "
+      "DD 7E FE 85 DD 77 F8 DD 7E FF 8C DD 77 F9 DD F9 DD E1 C9";
+  const std::vector<std::uint8_t> bytes = bytesOf("ED 26 " + noise + " " + routine);
+  const std::size_t routineAt = 2 + bytesOf(noise).size();
+  const std::vector<Piece> pieces = piecesOf(bytes);
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(pieces[0].refusal, tracer::REFUSAL_DECODE);
+  EXPECT_EQ(pieces[1].refusal, tracer::REFUSAL_HEAD);
+  EXPECT_EQ(pieces[1].first, 1u);  // the byte behind the refused prefix
+  EXPECT_TRUE(isCode(pieces[2]));
+  EXPECT_EQ(pieces[2].end, bytes.size());
+  // The cut falls at most one or two short instructions in front of the routine.
+  EXPECT_LE(pieces[2].first, routineAt);
+  EXPECT_GE(pieces[2].first + 2, routineAt);
+}
+
+// Where the routine jumps back into what would be cut, the bytes there are
+// no noise to it: nothing is cut (the routine above with JR NZ back to the
+// first byte behind the refused prefix after its ADD IX,SP).
+TEST(CodeModel, AHeadTheRunJumpsIntoIsKept) {
+  const std::string noise = "DC A3 65 F8 8C F1 8A F0 B7 31 3B 8D 42 78 D6 E8 03 9B 10 94 A0 FF 9A EA 5E 21 8B 97 79";
+  const std::string routine =
+      "DD E5 DD 21 00 00 DD 39 20 D8 FD 21 F8 FF FD 39 FD F9 DD 75 FE DD 74 FF 01 00 00 69 60 29 29 "
+      "DD 7E FE 85 DD 77 F8 DD 7E FF 8C DD 77 F9 DD F9 DD E1 C9";
+  const std::vector<std::uint8_t> bytes = bytesOf("ED 26 " + noise + " " + routine);
+  ASSERT_EQ(bytes[2 + bytesOf(noise).size() + 8], 0x20);  // JR NZ to offset 1
+  const std::vector<Piece> pieces = piecesOf(bytes);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0].refusal, tracer::REFUSAL_DECODE);
+  EXPECT_EQ(pieces[1].first, 1u);
+  EXPECT_EQ(pieces[1].end, bytes.size());
+  EXPECT_NE(pieces[1].refusal, tracer::REFUSAL_HEAD);
+}
+
 // The model's table keeps every undocumented form out: SLL, the halves of
 // IX and IY, DD CB on a register, the ED forms without a row of their own.
 TEST(CodeModel, ClassesRefuseUndocumentedForms) {

@@ -1,6 +1,6 @@
-// The source and the destination of a block move are data: an address
-// loaded for LDIR is never taken for a routine, even where the bytes there
-// decode into a plausible one.
+// An address loaded for a block move is never taken for a routine, even
+// where the bytes there decode into a plausible one: the destination is
+// data, the source may be a routine that runs only where it is copied to.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "hex_bytes.h"
 #include "trace/flow_trace.h"
+#include "trace_roles.h"
 
 namespace {
 constexpr std::uint32_t ORIGIN = 0x8000;
@@ -35,7 +36,9 @@ TEST(TraceBlockMoves, AnAddressLoadedForABlockMoveIsNoRoutine) {
     const FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
     EXPECT_EQ(trace.roles[0x10] == ROLE_START, c.routine) << c.name;
     EXPECT_EQ(trace.found.size(), c.routine ? 1u : 0u) << c.name;
-    if (c.routine && !trace.found.empty()) EXPECT_EQ(trace.found[0].kind, ENTRY_ADDRESS_CONSTANT) << c.name;
+    if (c.routine && !trace.found.empty()) {
+      EXPECT_EQ(trace.found[0].kind, ENTRY_ADDRESS_CONSTANT) << c.name;
+    }
   }
 }
 
@@ -48,3 +51,23 @@ TEST(TraceBlockMoves, TheDestinationIsDataToo) {
   EXPECT_TRUE(trace.found.empty());
 }
 }  // namespace
+
+// A routine copied to RAM before it runs may still be reached where it
+// stands, or be named by a table of routines: the copy only keeps its
+// address from counting as a routine address, it shows nothing of its bytes.
+//   8000 LD HL,8018 / LD DE,9000 / LD BC,5 / LDIR / LD HL,(9100) / JP (HL)
+//   800F NOP / 8010 DW 8018, 801D, 8022 (a table of three routines) / 8016 DW 0
+//   8018, 801D, 8022: LD A,n / OUT (1),A / RET each
+TEST(TraceBlockMoves, TheSourceStaysCodeWhereATableNamesIt) {
+  const std::vector<std::uint8_t> bytes = bytesOf(
+      "21 18 80 11 00 90 01 05 00 ED B0 2A 00 91 E9 00 18 80 1D 80 22 80 00 00 "
+      "3E 01 D3 01 C9 3E 02 D3 01 C9 3E 03 D3 01 C9");
+  const FlowTrace trace = traceFlow(bytes, ORIGIN, {ORIGIN}, std::vector<bool>(bytes.size()));
+  std::vector<std::uint32_t> found;
+  for (const FoundEntry& entry : trace.found) {
+    EXPECT_EQ(entry.kind, ENTRY_DATA_WORD) << entry.address;
+    found.push_back(entry.address);
+  }
+  EXPECT_EQ(found, (std::vector<std::uint32_t>{0x8018, 0x801D, 0x8022}));
+  EXPECT_EQ(roleText(trace).substr(0x10), "........sisissisissisis");
+}
