@@ -36,10 +36,13 @@ class DataLines {
   void strings(std::uint32_t cur, std::uint32_t n);
   void closeText(std::string& text);
   void bits(std::uint32_t cur, std::uint32_t n, std::uint32_t elementSize);
+  void fill(std::uint32_t cur, std::uint32_t n);
   void startLine(std::uint32_t offset, const char* mnemonic);
   void gap(std::uint32_t first, std::uint32_t last);
   std::uint32_t addressOf(std::uint32_t offset) const { return input_.image.start + offset; }
   bool labelAt(std::uint32_t address) { return useLabelAt(input_.labels, address) != nullptr; }
+  // A data line ends before a byte with a label or a comment of its own.
+  bool lineStartsAt(std::uint32_t address) { return labelAt(address) || input_.comments.at(address); }
 
   const FinalPassInput& input_;
   LineEmitter& emitter_;

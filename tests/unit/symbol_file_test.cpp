@@ -109,7 +109,8 @@ class SymbolFileRead : public testing::Test {
   std::vector<FileRead> filesRead_;
   std::ostringstream console_;
   Console console{console_};
-  SymbolReading reading_{state_, labels_, areas_, filesRead_, console};
+  LineComments comments_;
+  SymbolReading reading_{state_, labels_, areas_, filesRead_, console, comments_};
 };
 
 TEST_F(SymbolFileRead, ConditionalSectionsChooseTheDefinitions) {

@@ -12,6 +12,7 @@
 #include "labels/data_area_kind.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
+#include "symbols/comment_statements.h"
 #include "symbols/symbol_file.h"
 #include "symbols/symbol_file_writer.h"
 
@@ -22,6 +23,7 @@ namespace {
 struct Symbols {
   LabelTable labels;
   DataAreaList dataAreas;
+  LineComments comments;
 };
 
 void addLabel(Symbols& symbols, const char* name, std::uint32_t address, const char* comment = "") {
@@ -116,14 +118,14 @@ class SymbolFileRoundTrip : public testing::Test {
   static Symbols readBack(const Symbols& written) {
     {
       std::ofstream out("symbol.h", std::ios::binary);
-      out << symbolFileText(written.labels, written.dataAreas, "T");
+      out << symbolFileText(written.labels, written.dataAreas, "T") << commentStatementsText(written.comments);
     }
     Symbols read;
     SymbolReaderState state;
     std::vector<FileRead> filesRead;
     std::ostringstream console;
     Console reportTo(console);
-    SymbolReading reading{state, read.labels, read.dataAreas, filesRead, reportTo};
+    SymbolReading reading{state, read.labels, read.dataAreas, filesRead, reportTo, read.comments};
     EXPECT_EQ(readSymbolFile(reading), 1) << console.str();
     return read;
   }
