@@ -159,7 +159,8 @@ void DataLines::bits(std::uint32_t cur, std::uint32_t n, std::uint32_t elementSi
 
 // One DEFS line for each run of one byte value, whatever its length: the
 // count, the value and, as its comment, the addresses it covers. A byte with
-// a label or a comment starts a new run.
+// a label or a comment starts a new run, and so does the first or the one
+// past the last byte of the part shown.
 void DataLines::fill(std::uint32_t cur, std::uint32_t n) {
   const std::vector<std::uint8_t>& data = input_.image.data;
   const std::uint32_t end = cur + n;
@@ -167,7 +168,7 @@ void DataLines::fill(std::uint32_t cur, std::uint32_t n) {
   while (offset < end) {
     const std::uint8_t value = data[offset];
     std::uint32_t runEnd = offset + 1;
-    while (runEnd < end && data[runEnd] == value && !lineStartsAt(addressOf(runEnd))) ++runEnd;
+    while (runEnd < end && data[runEnd] == value && !fillStartsAt(addressOf(runEnd))) ++runEnd;
     startLine(offset, "DEFS");
     line_.length = runEnd - offset;
     for (std::uint32_t i = 0; i < std::min<std::uint32_t>(line_.length, 4); ++i) line_.code[i] = value;

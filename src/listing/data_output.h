@@ -43,6 +43,14 @@ class DataLines {
   bool labelAt(std::uint32_t address) { return useLabelAt(input_.labels, address) != nullptr; }
   // A data line ends before a byte with a label or a comment of its own.
   bool lineStartsAt(std::uint32_t address) { return labelAt(address) || input_.comments.at(address); }
+  // A fill ends where the part of the image shown (--from, --to) does, so
+  // that a part shows the fill of its own bytes.
+  bool fillStartsAt(std::uint32_t address) {
+    const FinalPassOptions& o = input_.options;
+    const bool partEdge = (address == o.shownFirst && address > input_.image.start) ||
+                          (o.shownLast < input_.image.end && address == o.shownLast + 1);
+    return partEdge || lineStartsAt(address);
+  }
 
   const FinalPassInput& input_;
   LineEmitter& emitter_;
