@@ -197,3 +197,31 @@ TEST_F(SymbolFileRoundTrip, EveryKindByItsKeywordAndDefaultLength) {
   }
 }
 }  // namespace
+
+namespace {
+// Comments on addresses come back as they were: the blank after ";" is
+// kept, an empty block line stays a line, and a comment with a ";" stays one.
+TEST_F(SymbolFileRoundTrip, CommentStatementsReadBackUnchanged) {
+  Symbols written;
+  written.comments.addBlockLine(0x8000, " Prints the text at HL.");
+  written.comments.addBlockLine(0x8000, "");
+  written.comments.addBlockLine(0x8000, "  indented");
+  written.comments.addBlockLine(0xC000, "x");
+  written.comments.addEndOfLine(0x8003, " one; two", 79);
+  written.comments.addEndOfLine(0x8000, "", 79);
+  written.comments.addEndOfLine(0x0005, std::string(79, 'c'), 79);
+  EXPECT_EQ(commentStatementsText(written.comments),
+            "\tCOMMENT\t0005H\t;" + std::string(79, 'c') +
+                "\n"
+                "\tBLOCK\t8000H\t; Prints the text at HL.\n"
+                "\tBLOCK\t8000H\t;\n"
+                "\tBLOCK\t8000H\t;  indented\n"
+                "\tCOMMENT\t8000H\t;\n"
+                "\tCOMMENT\t8003H\t; one; two\n"
+                "\tBLOCK\t0C000H\t;x\n");
+  const Symbols read = readBack(written);
+  EXPECT_EQ(read.comments.blocks, written.comments.blocks);
+  EXPECT_EQ(read.comments.endOfLine, written.comments.endOfLine);
+  EXPECT_EQ(commentStatementsText(read.comments), commentStatementsText(written.comments));
+}
+}  // namespace
