@@ -157,18 +157,24 @@ void DataLines::bits(std::uint32_t cur, std::uint32_t n, std::uint32_t elementSi
   }
 }
 
-// One DEFS line for each run of one byte value, whatever its length: the
-// count, the value and, as its comment, the addresses it covers. A byte with
-// a label or a comment starts a new run, and so does the first or the one
-// past the last byte of the part shown.
+// One DEFS line for each run of two or more bytes of one value: the count,
+// the value and, as its comment, the addresses it covers. A byte with a
+// label or a comment starts a new run, and so does the first or the one
+// past the last byte of the part shown. Bytes between the runs are DB lines.
 void DataLines::fill(std::uint32_t cur, std::uint32_t n) {
   const std::vector<std::uint8_t>& data = input_.image.data;
   const std::uint32_t end = cur + n;
+  std::uint32_t single = cur;  // first byte of the bytes that are no run
   std::uint32_t offset = cur;
   while (offset < end) {
     const std::uint8_t value = data[offset];
     std::uint32_t runEnd = offset + 1;
     while (runEnd < end && data[runEnd] == value && !fillStartsAt(addressOf(runEnd))) ++runEnd;
+    if (runEnd - offset < 2) {
+      offset = runEnd;
+      continue;
+    }
+    if (single < offset) bytes(single, offset - 1);
     startLine(offset, "DEFS");
     line_.length = runEnd - offset;
     for (std::uint32_t i = 0; i < std::min<std::uint32_t>(line_.length, 4); ++i) line_.code[i] = value;
@@ -178,7 +184,9 @@ void DataLines::fill(std::uint32_t cur, std::uint32_t n) {
     line_.comment = hexAddress(addressOf(offset)) + "-" + hexAddress(addressOf(runEnd - 1));
     emitter_.emit(LINE_DATA, DATA_FILL, line_);
     offset = runEnd;
+    single = runEnd;
   }
+  if (single < end) bytes(single, end - 1);
 }
 
 void DataLines::area(const DataArea& area, std::uint32_t cur, std::uint32_t n) {
