@@ -46,6 +46,22 @@ const std::vector<E2ECase> annotationCases = {
                        // The runs are fill areas, which a later run reads back as such.
                        {"p.sym", ";[TORV] Z80 DISASSEMBLER Rev 0.15 - SYMBOLS OF [p.bin]\n"
                                  "\tSAF\t8001H,8014H\n\tSA\t8015H,8017H\n\tSAF\t8018H,8027H\n"}}},
+    // A label inside a traced fill (a DAT name is no entry) cuts it in two.
+    {.name = "LabelInsideATracedFillCutsIt",
+     .inputs = {{"p.bin", FILL_PROG}, {"symbol.h", "DAT8008 EQU 8008H\n"}},
+     .args = runWith({"/t"}),
+     .expectedStdout = passConsole("p.bin", 2,
+                                   {.beforeInput = "Read Symbol file.\n",
+                                    .afterInput = "TRACE: 1 code bytes, 39 data bytes, 1 entry points\n"}),
+     .expectedFiles = {{"p.lst", listingFile("p.bin",
+                                             "8000: \t\t\tSTART:\t\n"
+                                             "8000: C9\t\"\xC9\"\t\tRET\t\n"
+                                             "8001: 00000000\t\"    \"\t\tDEFS\t7,000H\t\t\t; 8001H-8007H\n"
+                                             "8008: \t\t\tDAT8008:\n"
+                                             "8008: 00000000\t\"    \"\t\tDEFS\t13,000H\t\t\t; 8008H-8014H\n"
+                                             "8015: 010203\t\"   \"\t\tDB\t001H,002H,003H\n"
+                                             "8018: FFFFFFFF\t\"    \"\t\tDEFS\t16,0FFH\t\t\t; 8018H-8027H\n",
+                                             ADDRESSES, mapList("p.bin", {{"DAT8008", 0x8008}, {"START", 0x8000}}))}}},
     // A declared fill area folds without /t: runs of two or more, cut by a
     // label or a comment; the bytes between are DB lines. Without /t the
     // FFH bytes outside it stay instructions.
