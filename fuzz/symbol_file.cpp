@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<FileRead> filesRead;
   std::ostringstream out;
   Console console(out);
-  SymbolReading reading{state, labels, areas, filesRead, console};
+  LineComments comments;
+  SymbolReading reading{state, labels, areas, filesRead, console, comments};
   readSymbolFile(reading);
   return 0;
 }

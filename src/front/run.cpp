@@ -51,8 +51,9 @@ FinalPassInput finalPassInputOf(Run& run) {
   options.references = o.listReferences;
   options.shownFirst = run.shownFirst;
   options.shownLast = run.shownLast;
-  return FinalPassInput{run.image,   run.labels,     run.dataAreas, run.pass.currentAddress,
-                        run.console, run.filesRead, run.outputs, options,          &run.operandNotes};
+  return FinalPassInput{run.image,   run.labels,    run.dataAreas, run.pass.currentAddress,
+                        run.console, run.filesRead, run.outputs, options,
+                        run.lineComments, &run.operandNotes};
 }
 
 TextLayout textLayoutOf(const Run& run) {

@@ -19,6 +19,7 @@
 #include "labels/flow_notes.h"
 #include "labels/label_table.h"
 #include "labels/operand_notes.h"
+#include "labels/line_comments.h"
 #include "listing/final_pass.h"
 #include "listing/line_writer.h"
 #include "symbols/symbol_reader_state.h"
@@ -35,6 +36,7 @@ struct Run {
   MemoryImage image;
   LabelTable labels;
   DataAreaList dataAreas;
+  LineComments lineComments;  // COMMENT and BLOCK of the symbol file
   LineRecord line;
   SymbolReaderState symbols;
   CrossReference references;  // with /x or /html: who refers to each label

@@ -18,6 +18,7 @@
 #include "listing/source_file.h"
 #include "listing/source_sink.h"
 #include "symbols/note_statements.h"
+#include "symbols/comment_statements.h"
 #include "symbols/symbol_file_writer.h"
 
 namespace {
@@ -57,6 +58,7 @@ bool writeSymbolOutput(Run& run) {
   const LabelTable& labels = run.labels.labelCount != 0 ? run.labels : none;
   out.write(symbolFileText(labels, run.dataAreas,
                            bannerLead() + format("SYMBOLS OF [%s]", escapedName(run.options.sourceName).c_str())));
+  out.write(commentStatementsText(run.lineComments));
   out.write(noteStatementsText(run.labels, run.operandNotes, run.flowNotes));
   if (!out.close()) {
     say(run, "File Write Error.\n");

@@ -25,6 +25,7 @@ void resetRunState(Run& run) {
   run.pass = PassState{};
   run.labels.clear();
   run.dataAreas.clear();
+  run.lineComments.clear();
   run.symbols.reset();
   run.filesRead.clear();
   run.outputs.clear();
@@ -144,7 +145,7 @@ SequenceResult runSequence(Run& run) {
   resetRunState(run);
 
   if (outputFormatRow(o.outputFormat).readsSymbolFile && o.readSymbols) {
-    SymbolReading reading{run.symbols, run.labels, run.dataAreas, run.filesRead, run.console};
+    SymbolReading reading{run.symbols, run.labels, run.dataAreas, run.filesRead, run.console, run.lineComments};
     reading.chosenFile = o.symbolFileChoice;
     reading.operandNotes = &run.operandNotes;
     reading.flowNotes = &run.flowNotes;

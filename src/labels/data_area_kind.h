@@ -12,6 +12,7 @@ enum DataAreaKind : std::uint8_t {
   AREA_WORDS = 1,   // SAW: DW lines of words
   AREA_STRING = 2,  // SAS: quoted text where the bytes allow it
   AREA_BITS = 3,    // SAB: one bit pattern per line, or a bitmap with /img
+  AREA_FILL = 4,    // SAF: each run of one byte value as one fill statement
   AREA_KIND_COUNT,
 };
 
@@ -27,6 +28,7 @@ inline constexpr DataAreaKindRow DATA_AREA_KINDS[] = {
     {AREA_WORDS, "SAW", 2},
     {AREA_STRING, "SAS", 1},
     {AREA_BITS, "SAB", 1},
+    {AREA_FILL, "SAF", 1},
 };
 
 constexpr bool dataAreaKindsFollowTheEnum() {

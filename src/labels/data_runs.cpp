@@ -12,8 +12,9 @@ void appendArea(std::vector<DataArea>& out, DataAreaKind kind, std::uint32_t sta
   if (length != 0) out.push_back(DataArea{kind, start, length, 0});
 }
 
-// Splits one run of data bytes into text areas and the byte areas between.
-void splitRun(const std::vector<std::uint8_t>& bytes, std::uint32_t start, std::size_t first, std::size_t end,
+// Splits one run of data bytes without fill into text areas and the byte
+// areas between.
+void splitText(const std::vector<std::uint8_t>& bytes, std::uint32_t start, std::size_t first, std::size_t end,
               std::vector<DataArea>& out) {
   std::size_t pending = first;  // first byte not yet in an area
   std::size_t i = first;
@@ -32,6 +33,25 @@ void splitRun(const std::vector<std::uint8_t>& bytes, std::uint32_t start, std::
     i = textEnd;
   }
   appendArea(out, AREA_BYTES, start + static_cast<std::uint32_t>(pending), static_cast<std::uint32_t>(end - pending));
+}
+
+// Splits one run of data bytes into fill areas and, between them, text and
+// byte areas. Fill goes first: sixteen blanks are padding more than words.
+void splitRun(const std::vector<std::uint8_t>& bytes, std::uint32_t start, std::size_t first, std::size_t end,
+              std::vector<DataArea>& out) {
+  std::size_t pending = first;
+  std::size_t i = first;
+  while (i < end) {
+    std::size_t same = i + 1;
+    while (same < end && bytes[same] == bytes[i]) ++same;
+    if (same - i >= MIN_FILL_RUN) {
+      splitText(bytes, start, pending, i, out);
+      appendArea(out, AREA_FILL, start + static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(same - i));
+      pending = same;
+    }
+    i = same;
+  }
+  splitText(bytes, start, pending, end, out);
 }
 }  // namespace
 

@@ -132,7 +132,7 @@ void DataLines::strings(std::uint32_t cur, std::uint32_t n) {
       open = true;
     }
     text.push_back(static_cast<char>(byte));
-    if (labelAt(addressOf(offset + 1)) || text.size() == MAX_TEXT_BYTES) {
+    if (lineStartsAt(addressOf(offset + 1)) || text.size() == MAX_TEXT_BYTES) {
       closeText(text);
       open = false;
     }
@@ -157,6 +157,38 @@ void DataLines::bits(std::uint32_t cur, std::uint32_t n, std::uint32_t elementSi
   }
 }
 
+// One DEFS line for each run of two or more bytes of one value: the count,
+// the value and, as its comment, the addresses it covers. A byte with a
+// label or a comment starts a new run, and so does the first or the one
+// past the last byte of the part shown. Bytes between the runs are DB lines.
+void DataLines::fill(std::uint32_t cur, std::uint32_t n) {
+  const std::vector<std::uint8_t>& data = input_.image.data;
+  const std::uint32_t end = cur + n;
+  std::uint32_t single = cur;  // first byte of the bytes that are no run
+  std::uint32_t offset = cur;
+  while (offset < end) {
+    const std::uint8_t value = data[offset];
+    std::uint32_t runEnd = offset + 1;
+    while (runEnd < end && data[runEnd] == value && !fillStartsAt(addressOf(runEnd))) ++runEnd;
+    if (runEnd - offset < 2) {
+      offset = runEnd;
+      continue;
+    }
+    if (single < offset) bytes(single, offset - 1);
+    startLine(offset, "DEFS");
+    line_.length = runEnd - offset;
+    for (std::uint32_t i = 0; i < std::min<std::uint32_t>(line_.length, 4); ++i) line_.code[i] = value;
+    line_.operand1 = format("%u", line_.length);
+    line_.operand2 = ",";
+    appendByteNumber(line_.operand2, value);  // "%03XH"
+    line_.comment = hexAddress(addressOf(offset)) + "-" + hexAddress(addressOf(runEnd - 1));
+    emitter_.emit(LINE_DATA, DATA_FILL, line_);
+    offset = runEnd;
+    single = runEnd;
+  }
+  if (single < end) bytes(single, end - 1);
+}
+
 void DataLines::area(const DataArea& area, std::uint32_t cur, std::uint32_t n) {
   switch (area.kind) {
     case AREA_BYTES:
@@ -170,6 +202,9 @@ void DataLines::area(const DataArea& area, std::uint32_t cur, std::uint32_t n) {
       break;
     case AREA_BITS:
       bits(cur, n, area.elementSize);
+      break;
+    case AREA_FILL:
+      fill(cur, n);
       break;
     case AREA_KIND_COUNT:  // no kind: named so that -Wswitch names any kind left out above
       break;
@@ -198,7 +233,7 @@ void DataLines::bytes(std::uint32_t first, std::uint32_t last, DataLineKind kind
     appendByteNumber(line_.operand1, image.data[i]);  // "%03XH"
     line_.length = 1;
     ++i;
-    while (line_.length < 4 && i <= last && !labelAt(addressOf(i))) {
+    while (line_.length < 4 && i <= last && !lineStartsAt(addressOf(i))) {
       line_.code[line_.length] = image.data[i];
       std::string& operand = line_.operand(static_cast<int>(line_.length));
       operand.push_back(',');

@@ -36,10 +36,21 @@ class DataLines {
   void strings(std::uint32_t cur, std::uint32_t n);
   void closeText(std::string& text);
   void bits(std::uint32_t cur, std::uint32_t n, std::uint32_t elementSize);
+  void fill(std::uint32_t cur, std::uint32_t n);
   void startLine(std::uint32_t offset, const char* mnemonic);
   void gap(std::uint32_t first, std::uint32_t last);
   std::uint32_t addressOf(std::uint32_t offset) const { return input_.image.start + offset; }
   bool labelAt(std::uint32_t address) { return useLabelAt(input_.labels, address) != nullptr; }
+  // A data line ends before a byte with a label or a comment of its own.
+  bool lineStartsAt(std::uint32_t address) { return labelAt(address) || input_.comments.at(address); }
+  // A fill ends where the part of the image shown (--from, --to) does, so
+  // that a part shows the fill of its own bytes.
+  bool fillStartsAt(std::uint32_t address) {
+    const FinalPassOptions& o = input_.options;
+    const bool partEdge = (address == o.shownFirst && address > input_.image.start) ||
+                          (o.shownLast < input_.image.end && address == o.shownLast + 1);
+    return partEdge || lineStartsAt(address);
+  }
 
   const FinalPassInput& input_;
   LineEmitter& emitter_;

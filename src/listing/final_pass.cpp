@@ -1,5 +1,6 @@
 #include "listing/final_pass.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -170,6 +171,41 @@ void handDecodedLine(const FinalPassInput& input, const LineRecord& line, const 
 }  // namespace
 
 void LineEmitter::emit(ListingLineKind kind, DataLineKind data, const LineRecord& record) {
+  if (comments_ != nullptr && !comments_->empty()) {
+    emitCommented(kind, data, record);
+    return;
+  }
+  emitLines(kind, data, record);
+}
+
+void LineEmitter::emitCommented(ListingLineKind kind, DataLineKind data, const LineRecord& record) {
+  // The bytes the line stands for; an INCBIN line (no bytes) for its first.
+  const std::uint64_t first = record.address;
+  const std::uint64_t end = first + std::max<std::uint32_t>(record.length, 1);
+  const auto blocks = comments_->blocks.lower_bound(record.address);
+  for (auto it = blocks; it != comments_->blocks.end() && it->first < end; ++it) {
+    for (const std::string& text : it->second) sink_.line(ListingLine{LINE_COMMENT, DATA_NONE, record, text});
+  }
+  const auto eol = comments_->endOfLine.lower_bound(record.address);
+  if (eol == comments_->endOfLine.end() || eol->first >= end || kind == LINE_GAP) {
+    emitLines(kind, data, record);
+    return;
+  }
+  // The symbol file's comment takes the place of the line's own, except
+  // what must not be lost: the instruction that bytes stand for, the range
+  // of a fill.
+  commented_ = record;
+  std::string text;
+  for (auto it = eol; it != comments_->endOfLine.end() && it->first < end; ++it) {
+    if (!text.empty()) text += ';';
+    text += it->second;
+  }
+  const bool keepOwn = data == DATA_INSTRUCTION_BYTES || data == DATA_FILL;
+  commented_.comment = keepOwn && !record.comment.empty() ? record.comment + " ;" + text : text;
+  emitLines(kind, data, commented_);
+}
+
+void LineEmitter::emitLines(ListingLineKind kind, DataLineKind data, const LineRecord& record) {
   if (!record.label.empty()) {
     // The label line stands where its label does: found there, not by name.
     const long entry = labels_.firstNamedAt(record.label, record.address);
@@ -183,7 +219,7 @@ void LineEmitter::emit(ListingLineKind kind, DataLineKind data, const LineRecord
 void walkFinalPass(const FinalPassInput& input, LineSink& sink) {
   const MemoryImage& image = input.image;
   const FinalPassOptions& o = input.options;
-  LineEmitter emitter(sink, input.labels, o.references);
+  LineEmitter emitter(sink, input.labels, o.references, &input.comments);
   DataLines data(input, emitter);
   sink.begin();
   const std::uint32_t startOffset = input.startAddress - image.start;

@@ -11,6 +11,7 @@
 #include "image/memory_image.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
+#include "labels/line_comments.h"
 #include "listing/line_sink.h"
 #include "listing/source_syntax.h"
 
@@ -43,22 +44,30 @@ struct FinalPassInput {
   // fails the run.
   OutputRegister& outputs;
   FinalPassOptions options;
+  // The symbol file's comments on addresses, shown on and above the lines.
+  const LineComments& comments;
   // How single operands are written whatever their value names; none when nullptr.
   const OperandNotes* operands = nullptr;
 };
 
-// Turns a record into the lines a sink receives: the label line and its
-// reference line in front of a labelled statement.
+// Turns a record into the lines a sink receives: the block comment lines,
+// the label line and its reference line in front of a labelled statement;
+// with `comments`, the statement carries the comment on any of its bytes.
 class LineEmitter {
  public:
-  LineEmitter(LineSink& sink, const LabelTable& labels, bool references)
-      : sink_(sink), labels_(labels), references_(references) {}
+  LineEmitter(LineSink& sink, const LabelTable& labels, bool references, const LineComments* comments = nullptr)
+      : sink_(sink), labels_(labels), references_(references), comments_(comments) {}
   void emit(ListingLineKind kind, DataLineKind data, const LineRecord& record);
 
  private:
+  // emit() for a line that a comment of the symbol file falls on.
+  [[gnu::noinline]] void emitCommented(ListingLineKind kind, DataLineKind data, const LineRecord& record);
+  void emitLines(ListingLineKind kind, DataLineKind data, const LineRecord& record);
   LineSink& sink_;
   const LabelTable& labels_;
   bool references_;
+  const LineComments* comments_;
+  LineRecord commented_;  // the statement with the symbol file's comment
 };
 
 // Hands on only the lines that begin within first..last (addresses), with

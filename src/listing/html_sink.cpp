@@ -63,6 +63,7 @@ MapKind mapKindOf(const ListingLine& line) {
       return MAP_GAP;
     case LINE_LABEL:
     case LINE_REFERENCES:
+    case LINE_COMMENT:
     case LINE_DATA:
       break;
   }
@@ -78,6 +79,7 @@ MapKind mapKindOf(const ListingLine& line) {
       return MAP_BITMAP;
     case DATA_NONE:
     case DATA_BYTES:
+    case DATA_FILL:
       break;
   }
   return MAP_BYTES;
@@ -194,6 +196,14 @@ void HtmlSink::addLabelRow(const ListingLine& line) {
   if (references_ != nullptr) pending_.push_back({rows_.size(), REFERENCES, nameIndex(name)});
 }
 
+// A line of a block comment, across the row as the listing writes it.
+void HtmlSink::addCommentRow(const ListingLine& line) {
+  startRow(line.record.address, "comment");
+  rows_ += "<td colspan=\"6\" class=\"comment\">";
+  addComment(line.labelComment);
+  rows_ += '\n';
+}
+
 void HtmlSink::addStatementRow(const ListingLine& line) {
   const LineRecord& record = line.record;
   startRow(record.address, nullptr);
@@ -270,6 +280,9 @@ void HtmlSink::line(const ListingLine& line) {
       return;
     case LINE_REFERENCES:
       return;  // every label row gets its references, with /x or without
+    case LINE_COMMENT:
+      addCommentRow(line);
+      return;
     case LINE_GAP:
       addGapRow(line.record);
       noteMap(line);

@@ -61,6 +61,7 @@ class HtmlSink : public LineSink {
   void addComment(std::string_view comment);
   void addLabelRow(const ListingLine& line);
   void addStatementRow(const ListingLine& line);
+  void addCommentRow(const ListingLine& line);
   void addGapRow(const LineRecord& record);
   void addPictureRow(std::uint32_t address, bool extracted);
   void noteMap(const ListingLine& line);

@@ -7,7 +7,8 @@
 //
 // A labelled statement arrives as up to three lines over the same record:
 // LINE_LABEL, then LINE_REFERENCES (with /x only), then the statement
-// itself, which still carries the label in record.label.
+// itself, which still carries the label in record.label. The symbol file's
+// block comments on its bytes come first, as LINE_COMMENT lines.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ enum ListingLineKind : std::uint8_t {
   LINE_DATA,
   // Bytes never loaded: record.address and record.length of them.
   LINE_GAP,
+  // One line of a block comment of the symbol file (BLOCK), above the lines
+  // of record.address: labelComment holds its text, as written after ";".
+  LINE_COMMENT,
 };
 
 enum DataLineKind : std::uint8_t {
@@ -44,13 +48,17 @@ enum DataLineKind : std::uint8_t {
   DATA_TEXT,    // DB "..." of a text area; listing continuation lines have no mnemonic
   DATA_BITS,    // DB of binary digits, one byte of a bit-pattern area
   DATA_BITMAP,  // INCBIN of a bit-pattern area extracted as a file (record.length 0)
+  // A run of one byte value, record.length bytes of record.code[0]: DEFS
+  // with the count in operand1 and ",value" in operand2.
+  DATA_FILL,
 };
 
 struct ListingLine {
   ListingLineKind kind;
   DataLineKind data;          // DATA_NONE unless kind is LINE_DATA
   const LineRecord& record;   // address, bytes, label, mnemonic, operands, comment, target
-  // LINE_LABEL: the label's comment; empty when it has none, and on other lines.
+  // LINE_LABEL: the label's comment; empty when it has none. LINE_COMMENT:
+  // the comment line's text. Empty on other lines.
   std::string_view labelComment;
   // LINE_LABEL and LINE_REFERENCES: the entry in the pass's label table of
   // the first label of record.label's name (the one names lead to); -1 when

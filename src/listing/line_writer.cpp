@@ -258,6 +258,35 @@ void writeStatementLine(LineText& out, const LineRecord& line, LineLayout layout
   out.add('\n');
 }
 
+// A line of a block comment: ";" and the text as the symbol file holds it,
+// in the listing behind the address where a label would stand.
+void writeCommentLine(LineText& out, const LineRecord& line, std::string_view text, LineLayout layout, bool tabs) {
+  if (layout == LAYOUT_LISTING) {
+    writeAddressField(out, line.address);
+    out.add(tabs ? std::string_view("\t\t\t") : BLANKS14);
+  }
+  out.add(';');
+  out.add(text);
+  out.add('\n');
+}
+
+// sdasz80 has no statement that fills with a value other than 0 (.ds
+// leaves a hole that the linker's image fills with zeros): the value is
+// repeated instead, the count on the .rept line, which takes the comments.
+void writeSdasFill(LineText& out, const LineRecord& line, LineLayout layout, bool tabs) {
+  LineRecord rept = line;  // the count is decimal, which sdasz80 reads as such
+  rept.mnemonic = ".rept";
+  rept.operand2.clear();
+  writeStatementLine(out, rept, layout, tabs);
+  LineRecord value;
+  value.mnemonic = ".db";
+  value.operand1 = sdasLine(line).operand2.substr(1);  // ",0x00" without its comma
+  writeStatementLine(out, value, LAYOUT_SOURCE, tabs);
+  value.mnemonic = ".endm";
+  value.operand1.clear();
+  writeStatementLine(out, value, LAYOUT_SOURCE, tabs);
+}
+
 // "; %s-%s not loaded (%u bytes)", then in source what moves the assembler
 // past the gap.
 void writeGapLine(LineText& out, std::uint32_t first, std::uint32_t last, const TextLayout& layout) {
@@ -316,9 +345,14 @@ void TextLineSink::otherLine(const ListingLine& line) {
       case LINE_GAP:
         writeGapLine(out, record.address, record.address + record.length - 1, layout_);
         break;
+      case LINE_COMMENT:
+        writeCommentLine(out, record, line.labelComment, layout_.layout, layout_.tabs);
+        break;
       case LINE_INSTRUCTION:
       case LINE_DATA:
-        if (layout_.layout != LAYOUT_LISTING && layout_.syntax == SYNTAX_SDAS) {
+        if (layout_.layout != LAYOUT_LISTING && layout_.syntax == SYNTAX_SDAS && line.data == DATA_FILL) {
+          writeSdasFill(out, record, layout_.layout, layout_.tabs);
+        } else if (layout_.layout != LAYOUT_LISTING && layout_.syntax == SYNTAX_SDAS) {
           writeStatementLine(out, sdasLine(record), layout_.layout, layout_.tabs);
         } else {
           writeStatementLine(out, record, layout_.layout, layout_.tabs,

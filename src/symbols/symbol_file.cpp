@@ -16,6 +16,7 @@
 #include "labels/data_area_kind.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
+#include "symbols/comment_statements.h"
 #include "symbols/expression.h"
 #include "symbols/note_statements.h"
 #include "symbols/status.h"
@@ -269,6 +270,7 @@ int processLine(SymbolReading& reader, const std::string& text) {
   if (startsWith(keyword, "SA") && keyword.size() <= 3) return dataAreaStatement(reader, keyword, text);
   if (startsWith(keyword, "#INCLUDE")) return includeStatement(reader);
   if (const int r = noteStatement(reader, keyword); r != NOT_A_NOTE) return r;
+  if (const StatementReader read = commentStatementReader(keyword)) return read(reader);
   if (!line.operand1.empty() && directiveCode(keyword) == STATUS_OPERATION_TYPE_MISMATCH) {
     noteIgnoredLine(reader, text);
   }

@@ -8,18 +8,21 @@
 #include "labels/flow_notes.h"
 #include "labels/label_table.h"
 #include "labels/operand_notes.h"
+#include "labels/line_comments.h"
 #include "symbols/symbol_line.h"
 #include "symbols/symbol_reader_state.h"
 
 // What reading the symbol file works on: the reader's own state, the labels
 // and data areas it defines, the list of files read (the symbol file and
-// every include are added) and the console; `line` is the line at hand.
+// every include are added), the console and the comments it puts on
+// addresses; `line` is the line at hand.
 struct SymbolReading {
   SymbolReaderState& state;
   LabelTable& labels;
   DataAreaList& areas;
   std::vector<FileRead>& filesRead;
   Console& console;
+  LineComments& comments;
   SymbolLine line{};
   // The symbol file the user named (--symbols), which must then exist;
   // empty for "symbol.h", read only when it exists.

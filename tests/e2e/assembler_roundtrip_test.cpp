@@ -69,8 +69,21 @@ struct Image {
   const char* address;
   const char* exec;
   const char* symbols;  // symbol.h, empty for none
+  // Random images: stretches of one value at every 1000H, which the
+  // trace's data and a fill area write as DEFS (sdasz80: .rept).
+  bool withFill = false;
 };
 void PrintTo(const Image& c, std::ostream* os) { *os << c.name; }
+
+// From 0x100 bytes into each 4 KB on, a stretch of 0x40 bytes of the page's
+// number (00H, 10H, ..., F0H), one of 0x11 bytes of FFH and one of 2 bytes.
+void addFill(Bytes& image) {
+  for (std::size_t page = 0; page + 0x200 <= image.size(); page += 0x1000) {
+    std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(page + 0x100), 0x40, static_cast<char>(page >> 8));
+    std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(page + 0x150), 0x11, '\xFF');
+    std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(page + 0x170), 2, '\x55');
+  }
+}
 
 class OtherAssemblerRoundTrip : public testing::TestWithParam<Image> {};
 
@@ -84,6 +97,7 @@ TEST_P(OtherAssemblerRoundTrip, SourceAssemblesIntoTheSameBytes) {
     std::mt19937 random(c.seed);
     image.assign(0x10000, '\0');
     for (char& b : image) b = static_cast<char>(random() & 0xFF);
+    if (c.withFill) addFill(image);
   }
   ASSERT_FALSE(image.empty());
   ScratchDir dir;
@@ -95,6 +109,10 @@ TEST_P(OtherAssemblerRoundTrip, SourceAssemblesIntoTheSameBytes) {
       args.insert(args.end(), mode.begin(), mode.end());
       SCOPED_TRACE(std::string(assembler.name) + " " + mode[0] + " " + mode[1]);
       EXPECT_TRUE(assemble(dir, assembler, args, c.start) == image);
+      if (c.withFill) {
+        const char* fill = std::string(assembler.name) == "sdasz80" ? "\t.rept\t" : "\tDEFS\t";
+        EXPECT_NE(dir.read("p.s").find(fill), std::string::npos);
+      }
     }
   }
 }
@@ -114,7 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Image{"OpenseAtC000", "/usr/share/spectrum-roms/opense.rom", 0, 0xC000, "0C000H", "0C000H", ""},
                     Image{"Random64KFirst", "", 21, 0, "0", "0", ""},
                     Image{"Random64KSecond", "", 22, 0, "0", "0", ""},
-                    Image{"Random64KThird", "", 23, 0, "0", "0100H", ""}),
+                    Image{"Random64KThird", "", 23, 0, "0", "0100H", ""},
+                    // Fill found by the trace, and declared: a fill area over
+                    // fill, random bytes and a label inside.
+                    Image{"Random64KWithFill", "", 24, 0, "0", "0", "SAF 3100H,31FFH\nIN SAF 5000H,50FFH\nX EQU 5120H\n", true}),
     [](const testing::TestParamInfo<Image>& info) { return std::string(info.param.name); });
 
 // What the symbol file brings into the source: equates outside the image,

@@ -1,5 +1,6 @@
 // Assembler source written by torvdis must assemble (with pasmo) back into
 // exactly the bytes it was disassembled from.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,9 @@ struct RandomImage {
   std::uint32_t seed;
   std::uint32_t start;
   std::size_t size;
+  // From 0x100 bytes into each 4 KB on, 0x40 bytes of one value and 0x11 of
+  // FFH: fill that the trace writes as DEFS.
+  bool withFill = false;
 };
 void PrintTo(const RandomImage& c, std::ostream* os) { *os << c.name; }
 
@@ -40,8 +44,13 @@ TEST_P(RandomRoundTrip, SourceAssemblesIntoTheSameBytes) {
   std::mt19937 random(c.seed);
   Bytes image(c.size, '\0');
   for (char& b : image) b = static_cast<char>(random() & 0xFF);
+  for (std::size_t page = 0; c.withFill && page + 0x200 <= image.size(); page += 0x1000) {
+    std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(page + 0x100), 0x40, static_cast<char>(page >> 8));
+    std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(page + 0x150), 0x11, '\xFF');
+  }
   ScratchDir dir;
   dir.write("p.bin", image);
+  if (c.withFill) dir.write("symbol.h", "SAF 0F00H,0FFFH\n");
   char address[8];
   std::snprintf(address, sizeof address, "%05XH", c.start);
   // Traced, the same bytes are mostly data between a few paths of code.
@@ -51,13 +60,15 @@ TEST_P(RandomRoundTrip, SourceAssemblesIntoTheSameBytes) {
     args.insert(args.end(), mode.begin(), mode.end());
     SCOPED_TRACE(args.back());
     EXPECT_TRUE(roundTrip(dir, args) == image);
+    if (c.withFill) EXPECT_NE(dir.read("p.s").find("\tDEFS\t"), std::string::npos);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pasmo, RandomRoundTrip,
                          testing::Values(RandomImage{"Full64KAt0000", 1, 0x0000, 0x10000},
                                          RandomImage{"FourKAt8000", 3, 0x8000, 0x1000},
-                                         RandomImage{"FiveKAtC000", 4, 0xC000, 0x1400}),
+                                         RandomImage{"FiveKAtC000", 4, 0xC000, 0x1400},
+                                         RandomImage{"FillAt0000", 5, 0x0000, 0x4000, true}),
                          [](const testing::TestParamInfo<RandomImage>& info) { return std::string(info.param.name); });
 
 // Every reserved word as a symbol-file name, each used by the program:

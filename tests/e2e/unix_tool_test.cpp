@@ -146,7 +146,7 @@ TEST(AddressRange, ListingHoldsThePartOfTheWholeListing) {
   ASSERT_EQ(whole.status, 0);
   const std::string full = dir.read("whole.lst");
   for (const auto& [first, last] : {std::pair{0x100u, 0x1FFu}, std::pair{0x103u, 0x2000u}, std::pair{0u, 0x10u},
-                                    std::pair{0x7F00u, 0x7FFFu}}) {
+                                    std::pair{0x7E14u, 0x7FFFu}}) {
     const std::string from = std::to_string(first);
     const std::string to = std::to_string(last);
     const RunResult part =
@@ -160,6 +160,11 @@ TEST(AddressRange, ListingHoldsThePartOfTheWholeListing) {
     // The map list is the whole run's.
     EXPECT_EQ(listing.substr(listing.find("MAP LIST")), full.substr(full.find("MAP LIST")));
   }
+  // A fill that begins before the part shows as the fill of the part's bytes.
+  const RunResult part = runTorvdis(dir.path(), {"cbios.rom", "/adr", "0", "/t", "--from", "7F00H", "-o", "part.lst"});
+  ASSERT_EQ(part.status, 0) << part.output;
+  EXPECT_EQ(linesWithin(dir.read("part.lst"), 0, 0xFFFF),
+            std::vector<std::string>{"7F00: 00000000\t\"    \"\t\tDEFS\t256,000H\t\t; 7F00H-7FFFH"});
 }
 
 // The page of a part shows the part's rows; every link leads to one of them.

@@ -17,7 +17,7 @@ struct Case {
   std::vector<DataArea> expected;
 };
 
-TEST(DataRuns, UnreachedRunsBecomeTextAndByteAreas) {
+TEST(DataRuns, UnreachedRunsBecomeFillTextAndByteAreas) {
   const Case cases[] = {
       {"all code", "ABCDEF", "cccccc", {}},
       {"a text run between code", "xHELLO.y", "c      c",
@@ -30,6 +30,16 @@ TEST(DataRuns, UnreachedRunsBecomeTextAndByteAreas) {
       {"graphic bytes are no plain text", "AB\xC1\xC2", "    ", {{AREA_BYTES, 0x8000, 4, 0}}},
       {"code splits runs", "TEXTxTEXT", "    c    ",
        {{AREA_STRING, 0x8000, 4, 0}, {AREA_STRING, 0x8005, 4, 0}}},
+      {"sixteen equal bytes are fill", "x................y", "c                c", {{AREA_FILL, 0x8001, 16, 0}}},
+      {"fifteen are not", "x...............y", "c               c", {{AREA_BYTES, 0x8001, 15, 0}}},
+      {"fill between bytes and text", "AB................HELLO", "                       ",
+       {{AREA_BYTES, 0x8000, 2, 0}, {AREA_FILL, 0x8002, 16, 0}, {AREA_STRING, 0x8012, 5, 0}}},
+      {"printable fill is fill, not text", "X================", "                 ",
+       {{AREA_BYTES, 0x8000, 1, 0}, {AREA_FILL, 0x8001, 16, 0}}},
+      {"two fills of different values", "................AAAAAAAAAAAAAAAA", std::string(32, ' '),
+       {{AREA_FILL, 0x8000, 16, 0}, {AREA_FILL, 0x8010, 16, 0}}},
+      {"code splits a fill", "........c........", "        c        ",
+       {{AREA_BYTES, 0x8000, 8, 0}, {AREA_BYTES, 0x8009, 8, 0}}},
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bytes;

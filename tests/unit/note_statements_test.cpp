@@ -39,7 +39,7 @@ class NoteStatements : public testing::Test {
     operands_ = OperandNotes{};
     flow_ = FlowNotes{};
     console_.str("");
-    SymbolReading reading{state_, labels_, areas_, filesRead_, console};
+    SymbolReading reading{state_, labels_, areas_, filesRead_, console, comments_};
     reading.operandNotes = &operands_;
     reading.flowNotes = &flow_;
     return readSymbolFile(reading);
@@ -56,6 +56,7 @@ class NoteStatements : public testing::Test {
   Console console{console_};
   OperandNotes operands_;
   FlowNotes flow_;
+  LineComments comments_;
 };
 
 struct Reads {

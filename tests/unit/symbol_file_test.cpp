@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "common/text_format.h"
 #include "labels/label_table.h"
 #include "symbols/status.h"
 #include "symbols/symbol_file.h"
@@ -109,7 +111,8 @@ class SymbolFileRead : public testing::Test {
   std::vector<FileRead> filesRead_;
   std::ostringstream console_;
   Console console{console_};
-  SymbolReading reading_{state_, labels_, areas_, filesRead_, console};
+  LineComments comments_;
+  SymbolReading reading_{state_, labels_, areas_, filesRead_, console, comments_};
 };
 
 TEST_F(SymbolFileRead, ConditionalSectionsChooseTheDefinitions) {
@@ -154,6 +157,48 @@ TEST_F(SymbolFileRead, StatementsFillLabelsAndAreas) {
   EXPECT_EQ(areas_.entries[2].kind, AREA_STRING);
   EXPECT_EQ(areas_.entries[2].length, 0x10u);
   EXPECT_EQ(labels_.labelCount, 3u);
+}
+
+TEST_F(SymbolFileRead, CommentStatementsCommentAnyAddress) {
+  write("symbol.h",
+        "MSG EQU 8010H\n"
+        "comment 8003H ; count down\n"
+        "BLOCK MSG ; The message.\n"
+        "BLOCK MSG ;\n"
+        "Block MSG+0 ; Ends at 0.\n"
+        "COMMENT MSG+5 ;end\n"
+        "COMMENT 8003H ; again\n"
+        "FILL SAF 8020H,802FH\n");
+  EXPECT_EQ(readSymbolFile(reading_), 1) << console_.str();
+  EXPECT_EQ(comments_.endOfLine, (std::map<std::uint32_t, std::string>{{0x8003, " count down; again"}, {0x8015, "end"}}));
+  EXPECT_EQ(comments_.blocks,
+            (std::map<std::uint32_t, std::vector<std::string>>{{0x8010, {" The message.", "", " Ends at 0."}}}));
+  ASSERT_EQ(areas_.entries.size(), 1u);
+  EXPECT_EQ(areas_.entries[0].kind, AREA_FILL);
+  EXPECT_EQ(areas_.entries[0].length, 16u);
+}
+
+TEST_F(SymbolFileRead, CommentStatementsReportTheirFaults) {
+  const struct {
+    const char* line;
+    int code;
+  } cases[] = {
+      {"COMMENT ; no address", STATUS_ILLEGAL_OPERAND},
+      {"BLOCK 8000H,8001H ; two", STATUS_ILLEGAL_OPERAND},
+      {"COMMENT NOWHERE ; undefined", STATUS_UNDEFINED_LABEL},
+      {"HERE: BLOCK 8000H ; a label", STATUS_OPERATION_TYPE_MISMATCH},
+      {"COMMENT 8000H+ ; a bad value", STATUS_LABEL_TYPE_MISMATCH},
+  };
+  for (const auto& c : cases) {
+    write("symbol.h", std::string(c.line) + "\n");
+    console_.str("");
+    comments_.clear();
+    EXPECT_EQ(readSymbolFile(reading_), c.code) << c.line;
+    EXPECT_NE(console_.str().find(format("ERROR CODE:%03d", c.code)), std::string::npos) << console_.str();
+    EXPECT_NE(console_.str().find(std::string(" ") + c.line + "\n  symbol.h line 1\n"), std::string::npos)
+        << console_.str();
+    EXPECT_TRUE(comments_.empty()) << c.line;
+  }
 }
 
 TEST_F(SymbolFileRead, IncludeCycleClosesEveryFile) {

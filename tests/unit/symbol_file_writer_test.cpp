@@ -12,6 +12,7 @@
 #include "labels/data_area_kind.h"
 #include "labels/data_areas.h"
 #include "labels/label_table.h"
+#include "symbols/comment_statements.h"
 #include "symbols/symbol_file.h"
 #include "symbols/symbol_file_writer.h"
 
@@ -22,6 +23,7 @@ namespace {
 struct Symbols {
   LabelTable labels;
   DataAreaList dataAreas;
+  LineComments comments;
 };
 
 void addLabel(Symbols& symbols, const char* name, std::uint32_t address, const char* comment = "") {
@@ -116,14 +118,14 @@ class SymbolFileRoundTrip : public testing::Test {
   static Symbols readBack(const Symbols& written) {
     {
       std::ofstream out("symbol.h", std::ios::binary);
-      out << symbolFileText(written.labels, written.dataAreas, "T");
+      out << symbolFileText(written.labels, written.dataAreas, "T") << commentStatementsText(written.comments);
     }
     Symbols read;
     SymbolReaderState state;
     std::vector<FileRead> filesRead;
     std::ostringstream console;
     Console reportTo(console);
-    SymbolReading reading{state, read.labels, read.dataAreas, filesRead, reportTo};
+    SymbolReading reading{state, read.labels, read.dataAreas, filesRead, reportTo, read.comments};
     EXPECT_EQ(readSymbolFile(reading), 1) << console.str();
     return read;
   }
@@ -193,5 +195,33 @@ TEST_F(SymbolFileRoundTrip, EveryKindByItsKeywordAndDefaultLength) {
     EXPECT_EQ(read.dataAreas.entries[k].kind, written.dataAreas.entries[k].kind) << k;
     EXPECT_EQ(read.dataAreas.entries[k].length, written.dataAreas.entries[k].length) << k;
   }
+}
+}  // namespace
+
+namespace {
+// Comments on addresses come back as they were: the blank after ";" is
+// kept, an empty block line stays a line, and a comment with a ";" stays one.
+TEST_F(SymbolFileRoundTrip, CommentStatementsReadBackUnchanged) {
+  Symbols written;
+  written.comments.addBlockLine(0x8000, " Prints the text at HL.");
+  written.comments.addBlockLine(0x8000, "");
+  written.comments.addBlockLine(0x8000, "  indented");
+  written.comments.addBlockLine(0xC000, "x");
+  written.comments.addEndOfLine(0x8003, " one; two", 79);
+  written.comments.addEndOfLine(0x8000, "", 79);
+  written.comments.addEndOfLine(0x0005, std::string(79, 'c'), 79);
+  EXPECT_EQ(commentStatementsText(written.comments),
+            "\tCOMMENT\t0005H\t;" + std::string(79, 'c') +
+                "\n"
+                "\tBLOCK\t8000H\t; Prints the text at HL.\n"
+                "\tBLOCK\t8000H\t;\n"
+                "\tBLOCK\t8000H\t;  indented\n"
+                "\tCOMMENT\t8000H\t;\n"
+                "\tCOMMENT\t8003H\t; one; two\n"
+                "\tBLOCK\t0C000H\t;x\n");
+  const Symbols read = readBack(written);
+  EXPECT_EQ(read.comments.blocks, written.comments.blocks);
+  EXPECT_EQ(read.comments.endOfLine, written.comments.endOfLine);
+  EXPECT_EQ(commentStatementsText(read.comments), commentStatementsText(written.comments));
 }
 }  // namespace
