@@ -70,8 +70,12 @@ def listing_classes(path):
             address = int(m.group(1), 16)
             count = len(m.group(2)) // 2
             rest = line[m.end() + count + 2:]
-            mnemonic = rest.lstrip("\t").split("\t")[0].strip()
-            if mnemonic in ("DB", "DW"):
+            fields = rest.lstrip("\t").split("\t")
+            mnemonic = fields[0].strip()
+            if mnemonic == "DEFS" and len(fields) > 1:
+                # A folded run of fill: the line shows its first bytes only.
+                count = int(fields[1].split(",")[0])
+            if mnemonic in ("DB", "DW", "DEFS"):
                 data = True
             elif mnemonic == "" and previous_data_end == address:
                 data = True  # continuation of a text line

@@ -48,12 +48,13 @@ class UnreachedCode : public Recogniser {
         if (piece.score < LISTED_CODE_THRESHOLD || readsAsData(walk, piece.first, piece.end)) continue;
         kind = ENTRY_LISTED_CODE;
       }
-      for (std::size_t pos = piece.first; pos < piece.end;) {
+      const std::size_t last = codeEnd(walk, piece.first, piece.end);
+      for (std::size_t pos = piece.first; pos < last;) {
         const Step& in = walk.stepAt(pos);
         walk.claim(pos, in);
         pos += in.length;
       }
-      walk.noteEntry(FoundEntry{walk.addressOf(piece.first), kind, walk.addressOf(piece.end - 1)});
+      walk.noteEntry(FoundEntry{walk.addressOf(piece.first), kind, walk.addressOf(last - 1)});
     }
   }
 
@@ -66,6 +67,21 @@ class UnreachedCode : public Recogniser {
       if (walk.marked(i, MARK_DATA_BASE)) return true;
     }
     return false;
+  }
+
+  // Where the code of a piece ends: behind a call of a routine that reads
+  // data behind its calls (declared so, or seen to) or never returns there,
+  // the bytes that follow are that data, however they decode.
+  static std::size_t codeEnd(FlowWalk& walk, std::size_t first, std::size_t end) {
+    for (std::size_t pos = first; pos < end;) {
+      const Step& in = walk.stepAt(pos);
+      pos += in.length;
+      if ((in.kind == FLOW_CALL || in.kind == FLOW_RESTART) && walk.holds(in.target) && pos < end) {
+        const std::size_t target = in.target - walk.start();
+        if (walk.abandonsCaller(target) || walk.inlineLength(target, pos) != 0) return pos;
+      }
+    }
+    return end;
   }
 
   // What shows a run is data: text at its start, or traced code reading it.
