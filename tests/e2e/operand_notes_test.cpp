@@ -93,8 +93,10 @@ TEST(OperandNotes, CbiosOperandStatementChangesExactlyThatLine) {
   }
 }
 
-// SE BASIC's error restart reads the error code behind each RST 08H:
-// declared, no instruction is decoded from an error byte.
+// SE BASIC's error restart reads the error code behind each RST 08H and
+// sets the stack anew: the trace sees that it never returns behind the
+// byte, and declared so, no instruction is decoded from an error byte
+// either.
 TEST(OperandNotes, SeBasicErrorCodesAreData) {
   if (!std::filesystem::exists(SE_BASIC)) GTEST_SKIP() << SE_BASIC << " is not installed";
   ScratchDir dir;
@@ -110,8 +112,8 @@ TEST(OperandNotes, SeBasicErrorCodesAreData) {
     return restarts;
   };
   std::size_t decoded = 0;
-  errorBytes(tracedListing(dir, ""), decoded);
-  EXPECT_GT(decoded, 0u);  // unknown to the trace, the bytes read as code
+  EXPECT_GT(errorBytes(tracedListing(dir, ""), decoded), 20u);
+  EXPECT_EQ(decoded, 0u);
   EXPECT_GT(errorBytes(tracedListing(dir, "INLINE 0008H,1\n"), decoded), 20u);
   EXPECT_EQ(decoded, 0u);
 }
