@@ -14,7 +14,12 @@
 
 namespace {
 constexpr std::size_t CHUNK_ROWS = 256;
-constexpr const char* CHUNK_OPEN = "<div class=\"chunk\"><table class=\"listing\">\n";
+// Every table of the listing names its columns, for a reader that moves
+// through it by cell; after the first table the names are kept out of sight.
+constexpr const char* CHUNK_OPEN =
+    "<div class=\"chunk\"><table class=\"listing\">\n<thead><tr><th scope=\"col\">Address<th scope=\"col\">Bytes"
+    "<th scope=\"col\">Characters<th scope=\"col\">Label<th scope=\"col\">Mnemonic<th scope=\"col\">Operands"
+    "<th scope=\"col\">Comment\n<tbody>\n";
 constexpr std::uint32_t SPACE = 0x10000;
 
 // "L:%04X": the id of the first row at an address. Label ids never hold ':'.
@@ -332,12 +337,16 @@ std::string HtmlSink::referencesHtml(const std::string& name) const {
   return html + '\n';
 }
 
+// The skip link comes first so that a keyboard need not pass the map's
+// hundreds of areas to reach the listing.
 std::string HtmlSink::headHtml() const {
-  std::string html = "<h1>";
+  std::string html = "<a class=\"skip\" href=\"#listing:\">Skip to the listing</a>\n<header>\n<h1>";
   appendHtmlText(html, bannerLead() + format("DISASSEMBLY LIST OF [%s]", frame_.sourceName.c_str()));
-  html += "</h1>\n<nav>";
+  html += "</h1>\n<nav aria-label=\"Sections\">";
   if (!map_.regions().empty()) html += "<a href=\"#map:\">Memory map</a>";
   html += "<a href=\"#listing:\">Listing</a><a href=\"#index:\">Index</a></nav>\n";
+  html += "<p class=\"controls\"><label><input type=\"checkbox\" id=\"hide-characters\"> "
+          "Hide the characters column</label></p>\n</header>\n";
   return html;
 }
 
@@ -376,8 +385,10 @@ void HtmlSink::end() {
   }
   out_.write(pageHead(format("%s - torvdis", frame_.sourceName.c_str())));
   out_.write(headHtml());
-  out_.write(map_.html());
-  out_.write(std::string("<section id=\"listing:\">\n<h2>Listing</h2>\n") + CHUNK_OPEN);
+  if (const std::string map = map_.html(); !map.empty()) {
+    out_.write("<nav aria-label=\"Memory map\">\n" + map + "</nav>\n");
+  }
+  out_.write(std::string("<main>\n<section id=\"listing:\">\n<h2>Listing</h2>\n") + CHUNK_OPEN);
   std::size_t done = 0;
   for (const Pending& p : pending_) {
     out_.write(std::string_view(rows_).substr(done, p.at - done));
@@ -396,7 +407,7 @@ void HtmlSink::end() {
     }
   }
   out_.write(std::string_view(rows_).substr(done));
-  out_.write("</table></div>\n</section>\n");
-  out_.write(indexHtml());
+  out_.write("</table></div>\n</section>\n</main>\n");
+  out_.write("<nav aria-label=\"Index\">\n" + indexHtml() + "</nav>\n");
   out_.write(pageTail());
 }

@@ -59,8 +59,32 @@ TEST(HtmlPage, ProgramPageLinksLabelsReferencesCommentsAndPictures) {
       {"row ids", "<tr id=\"L:7021\"><td>7021"},
       {"index by name", "Labels by name"},
       {"execute address", "<tr><th>execute address</th><td><a href=\"#L:7000\">7000H</a>"},
+      {"language", "<html lang=\"en\">"},
+      {"viewport", "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"},
+      {"title", "<title>p.bin - torvdis</title>"},
+      {"column headers",
+       "<thead><tr><th scope=\"col\">Address<th scope=\"col\">Bytes<th scope=\"col\">Characters"
+       "<th scope=\"col\">Label<th scope=\"col\">Mnemonic<th scope=\"col\">Operands<th scope=\"col\">Comment\n"},
+      {"control for the characters", "<input type=\"checkbox\" id=\"hide-characters\">"},
+      {"style that hides them", "body:has(#hide-characters:checked) table.listing :is(td,th):nth-child(3)"},
+      {"links in text underlined", "tr.refs a,td.comment a{text-decoration:underline}"},
+      {"dark scheme", "@media (prefers-color-scheme:dark){"},
+      {"print style", "@media print{"},
   };
   for (const auto& c : cases) EXPECT_NE(page.find(c.html), std::string::npos) << c.what;
+  // The landmarks in reading order: the skip link first, then the header
+  // with its bar, the map, the listing as the page's main part, the index.
+  std::size_t from = 0;
+  for (const char* part : {"<a class=\"skip\" href=\"#listing:\">Skip to the listing</a>", "<header>",
+                           "<nav aria-label=\"Sections\">", "</header>", "<nav aria-label=\"Memory map\">",
+                           "<section id=\"map:\"", "</nav>", "<main>", "<section id=\"listing:\">", "</main>",
+                           "<nav aria-label=\"Index\">", "<section id=\"index:\"", "</nav>"}) {
+    const std::size_t at = page.find(part, from);
+    ASSERT_NE(at, std::string::npos) << part << " after offset " << from;
+    from = at + 1;
+  }
+  EXPECT_EQ(page.find("<th scope=\"col\"></th>"), std::string::npos);
+  EXPECT_EQ(page.find("<th scope=\"col\"><"), std::string::npos) << "an empty column header";
   // No link where the comment's address has no label.
   EXPECT_NE(page.find("; DE=7012h"), std::string::npos);
 

@@ -73,6 +73,13 @@ TEST(HtmlChecks, FindBrokenLinksDuplicatesAndOutsideResources) {
   EXPECT_EQ(html_checks::externalReferences(page), std::vector<std::string>{"src=http://example.invalid/x.png"});
 }
 
+// The title is the file's name, escaped however it is spelled.
+TEST(HtmlPageHead, TitleIsEscaped) {
+  const std::string head = pageHead("a<b>&\"c.bin - torvdis");
+  EXPECT_NE(head.find("<title>a&lt;b&gt;&amp;&quot;c.bin - torvdis</title>"), std::string::npos) << head;
+  EXPECT_EQ(head.find("<b>"), std::string::npos);
+}
+
 TEST_F(HtmlPage, ValidatorReportsAnError) {
   const fs::path file = dir_ / "bad.html";
   std::ofstream(file, std::ios::binary) << "<!DOCTYPE html><html><head><title>x</title></head><body><p><div></p>";
