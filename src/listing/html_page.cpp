@@ -9,7 +9,7 @@ namespace {
 // hardly differs from the grey or green around them. The skip link shows
 // only when the keyboard reaches it. The character column can be hidden by
 // the checkbox in the header, without script. Dark colours follow the
-// reader's system; on paper the map and the controls go and the columns of
+// reader's system (the map keeps a light ground for its dark ruler); on paper the map and the controls go and the columns of
 // the index run one under the other.
 constexpr const char* STYLE = R"(body{font-family:sans-serif;margin:1em;color:#111;background:#fff}
 h1{font-size:1.3em}h2{font-size:1.15em;margin-top:1.5em}h3{font-size:1em}
@@ -46,6 +46,7 @@ table.listing tr.refs td,table.listing th{color:#aaa}
 table.listing td.comment{color:#7fc97f}
 :target,:target td{background:#5c4f00}
 .legend td.swatch{border-color:#aaa}
+img.memory{background:#f4f4f4}
 }
 @media print{
 body{margin:0;color:#000;background:#fff;font-size:10pt}
