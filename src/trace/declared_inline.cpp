@@ -25,12 +25,7 @@ bool FlowWalk::declaredInline(std::size_t target, std::size_t after, std::size_t
   }
   const bool zero = note.kind != INLINE_BIT7;
   const bool bit7 = note.kind != INLINE_ZERO;
-  for (std::size_t at = after; at < bytes_.size() && at - after < TEXT_SCAN; ++at) {
-    if ((zero && bytes_[at] == 0) || (bit7 && bytes_[at] >= 0x80)) {
-      length = at + 1 - after;
-      break;
-    }
-  }
+  length = lengthUpTo(after, [&](std::uint8_t b) { return (zero && b == 0) || (bit7 && b >= 0x80); });
   return true;
 }
 

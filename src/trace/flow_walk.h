@@ -79,6 +79,15 @@ class FlowWalk : public Evidence {
   // The length of the data a note declares behind the call at `after`; false
   // when no note declares the routine at `target`.
   bool declaredInline(std::size_t target, std::size_t after, std::size_t& length) const;
+  // The length of the data behind a call at `after` up to and including the
+  // first byte that `ends` holds for, within TEXT_SCAN bytes; 0 without one.
+  template <typename Ends>
+  std::size_t lengthUpTo(std::size_t after, Ends ends) const {
+    for (std::size_t at = after; at < bytes_.size() && at - after < TEXT_SCAN; ++at) {
+      if (ends(bytes_[at])) return at + 1 - after;
+    }
+    return 0;
+  }
   const FlowNotes* notes_ = nullptr;
 
   std::vector<Consumer> consumers_;

@@ -239,10 +239,9 @@ std::size_t FlowWalk::inlineLength(std::size_t target, std::size_t after) {
   }
   if (!consumer.terminated) return 0;
   const auto known = terminators_.find(target);
-  for (std::size_t at = after; at < bytes_.size() && at - after < TEXT_SCAN; ++at) {
-    const bool ends = known != terminators_.end() ? bytes_[at] == known->second : bytes_[at] == 0 || bytes_[at] >= 0x80;
-    if (ends) return at + 1 - after;
+  if (known != terminators_.end()) {
+    return lengthUpTo(after, [end = known->second](std::uint8_t b) { return b == end; });
   }
-  return 0;
+  return lengthUpTo(after, [](std::uint8_t b) { return b == 0 || b >= 0x80; });
 }
 }  // namespace tracer

@@ -15,7 +15,7 @@ class InlineRoutines : public Recogniser {
     std::vector<std::pair<std::uint32_t, InlineNote>>& routines = walk.result().inlineRoutines;
     std::vector<bool> looked(walk.size(), false);
     for (const std::uint32_t offset : walk.claimed()) {
-      const Step& in = walk.decodeAt(offset);
+      const Step& in = walk.stepAt(offset);
       if ((in.kind != FLOW_CALL && in.kind != FLOW_RESTART) ||
           !walk.holds(in.target)) {
         continue;

@@ -138,7 +138,7 @@ class OperandUses : public Recogniser {
     std::vector<std::uint32_t>& numbers = walk.result().numberOperands;
     variableLoads_.clear();
     for (const std::uint32_t offset : walk.claimed()) {
-      const Step& in = walk.decodeAt(offset);
+      const Step& in = walk.stepAt(offset);
       if (!in.hasReference() || !in.referenceInMnemonic()) continue;
       const std::string text = fullText(walk.instructionAt(offset));
       if (text.starts_with("LD\t") && text.find(",(") != std::string::npos &&
@@ -148,7 +148,7 @@ class OperandUses : public Recogniser {
     }
     std::sort(variableLoads_.begin(), variableLoads_.end());
     for (const std::uint32_t offset : walk.claimed()) {
-      const Step& load = walk.decodeAt(offset);
+      const Step& load = walk.stepAt(offset);
       if (!load.hasReference() || load.hasTarget() || load.referenceInMnemonic()) continue;
       const int pair = loadedPair(walk, offset);
       if (pair < 0) continue;  // LD SP,nn: the stack is always an address
